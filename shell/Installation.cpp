@@ -1,0 +1,87 @@
+#include "shell/Installation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QVariant>
+#include <utility>
+
+#include "framework/SettingsFile.h"
+#include "shell/InstallPath.h"
+#include "shell/SettingsStore.h"
+
+namespace {
+
+std::vector<std::pair<const char*, QVariant>> Defaults() {
+    using namespace SettingsKeys;
+    return {
+        {kUseRas, 0},
+        {kRasEntryName, QString()},
+        {kCurrentTransfer, QString()},
+        // Reads as "no current schedule" until the user picks one.
+        {kCurrentSchedule, QString("New Install")},
+        {kCurrentAnnotation, QString()},
+        {kKeepLogFile, 1},
+        {kLogFileSize, 1},
+        {kToolbarStyle, 1},
+        {kButtonStyle, 0},
+        {kVideoPosition, 0},
+    };
+}
+
+// Returns the failure text, empty on success.
+std::string AddMissingSettings(InstallResult& result) {
+    auto settings = OpenUserSettings();
+    result.settingsFile = settings->fileName().toStdString();
+    if (settings->status() != QSettings::NoError) {
+        // Writing would replace whatever could not be read.
+        return "Could not read the settings file \"" + result.settingsFile + "\".";
+    }
+    const bool hadGroup = settings->childGroups().contains(SettingsKeys::kGroup);
+    std::vector<std::string> written;
+    settings->beginGroup(SettingsKeys::kGroup);
+    for (const auto& [name, value] : Defaults()) {
+        if (!settings->contains(name)) {
+            settings->setValue(name, value);
+            written.emplace_back(name);
+        }
+    }
+    settings->endGroup();
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        return "Could not write the settings file \"" + result.settingsFile + "\".";
+    }
+    result.createdSettings = !hadGroup;
+    result.valuesWritten = std::move(written);
+    return {};
+}
+
+std::string MakeBaseDir(InstallResult& result) {
+    result.baseDir = ReadInstallPath();
+    if (result.baseDir.empty()) {
+        return "No base folder: neither TESSIVO_HOME nor a per-user data folder is set.";
+    }
+    const QString dir = QString::fromStdString(result.baseDir);
+    if (QFileInfo(dir).isDir()) {
+        return {};
+    }
+    if (!QDir().mkpath(dir)) {
+        return "Could not create the folder \"" + result.baseDir + "\".";
+    }
+    result.createdBaseDir = true;
+    return {};
+}
+
+}  // namespace
+
+InstallResult InstallDefaults() {
+    InstallResult result;
+    // Both steps run even when one fails, so a single run reports everything that is wrong.
+    for (const std::string& failure : {AddMissingSettings(result), MakeBaseDir(result)}) {
+        if (!failure.empty()) {
+            result.error += (result.error.empty() ? "" : "\n") + failure;
+        }
+    }
+    result.ok = result.error.empty();
+    return result;
+}

@@ -1,0 +1,188 @@
+#include "shell/Installation.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "framework/SettingsFile.h"
+#include "shell/InstallPath.h"
+#include "shell/SettingsStore.h"
+#include "tests/support/PromptRecorder.h"
+#include "tests/support/TempSettings.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kAllValues{
+    "Use RAS",       "RAS Entry Name", "Current Transfer", "Current Schedule", "Current Annotation",
+    "Keep Log File", "Log File Size",  "Toolbar Style",    "Button Style",     "Video Position"};
+
+QByteArray FileBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Sets or clears one environment variable until the object goes away.
+class CEnvGuard {
+public:
+    CEnvGuard(const char* name, std::optional<std::string> value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        Apply(value);
+    }
+    ~CEnvGuard() { Apply(m_old); }
+    CEnvGuard(const CEnvGuard&) = delete;
+    CEnvGuard& operator=(const CEnvGuard&) = delete;
+
+private:
+    void Apply(const std::optional<std::string>& value) {
+        if (value) {
+            setenv(m_name, value->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class InstallationTest : public ::testing::Test {
+protected:
+    CTempSettings m_temp;
+};
+
+TEST_F(InstallationTest, AFreshInstallWritesTheDefaultsAndASecondRunChangesNothing) {
+    const InstallResult first = InstallDefaults();
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_TRUE(first.createdSettings);
+    EXPECT_EQ(first.valuesWritten, kAllValues);
+    EXPECT_TRUE(first.createdBaseDir);
+    EXPECT_EQ(first.baseDir, m_temp.Home());
+    EXPECT_EQ(first.settingsFile, m_temp.SettingsFile());
+    EXPECT_TRUE(first.error.empty());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(m_temp.Home())).isDir());
+
+    // Read back through the store, which checks names and kinds together.
+    CPromptRecorder prompt;
+    CSettingsStore store(prompt);
+    EXPECT_EQ(store.GetUseRas(), 0);
+    EXPECT_EQ(store.GetRasEntryName(), "");
+    EXPECT_EQ(store.GetCurrentTransfer(), "");
+    EXPECT_EQ(store.GetCurrentSchedule(), "New Install");
+    EXPECT_EQ(store.GetCurrentAnnotation(), "");
+    EXPECT_EQ(store.GetKeepLogFile(), 1);
+    EXPECT_EQ(store.GetLogFileSize(), 1);
+    EXPECT_EQ(store.GetToolbarStyle(), 1);
+    EXPECT_EQ(store.GetButtonStyle(), 0);
+    EXPECT_EQ(store.GetVideoPosition(), 0);
+    EXPECT_TRUE(prompt.Texts().empty());
+
+    const QByteArray before = FileBytes(m_temp.SettingsFile());
+    const InstallResult second = InstallDefaults();
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_FALSE(second.createdSettings);
+    EXPECT_TRUE(second.valuesWritten.empty());
+    EXPECT_FALSE(second.createdBaseDir);
+    EXPECT_EQ(FileBytes(m_temp.SettingsFile()), before);
+}
+
+TEST_F(InstallationTest, AnExistingKeyKeepsItsValuesAndGainsOnlyTheMissingOnes) {
+    {
+        auto settings = OpenUserSettings();
+        settings->setValue("Settings/Use RAS", 1);
+        settings->setValue("Settings/Current Schedule", "Weekdays");
+        // Unreadable by the store, but the user's: installation leaves it alone.
+        settings->setValue("Settings/Keep Log File", "abc");
+        settings->setValue("Other/Entry", 7);
+    }
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_temp.Home())));
+
+    const InstallResult result = InstallDefaults();
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(result.createdSettings);
+    EXPECT_FALSE(result.createdBaseDir);
+    EXPECT_EQ(result.valuesWritten,
+              (Names{"RAS Entry Name", "Current Transfer", "Current Annotation", "Log File Size",
+                     "Toolbar Style", "Button Style", "Video Position"}));
+
+    auto settings = OpenUserSettings();
+    EXPECT_EQ(settings->value("Settings/Use RAS").toInt(), 1);
+    EXPECT_EQ(settings->value("Settings/Current Schedule").toString(), "Weekdays");
+    EXPECT_EQ(settings->value("Settings/Keep Log File").toString(), "abc");
+    EXPECT_EQ(settings->value("Other/Entry").toInt(), 7);
+    EXPECT_EQ(settings->value("Settings/Toolbar Style").toInt(), 1);
+}
+
+TEST_F(InstallationTest, SettingsThatCannotBeWrittenFailWithTheFileNamed) {
+    const QString blocker = QString::fromStdString(m_temp.Root()) + "/blocker";
+    WriteFile(blocker, "a file where a folder belongs");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker + "/config");
+
+    const InstallResult result = InstallDefaults();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.createdSettings);
+    EXPECT_TRUE(result.valuesWritten.empty());
+    EXPECT_NE(result.error.find(result.settingsFile), std::string::npos) << result.error;
+    // The other step still runs, so one run shows every problem.
+    EXPECT_TRUE(result.createdBaseDir);
+}
+
+TEST_F(InstallationTest, ASettingsFileThatCannotBeReadIsLeftAlone) {
+    // A folder where the file belongs: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_temp.SettingsFile())));
+    const InstallResult result = InstallDefaults();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(m_temp.SettingsFile()), std::string::npos) << result.error;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(m_temp.SettingsFile())).isDir());
+}
+
+TEST_F(InstallationTest, ABaseFolderThatCannotBeMadeFailsWithTheFolderNamed) {
+    const QString blocker = QString::fromStdString(m_temp.Root()) + "/blocker";
+    WriteFile(blocker, "a file where a folder belongs");
+    const std::string home = blocker.toStdString() + "/home";
+    CEnvGuard env("TESSIVO_HOME", home);
+
+    const InstallResult result = InstallDefaults();
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.createdBaseDir);
+    EXPECT_EQ(result.baseDir, home);
+    EXPECT_NE(result.error.find(home), std::string::npos) << result.error;
+    EXPECT_TRUE(result.createdSettings);
+}
+
+TEST(InstallPathTest, TessivoHomeWinsAndIsReadOnEveryCall) {
+    CEnvGuard home("TESSIVO_HOME", "/srv/tessivo");
+    EXPECT_EQ(ReadInstallPath(), "/srv/tessivo");
+    setenv("TESSIVO_HOME", "/srv/other/", 1);
+    EXPECT_EQ(ReadInstallPath(), "/srv/other");
+}
+
+TEST(InstallPathTest, WithoutTessivoHomeThePerUserDataFolderIsUsed) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    for (const std::optional<std::string>& unset : {std::optional<std::string>(), {""}}) {
+        CEnvGuard home("TESSIVO_HOME", unset);
+        {
+            CEnvGuard data("XDG_DATA_HOME", root + "/data");
+            EXPECT_EQ(ReadInstallPath(), root + "/data/Brenlo/Tessivo");
+        }
+        CEnvGuard data("XDG_DATA_HOME", std::nullopt);
+        CEnvGuard user("HOME", root);
+        EXPECT_EQ(ReadInstallPath(), root + "/.local/share/Brenlo/Tessivo");
+    }
+}
+
+}  // namespace
