@@ -1,0 +1,38 @@
+#pragma once
+// What the application object needs from the desktop side: the single-instance guard, the main
+// window, the document template, the file dialog and the desktop's open action. The program
+// implements it with Qt (app/ui); tests with a few lines.
+#include <string>
+#include <vector>
+
+class CScheduleTimer;
+
+class IMainWindow {
+public:
+    virtual ~IMainWindow() = default;
+    // Applies the recorded placement; false when none was recorded.
+    virtual bool RestorePlacement() = 0;
+    // Shows the window the way its creation sized it.
+    virtual void ShowDefault() = 0;
+    virtual CScheduleTimer& ScheduleTimer() = 0;
+};
+
+class IAppHost {
+public:
+    virtual ~IAppHost() = default;
+    // False when another instance of this user's program is running.
+    virtual bool AcquireSingleInstance() = 0;
+    // Asks the running instance to restore its window and come to the front.
+    virtual void BringRunningInstanceForward() = 0;
+    virtual void RegisterDocumentTemplate() = 0;
+    // Null when the window cannot be created.
+    virtual IMainWindow* CreateMainWindow(bool showSplash) = 0;
+    // The still-image template opens the file as a new document; false when it cannot.
+    virtual bool OpenDocumentFile(const std::string& path) = 0;
+    // The file-open dialog; empty when cancelled.
+    virtual std::vector<std::string> ChooseFilesToOpen(const std::string& filter) = 0;
+
+    enum class OpenResult { Ok, NotFound, NoApplication, Failed };
+    // The desktop's "open" action on a file path or web address.
+    virtual OpenResult OpenWithDesktop(const std::string& target) = 0;
+};

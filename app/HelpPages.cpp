@@ -1,0 +1,30 @@
+#include "app/HelpPages.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "resources/Resources.h"
+
+bool InstallHelpPages(const std::string& folder, std::string* error) {
+    InitTessivoResources();
+    const QString target = QString::fromStdString(folder);
+    if (!QDir().mkpath(target)) {
+        *error = "cannot create the folder " + folder;
+        return false;
+    }
+    QDirIterator pages(":/help", QDir::Files);
+    while (pages.hasNext()) {
+        const QString page = pages.next();
+        QFile in(page);
+        QSaveFile out(target + "/" + QFileInfo(page).fileName());
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+            out.write(in.readAll()) < 0 || !out.commit()) {
+            *error = "cannot write " + out.fileName().toStdString();
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#include "app/ScheduleTimer.h"
+
+#include "framework/LogWriter.h"
+#include "framework/TimerHost.h"
+#include "resources/ResourceIds.h"
+
+CScheduleTimer::CScheduleTimer(ITimerHost& timers, ILogWriter& log, ReportError reportError)
+    : m_timers(timers), m_log(log), m_reportError(std::move(reportError)) {}
+
+void CScheduleTimer::SetScheduleTimer(int milliseconds) {
+    m_log.WriteLog("Stopping Timer");
+    if (!m_timers.KillTimer(ids::IDT_SCHEDULE)) {
+        m_log.WriteLog("Did not Kill Timer " + std::to_string(m_timers.LastTimerError()));
+    }
+    m_log.WriteLog("Setting Timer to: " + std::to_string(milliseconds));
+    if (!m_timers.SetTimer(ids::IDT_SCHEDULE, milliseconds)) {
+        m_reportError("Windows timer resources exhausted", "");
+        m_log.WriteLog("Windows timer resources exhausted");
+    }
+}
+
+void CScheduleTimer::StopScheduleTimer() {
+    m_timers.KillTimer(ids::IDT_SCHEDULE);
+}
+
+void CScheduleTimer::OnScheduleTimer() {
+    m_log.WriteLog("Timer fired -Starting to send image");
+    m_timers.KillTimer(ids::IDT_SCHEDULE);
+    if (m_onDue) {
+        m_onDue();
+    }
+}

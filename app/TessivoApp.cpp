@@ -1,0 +1,171 @@
+#include "app/TessivoApp.h"
+
+#include <filesystem>
+
+#include "resources/ResourceIds.h"
+#include "shell/InstallPath.h"
+
+const char* const CTessivoApp::kHomePage = "https://www.brenlo.example/";
+const char* const CTessivoApp::kFileFilter =
+    "Image Files (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.png||";
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (const std::string& arg : args) {
+        if (arg == "--nosplash" || arg == "-nosplash" || arg == "/nosplash") {
+            line.showSplash = false;
+        } else if (arg == "--test-pattern") {
+            line.testPattern = true;
+        }
+    }
+    return line;
+}
+
+CTessivoApp::CTessivoApp(IAppHost& host, IPrompt& prompt)
+    : m_nDelayCmd(ids::ID_DELAY_5_SECONDS), m_host(host), m_prompt(prompt) {
+    RegisterCommands();
+}
+
+CTessivoApp::~CTessivoApp() = default;
+
+void CTessivoApp::RegisterCommands() {
+    using namespace ids;
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnUpdateRange(ID_FILE_SAVE, ID_FILE_SAVE_AS,
+                  [this](CCmdUI& ui) { ui.Enable(m_nOpenDocs != 0); });
+    for (int id : {ID_HELP_TOPICS, ID_HELP_TOOLBAR, ID_CONTEXT_HELP, ID_HELP_INDEX, ID_HELP,
+                   ID_DEFAULT_HELP}) {
+        OnCommand(id, [this] { ShellOpen(m_strHelpDir + "/index.htm"); });
+    }
+    OnCommand(ID_HELP_HOME_PAGE, [this] { ShellOpen(kHomePage); });
+    // Schedules need a connected capture driver; no live-video window exists yet to have one.
+    OnUpdate(ID_EDIT_SCHEDULES, [](CCmdUI& ui) { ui.Enable(false); });
+}
+
+bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
+    if (!m_host.AcquireSingleInstance()) {
+        m_prompt.Message("Only one instance of Tessivo allowed");
+        m_host.BringRunningInstanceForward();
+        m_bExitEarly = true;
+        return false;
+    }
+
+    m_pSettings = std::make_unique<CSettingsStore>(m_prompt);
+    m_pOptions = std::make_unique<COptions>();
+    m_pSettings->FillOptions(*m_pOptions);
+
+    m_strBaseDir = GetProgramDir(1);
+    // A base folder that is not there yet (the program run before its installation step) is
+    // made, so the log and the data folders have a home and start-up goes on.
+    std::error_code ec;
+    std::filesystem::create_directories(m_strBaseDir, ec);
+    m_logFile = std::make_unique<CActivityLog>(
+        *m_pOptions, [] { return ReadInstallPath(); }, m_prompt);
+    if (!m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName)) {
+        m_prompt.Message("Log file could not be created.");
+        m_bExitEarly = true;
+        return false;
+    }
+    WriteLog("Log File Created");
+
+    m_host.RegisterDocumentTemplate();
+    WriteLog("Document Templates Created");
+
+    m_pMainFrame = m_host.CreateMainWindow(commandLine.showSplash);
+    if (m_pMainFrame == nullptr) {
+        return false;
+    }
+    if (!m_pMainFrame->RestorePlacement()) {
+        m_pMainFrame->ShowDefault();
+    }
+
+    m_nUseRas = m_pSettings->GetUseRas();
+    if (m_nUseRas > 1) {
+        m_prompt.Message("Please choose either a Network connection or Dialup connection.",
+                         MsgButtons::Ok, MsgIcon::Information);
+        m_nUseRas = m_pSettings->GetUseRas();
+    }
+
+    CreateDataFolders();
+
+    WriteLog("Initializing Lists");
+    WriteLog("Lists Initialized");
+
+    // The current names are read now so that their messages come in start-up order; the
+    // records they name are looked up once the stores load them.
+    m_pSettings->GetCurrentAnnotation();
+    m_pSettings->GetCurrentTransfer();
+    return true;
+}
+
+void CTessivoApp::CreateDataFolders() {
+    m_strAnnDir = m_strBaseDir + "/ann";
+    m_strTrxDir = m_strBaseDir + "/trx";
+    m_strSchDir = m_strBaseDir + "/sch";
+    m_strHelpDir = GetProgramDir(2);
+    for (const std::string* dir : {&m_strAnnDir, &m_strTrxDir, &m_strSchDir, &m_strHelpDir}) {
+        std::error_code ec;
+        // A plain file in the folder's place is a failure, not a folder that already exists.
+        if (!std::filesystem::create_directory(*dir, ec) && !std::filesystem::is_directory(*dir)) {
+            m_prompt.Message(*dir + "\nCannot create directory");
+        }
+    }
+}
+
+int CTessivoApp::ExitInstance() {
+    m_pMainFrame = nullptr;
+    m_pSettings.reset();
+    m_pOptions.reset();
+    return 0;
+}
+
+void CTessivoApp::WriteLog(const std::string& text) {
+    if (m_logFile) {
+        m_logFile->WriteLog(text);
+    }
+}
+
+void CTessivoApp::ReportError(const std::string& text, const std::string& detail) {
+    const std::string message = detail.empty() ? text : text + "\n\n" + detail;
+    m_prompt.Message(message, MsgButtons::Ok, MsgIcon::Stop);
+    WriteLog(message);
+}
+
+int CTessivoApp::ShellOpen(const std::string& target) {
+    const bool isAddress = target.find("://") != std::string::npos;
+    IAppHost::OpenResult result = IAppHost::OpenResult::NotFound;
+    std::error_code ec;
+    if (isAddress || std::filesystem::exists(target, ec)) {
+        result = m_host.OpenWithDesktop(target);
+    }
+    switch (result) {
+        case IAppHost::OpenResult::Ok:
+            return 1;
+        case IAppHost::OpenResult::NotFound:
+            m_prompt.Message("'" + target +
+                             "'\nFile not found.\nPlease verify that the path and file name are "
+                             "correct.");
+            break;
+        case IAppHost::OpenResult::NoApplication:
+            m_prompt.Message(
+                "There is no associated application for '.html' files.\nMake sure that you have "
+                "a WWW Browser and confirm\n that it has been properly installed.");
+            break;
+        case IAppHost::OpenResult::Failed:
+            m_prompt.Message("Cannot open '" + target + "'");
+            break;
+    }
+    return 0;
+}
+
+std::string CTessivoApp::GetProgramDir(int kind) const {
+    const std::string path = ReadInstallPath();
+    return kind == 2 ? path + "/Help" : path;
+}
+
+void CTessivoApp::OnFileOpen() {
+    for (const std::string& path : m_host.ChooseFilesToOpen(kFileFilter)) {
+        // A file that cannot be opened as an image is skipped.
+        m_host.OpenDocumentFile(path);
+    }
+}

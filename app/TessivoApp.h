@@ -1,0 +1,76 @@
+#pragma once
+// The application object: start-up and exit, the shared state of sending, scheduling and
+// imaging, the activity log, and the application-level commands.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ActivityLog.h"
+#include "app/AppHost.h"
+#include "framework/CmdTarget.h"
+#include "framework/LogWriter.h"
+#include "framework/Prompt.h"
+#include "shell/Options.h"
+#include "shell/SettingsStore.h"
+
+struct CommandLine {
+    bool showSplash = true;
+    bool testPattern = false;
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+class CTessivoApp : public CCmdTarget, public ILogWriter {
+public:
+    CTessivoApp(IAppHost& host, IPrompt& prompt);
+    ~CTessivoApp() override;
+    CTessivoApp(const CTessivoApp&) = delete;
+    CTessivoApp& operator=(const CTessivoApp&) = delete;
+
+    // Start-up; false when the program must end (ExitInstance still runs).
+    bool InitInstance(const CommandLine& commandLine);
+    // Exit; the process's exit code.
+    int ExitInstance();
+
+    void WriteLog(const std::string& text) override;
+    void ReportError(const std::string& text, const std::string& detail);
+    int ShellOpen(const std::string& target);
+    // Kind 1: the base folder; kind 2: its help folder. Read afresh on every call.
+    std::string GetProgramDir(int kind) const;
+    void OnFileOpen();
+    // Kept by the still-image template as documents open and close.
+    void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
+
+    // Data folders
+    std::string m_strBaseDir;
+    std::string m_strAnnDir;
+    std::string m_strTrxDir;
+    std::string m_strSchDir;
+    std::string m_strHelpDir;
+
+    std::unique_ptr<CSettingsStore> m_pSettings;
+    std::unique_ptr<COptions> m_pOptions;
+    std::unique_ptr<CActivityLog> m_logFile;
+    IMainWindow* m_pMainFrame = nullptr;
+
+    int32_t m_nUseRas = 0;
+    std::atomic<bool> m_bSending{false};
+    std::atomic<bool> m_bSendFileMode{false};
+    std::string m_strSavedLocalDir;
+    std::string m_strSavedLocalName;
+    std::atomic<int32_t> m_nDelay{5000};
+    int m_nDelayCmd;
+    bool m_bExitEarly = false;
+    std::atomic<int32_t> m_nOpenDocs{0};
+
+    static const char* const kHomePage;
+    static const char* const kFileFilter;
+
+private:
+    void RegisterCommands();
+    void CreateDataFolders();
+
+    IAppHost& m_host;
+    IPrompt& m_prompt;
+};

@@ -1,0 +1,18 @@
+// The desktop program.
+#include <QApplication>
+#include <QFileInfo>
+
+#include "app/ui/AppRunner.h"
+#include "app/ui/QuitOnSignal.h"
+#include "resources/Resources.h"
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    InitTessivoResources();
+    QuitOnTerminationSignals(&qapp);
+    QApplication::setOrganizationName("Brenlo");
+    QApplication::setApplicationName("Tessivo");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CAppRunner runner(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    return runner.Run(args);
+}

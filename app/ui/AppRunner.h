@@ -1,0 +1,51 @@
+#pragma once
+// The desktop program: the application object with its Qt side (message boxes, the one-instance
+// guard, the main window, the still-image template, dialogs).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "app/TessivoApp.h"
+#include "app/ui/DesktopUi.h"
+#include "app/ui/InstanceGuard.h"
+#include "framework/ui/PromptService.h"
+
+class CDocTemplate;
+class CMainFrame;
+
+class CAppRunner : public IAppHost {
+public:
+    // instanceName: the name the one-instance rule goes by (the executable's base name).
+    // presenter: how boxes are shown (message boxes unless given).
+    explicit CAppRunner(const QString& instanceName, CPromptService::Presenter presenter = {});
+    ~CAppRunner() override;
+
+    // Start-up, the event loop, exit; the process's exit code.
+    int Run(const std::vector<std::string>& args);
+    // Start-up only, for callers that run the loop themselves; false when the program must end.
+    bool Start(const std::vector<std::string>& args);
+    int Finish();
+
+    CTessivoApp& App() { return *m_app; }
+    CMainFrame* MainFrame() { return m_frame.get(); }
+    CDocTemplate* DocTemplate() { return m_template.get(); }
+
+    // IAppHost
+    bool AcquireSingleInstance() override;
+    void BringRunningInstanceForward() override;
+    void RegisterDocumentTemplate() override;
+    IMainWindow* CreateMainWindow(bool showSplash) override;
+    bool OpenDocumentFile(const std::string& path) override;
+    std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override;
+    OpenResult OpenWithDesktop(const std::string& target) override;
+
+private:
+    CPromptService m_prompt;
+    CInstanceGuard m_guard;
+    std::unique_ptr<CTessivoApp> m_app;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CDocTemplate> m_template;
+    bool m_templateRegistered = false;
+    CFileOpenDialog m_openDialog;
+};

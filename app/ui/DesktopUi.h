@@ -1,0 +1,24 @@
+#pragma once
+// The desktop's file-open dialog and "open" action.
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+
+class QWidget;
+
+// A filter of the form "Name (*.a;*.b)|*.a;*.b||" as the dialog takes it ("Name (*.a *.b)"),
+// with the capital endings added, since names here are case-sensitive.
+QString ToDialogFilter(const std::string& filter);
+
+class CFileOpenDialog {
+public:
+    // Several files may be chosen; the filter chosen is kept for the next time in this run.
+    std::vector<std::string> Choose(QWidget* parent, const std::string& filter);
+
+private:
+    QString m_lastFilter;
+};
+
+IAppHost::OpenResult OpenWithDesktop(const std::string& target);

@@ -1,0 +1,35 @@
+#pragma once
+// One running program per user: a lock file decides who runs, and a local socket lets a second
+// start ask the running one to come forward.
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+
+class CInstanceGuard : public QObject {
+    Q_OBJECT
+public:
+    // name: the executable's base name; the user's id is added so users do not meet.
+    explicit CInstanceGuard(const QString& name, QObject* parent = nullptr);
+    ~CInstanceGuard() override;
+
+    // True when this process is now the one instance; held until it ends.
+    bool Acquire();
+    // Asks the running instance to come forward; false when it could not be reached in time.
+    bool AskRunningToComeForward(int timeoutMilliseconds = 2000);
+    // Called in the running instance when a later start asked it to come forward.
+    void SetActivationHandler(std::function<void()> handler) { m_onActivate = std::move(handler); }
+
+    QString ServerName() const { return m_serverName; }
+
+private:
+    void OnConnection();
+
+    QString m_serverName;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    std::function<void()> m_onActivate;
+};

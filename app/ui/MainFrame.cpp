@@ -1,0 +1,186 @@
+#include "app/ui/MainFrame.h"
+
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <ctime>
+
+#include "app/TessivoApp.h"
+#include "framework/TimeFormat.h"
+#include "framework/ui/CommandBinder.h"
+#include "framework/ui/DocTemplate.h"
+#include "framework/ui/WindowTimers.h"
+#include "resources/MenuResource.h"
+#include "resources/ResourceIds.h"
+#include "resources/StringTable.h"
+
+namespace {
+// The platform's icon size, by which a recorded window is kept on the screen.
+constexpr int kIconSize = 32;
+
+CMainFrame::Screen PrimaryScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect r = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    return {r.width(), r.height()};
+}
+}  // namespace
+
+CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
+    : m_app(app),
+      m_screen(screen != nullptr ? *screen : PrimaryScreen()),
+      m_router([this] { return CommandChain(); }) {
+    // Pre-creation: size and place from the screen.
+    m_geometry = ComputeFrameGeometry(m_screen.width, m_screen.height);
+    m_bSmallScreen = m_geometry.smallScreen;
+    setGeometry(m_geometry.x, m_geometry.y, m_geometry.width, m_geometry.height);
+    setWindowTitle("Tessivo");
+    setObjectName("MainFrame");
+
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setObjectName("MdiArea");
+    setCentralWidget(m_pMdiArea);
+
+    m_pBinder = new CCommandBinder(
+        m_router, [](int id) { return LoadString(id); }, this);
+    m_pBinder->BuildMenuBar(menuBar(), MainMenu());
+    m_pBinder->AddAccelerators(MainAccelerators());
+
+    m_pTimers = new CWindowTimers([this](int) { m_scheduleTimer->OnScheduleTimer(); }, this);
+    m_scheduleTimer = std::make_unique<CScheduleTimer>(
+        *m_pTimers, m_app, [this](const std::string& text, const std::string& detail) {
+            m_app.ReportError(text, detail);
+        });
+
+    CreateStatusBar();
+    CreateScheduleBar();
+    setAcceptDrops(true);
+    setWindowIcon(QIcon(":/icon168.png"));
+    RegisterCommands();
+    m_pBinder->StartIdleUpdates();
+}
+
+CMainFrame::~CMainFrame() {
+    // The timers call into the schedule timer: stop them before it goes.
+    delete m_pTimers;
+    m_pTimers = nullptr;
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    m_pMessagePane = new QLabel(QString::fromStdString(LoadString(ids::AFX_IDS_IDLEMESSAGE)));
+    m_pMessagePane->setObjectName("MessagePane");
+    bar->addWidget(m_pMessagePane, 1);
+    m_pClockPane = new QLabel;
+    m_pClockPane->setObjectName("ClockPane");
+    m_pClockPane->setAlignment(Qt::AlignCenter);
+    m_pClockPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_pClockPane->setFixedWidth(14 * QFontMetrics(bar->font()).averageCharWidth());
+    bar->addPermanentWidget(m_pClockPane);
+    m_pBinder->AddStatusPane(ids::ID_INDICATOR_TIME, m_pClockPane);
+}
+
+void CMainFrame::CreateScheduleBar() {
+    m_pScheduleBar = new QDockWidget("Schedule View", this);
+    m_pScheduleBar->setObjectName("ScheduleBar");
+    m_pScheduleBar->setAllowedAreas(Qt::BottomDockWidgetArea);
+    m_pScheduleBar->setProperty("barId", ids::AFX_IDW_SCHEDULE_BAR);
+    m_pScheduleBar->setProperty("template",
+                                m_bSmallScreen ? 282 : 137);  // the small or the normal layout
+    m_pScheduleBar->setWidget(new QWidget(m_pScheduleBar));
+    addDockWidget(Qt::BottomDockWidgetArea, m_pScheduleBar);
+}
+
+void CMainFrame::RegisterCommands() {
+    using namespace ids;
+    OnCommand(ID_VIEW_SCHEDULE_BAR, [this] {
+        m_pScheduleBar->setVisible(!m_pScheduleBar->isVisible());
+        m_pScheduleBar->update();
+    });
+    OnUpdate(ID_VIEW_SCHEDULE_BAR,
+             [this](CCmdUI& ui) { ui.SetCheck(m_pScheduleBar->isVisible() ? 1 : 0); });
+    OnUpdate(ID_INDICATOR_TIME,
+             [](CCmdUI& ui) { ui.SetText(FormatLocalTime(" %I:%M:%S %p ", std::time(nullptr))); });
+    OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_TILE, [this] { m_pMdiArea->tileSubWindows(); });
+    OnCommand(ID_WINDOW_ARRANGE, [this] {
+        for (QMdiSubWindow* w : m_pMdiArea->subWindowList()) {
+            if (w->isMinimized()) {
+                w->showMinimized();
+            }
+        }
+    });
+    OnCommand(ID_APP_EXIT, [this] { close(); });
+}
+
+std::vector<CCmdTarget*> CMainFrame::CommandChain() {
+    std::vector<CCmdTarget*> chain;
+    if (auto* child = dynamic_cast<CChildFrame*>(m_pMdiArea->activeSubWindow())) {
+        chain = child->CommandTargets();
+    }
+    chain.push_back(this);
+    chain.push_back(&m_app);
+    return chain;
+}
+
+bool CMainFrame::RestorePlacement() {
+    const auto placement =
+        ReadFramePlacement(m_profile, m_screen.width, m_screen.height, kIconSize, kIconSize);
+    if (!placement) {
+        return false;
+    }
+    setGeometry(placement->x1, placement->y1, placement->x2 - placement->x1,
+                placement->y2 - placement->y1);
+    switch (placement->showCmd) {
+        case kShowMinimized:
+            showMinimized();
+            break;
+        case kShowMaximized:
+            showMaximized();
+            break;
+        default:
+            show();
+            break;
+    }
+    return true;
+}
+
+void CMainFrame::ShowDefault() {
+    if (m_geometry.maximized) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::BringForward() {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && m_onDrop) {
+            m_onDrop(url.toLocalFile().toStdString());
+        }
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The main window: a multiple-document frame with the menu bar, the status bar (message pane and
+// clock), the schedule bar docked at the bottom and the schedule timer.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "app/FramePlacement.h"
+#include "app/ScheduleTimer.h"
+#include "framework/CmdTarget.h"
+#include "framework/CommandRouter.h"
+#include "framework/ProfileStore.h"
+
+class CCommandBinder;
+class CTessivoApp;
+class CWindowTimers;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+
+class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow {
+    Q_OBJECT
+public:
+    struct Screen {
+        int width;
+        int height;
+    };
+    using DropHandler = std::function<void(const std::string& path)>;
+
+    // screen: the screen the window sizes itself to (the primary screen when not given).
+    CMainFrame(CTessivoApp& app, const Screen* screen = nullptr);
+    ~CMainFrame() override;
+
+    // IMainWindow
+    bool RestorePlacement() override;
+    void ShowDefault() override;
+    CScheduleTimer& ScheduleTimer() override { return *m_scheduleTimer; }
+
+    QMdiArea* MdiArea() const { return m_pMdiArea; }
+    const CCommandRouter& Router() const { return m_router; }
+    CCommandBinder& Binder() const { return *m_pBinder; }
+    CWindowTimers& Timers() const { return *m_pTimers; }
+    QLabel* ClockPane() const { return m_pClockPane; }
+    QDockWidget* ScheduleBar() const { return m_pScheduleBar; }
+    const FrameGeometry& InitialGeometry() const { return m_geometry; }
+    bool m_bSmallScreen = false;
+
+    void SetDropHandler(DropHandler handler) { m_onDrop = std::move(handler); }
+    // Restores a minimised window and brings it to the front.
+    void BringForward();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    std::vector<CCmdTarget*> CommandChain();
+    void CreateStatusBar();
+    void CreateScheduleBar();
+    void RegisterCommands();
+
+    CTessivoApp& m_app;
+    FrameGeometry m_geometry;
+    Screen m_screen;
+    CProfileStore m_profile;
+    CCommandRouter m_router;
+    CCommandBinder* m_pBinder = nullptr;
+    CWindowTimers* m_pTimers = nullptr;
+    std::unique_ptr<CScheduleTimer> m_scheduleTimer;
+    QMdiArea* m_pMdiArea = nullptr;
+    QLabel* m_pMessagePane = nullptr;
+    QLabel* m_pClockPane = nullptr;
+    QDockWidget* m_pScheduleBar = nullptr;
+    DropHandler m_onDrop;
+};

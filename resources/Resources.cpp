@@ -1,0 +1,7 @@
+#include "resources/Resources.h"
+
+#include <QtGlobal>
+
+void InitTessivoResources() {
+    Q_INIT_RESOURCE(resources);
+}

@@ -1,0 +1,237 @@
+// The main window and start-up as the desktop program runs them, offscreen.
+#include "app/ui/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+#include <map>
+#include <mutex>
+
+#include "app/ui/AppRunner.h"
+#include "app/ui/InstanceGuard.h"
+#include "framework/ProfileStore.h"
+#include "framework/ui/CommandBinder.h"
+#include "framework/ui/DocTemplate.h"
+#include "resources/ResourceIds.h"
+#include "resources/StringTable.h"
+#include "shell/Installation.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempSettings.h"
+
+namespace {
+QString UniqueName() {
+    return "tessivo-test-" + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+struct Boxes {
+    std::mutex mutex;
+    std::vector<std::string> texts;
+    CPromptService::Presenter Presenter() {
+        return [this](const PromptRequest& r, QWidget*) {
+            std::lock_guard lock(mutex);
+            texts.push_back(r.text);
+            return SafeAnswer(r.buttons);
+        };
+    }
+};
+
+// Every top-level menu title and, below it, each entry's command id, depth first.
+std::map<int, QAction*> ActionsById(QMainWindow& frame) {
+    std::map<int, QAction*> found;
+    for (QAction* a : frame.findChildren<QAction*>()) {
+        const QVariant id = a->property("commandId");
+        if (id.isValid() && !found.count(id.toInt())) {
+            found[id.toInt()] = a;
+        }
+    }
+    return found;
+}
+
+struct MainFrameTest : ::testing::Test {
+    CTempSettings settings;
+    Boxes boxes;
+    std::unique_ptr<CAppRunner> runner;
+
+    void Start() {
+        ASSERT_TRUE(InstallDefaults().ok);
+        runner = std::make_unique<CAppRunner>(UniqueName(), boxes.Presenter());
+        ASSERT_TRUE(runner->Start({"--nosplash"}));
+        ASSERT_NE(runner->MainFrame(), nullptr);
+    }
+    void TearDown() override {
+        if (runner) {
+            runner->Finish();
+        }
+    }
+    CMainFrame& Frame() { return *runner->MainFrame(); }
+};
+}  // namespace
+
+TEST_F(MainFrameTest, TheMenuBarCarriesEveryCommandWithItsPrompt) {
+    Start();
+    QStringList titles;
+    for (QAction* a : Frame().menuBar()->actions()) {
+        titles << a->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "V&ideo", "&Capture", "&Transfer",
+                                   "&Options", "&Window", "&Help"}));
+
+    const auto actions = ActionsById(Frame());
+    using namespace ids;
+    for (int id : {ID_FILE_OPEN,        ID_FILE_SAVE,         ID_FILE_SAVE_AS,
+                   ID_EDIT_TRANSFERS,   ID_EDIT_SCHEDULES,    ID_EDIT_ANNOTATIONS,
+                   ID_VIEW_TOOLBAR,     ID_VIEW_SCHEDULE_BAR, ID_VIDEO_FORMAT,
+                   ID_VIDEO_SOURCE,     ID_SIZE_80X60,        ID_SIZE_640X480,
+                   ID_PREVIEW_STOP,     ID_PREVIEW_LIVE,      ID_CAPTURE_SINGLE_FRAME,
+                   ID_CAPTURE_AND_SEND, ID_START_SEND,        ID_STOP_SEND,
+                   ID_DELAY_NONE,       ID_DELAY_HALF_SECOND, ID_DELAY_5_MINUTES,
+                   ID_OPTIONS_NETWORK,  ID_OPTIONS_CUSTOMIZE, ID_HELP_TOPICS,
+                   ID_HELP_HOME_PAGE,   ID_APP_ABOUT,         ID_HELP,
+                   ID_CONTEXT_HELP}) {
+        ASSERT_TRUE(actions.count(id)) << id;
+        const CommandPrompt prompt = LoadCommandPrompt(id);
+        EXPECT_FALSE(prompt.statusPrompt.empty()) << id;
+        EXPECT_EQ(actions.at(id)->statusTip().toStdString(), prompt.statusPrompt) << id;
+    }
+    EXPECT_EQ(actions.at(ID_CAPTURE_SINGLE_FRAME)->shortcut(), QKeySequence("Ctrl+F"));
+    EXPECT_EQ(actions.at(ID_START_SEND)->toolTip(), "Send Continuous");
+    EXPECT_EQ(actions.at(ID_OPTIONS_NETWORK)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(actions.at(ID_HELP)->shortcut(), QKeySequence("F1"));
+}
+
+TEST_F(MainFrameTest, TheClockPaneShowsTheTimeAfterAnIdleUpdate) {
+    Start();
+    Frame().Binder().UpdateIdle();
+    const QString text = Frame().ClockPane()->text();
+    EXPECT_TRUE(
+        QRegularExpression("^ (0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d (AM|PM) $").match(text).hasMatch())
+        << text.toStdString();
+    // The pulse keeps it moving while nothing else happens.
+    const QString first = text;
+    EXPECT_TRUE(SpinUntil([&] { return Frame().ClockPane()->text() != first; }, 3000));
+}
+
+TEST_F(MainFrameTest, CommandStatesFollowTheirRules) {
+    Start();
+    Frame().Binder().UpdateIdle();
+    const auto actions = ActionsById(Frame());
+    EXPECT_FALSE(actions.at(ids::ID_CAPTURE_SINGLE_FRAME)->isEnabled());
+    EXPECT_FALSE(actions.at(ids::ID_FILE_SAVE)->isEnabled());
+    EXPECT_TRUE(actions.at(ids::ID_FILE_OPEN)->isEnabled());
+
+    const bool visible = Frame().ScheduleBar()->isVisible();
+    QAction* toggle = actions.at(ids::ID_VIEW_SCHEDULE_BAR);
+    toggle->trigger();
+    EXPECT_NE(Frame().ScheduleBar()->isVisible(), visible);
+    Frame().Binder().UpdateIdle();
+    EXPECT_EQ(toggle->isChecked(), Frame().ScheduleBar()->isVisible());
+
+    EXPECT_FALSE(Frame().Router().Execute(ids::ID_FILE_SAVE));
+}
+
+TEST_F(MainFrameTest, DroppedImagesOpenAsDocumentsAndEnableSave) {
+    Start();
+    const QString path = QString::fromStdString(settings.Root()) + "/drop.png";
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path));
+    const QString junk = QString::fromStdString(settings.Root()) + "/junk.png";
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an image");
+    f.close();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(junk)});
+    // As a real drag does: the window accepts the enter, then gets the drop.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &drop);
+
+    ASSERT_EQ(Frame().MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(runner->App().m_nOpenDocs, 1);
+    EXPECT_TRUE(Frame().Router().Query(ids::ID_FILE_SAVE).m_bEnabled);
+    auto* child = static_cast<CChildFrame*>(Frame().MdiArea()->subWindowList()[0]);
+    EXPECT_EQ(child->GetDocument()->GetTitle(), "drop.png");
+    child->close();
+    SpinUntil([&] { return runner->App().m_nOpenDocs == 0; }, 2000);
+    EXPECT_EQ(runner->App().m_nOpenDocs, 0);
+    EXPECT_FALSE(Frame().Router().Query(ids::ID_FILE_SAVE).m_bEnabled);
+}
+
+TEST_F(MainFrameTest, ARecordedPlacementIsRestored) {
+    CProfileStore profile;
+    for (auto [name, value] : {std::pair{"flags", 0},
+                               {"showCmd", 1},
+                               {"x1", 40},
+                               {"y1", 50},
+                               {"x2", 640},
+                               {"y2", 450}}) {
+        profile.WriteProfileInt(" \"Version 0.1\"", name, value);
+    }
+    Start();
+    EXPECT_EQ(Frame().geometry(), QRect(40, 50, 600, 400));
+}
+
+TEST(MainFrameGeometry, SizedFromTheScreen) {
+    CTempSettings settings;
+    ASSERT_TRUE(InstallDefaults().ok);
+    Boxes boxes;
+    CAppRunner runner(UniqueName(), boxes.Presenter());
+    ASSERT_TRUE(runner.Start({}));
+    for (auto [w, h, small] : {std::tuple{1024, 768, false}, {640, 480, true}}) {
+        CMainFrame::Screen screen{w, h};
+        CMainFrame frame(runner.App(), &screen);
+        EXPECT_EQ(frame.m_bSmallScreen, small);
+        if (!small) {
+            EXPECT_EQ(frame.geometry(), QRect(128, 96, 768, 576));
+        } else {
+            EXPECT_TRUE(frame.InitialGeometry().maximized);
+            EXPECT_EQ(frame.ScheduleBar()->property("template").toInt(), 282);
+        }
+    }
+    runner.Finish();
+}
+
+TEST(SingleInstance, ASecondStartIsRefusedAndBringsTheFirstForward) {
+    CTempSettings settings;
+    ASSERT_TRUE(InstallDefaults().ok);
+    const QString name = UniqueName();
+    Boxes firstBoxes, secondBoxes;
+    CAppRunner first(name, firstBoxes.Presenter());
+    ASSERT_TRUE(first.Start({}));
+    first.MainFrame()->showMinimized();
+    ASSERT_TRUE(first.MainFrame()->isMinimized());
+
+    CAppRunner second(name, secondBoxes.Presenter());
+    EXPECT_FALSE(second.Start({}));
+    EXPECT_EQ(second.Finish(), 0);
+    EXPECT_EQ(secondBoxes.texts, std::vector<std::string>{"Only one instance of Tessivo allowed"});
+    EXPECT_TRUE(SpinUntil([&] { return !first.MainFrame()->isMinimized(); }));
+    first.Finish();
+}
+
+TEST(SingleInstance, TheLockIsFreeAgainOnceTheFirstHasGone) {
+    const QString name = UniqueName();
+    {
+        CInstanceGuard first(name);
+        ASSERT_TRUE(first.Acquire());
+        CInstanceGuard second(name);
+        EXPECT_FALSE(second.Acquire());
+    }
+    CInstanceGuard later(name);
+    EXPECT_TRUE(later.Acquire());
+}

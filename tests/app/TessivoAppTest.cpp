@@ -1,0 +1,234 @@
+#include "app/TessivoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/ScheduleTimer.h"
+#include "framework/CommandRouter.h"
+#include "framework/ui/WindowTimers.h"
+#include "resources/ResourceIds.h"
+#include "shell/Installation.h"
+#include "tests/support/PromptRecorder.h"
+#include "tests/support/TempSettings.h"
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+namespace {
+// The desktop side as start-up sees it; the real one is exercised by the main-window tests.
+class FakeHost : public IAppHost, public IMainWindow {
+public:
+    bool AcquireSingleInstance() override { return acquire; }
+    void BringRunningInstanceForward() override { ++forwardRequests; }
+    void RegisterDocumentTemplate() override {}
+    IMainWindow* CreateMainWindow(bool) override { return createWindow ? this : nullptr; }
+    bool OpenDocumentFile(const std::string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+    std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override {
+        lastFilter = filter;
+        return chosen;
+    }
+    OpenResult OpenWithDesktop(const std::string& target) override {
+        desktopTargets.push_back(target);
+        return openResult;
+    }
+    bool RestorePlacement() override { return false; }
+    void ShowDefault() override { ++shown; }
+    CScheduleTimer& ScheduleTimer() override { return *scheduleTimer; }
+
+    bool acquire = true;
+    bool createWindow = true;
+    int forwardRequests = 0;
+    int shown = 0;
+    std::vector<std::string> chosen, opened, desktopTargets;
+    std::string lastFilter;
+    OpenResult openResult = OpenResult::Ok;
+    std::unique_ptr<CScheduleTimer> scheduleTimer;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TessivoAppTest : ::testing::Test {
+    CTempSettings settings;
+    FakeHost host;
+    CPromptRecorder prompt;
+    CTessivoApp app{host, prompt};
+
+    void Install() { ASSERT_TRUE(InstallDefaults().ok); }
+    std::string Log() const { return ReadFile(settings.Home() + "/Tessivo.log"); }
+};
+}  // namespace
+
+TEST_F(TessivoAppTest, StartUpWritesItsStepsAndMakesTheFolders) {
+    Install();
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(Log(),
+              "Log File Created\n\rDocument Templates Created\n\rInitializing Lists\n\r"
+              "Lists Initialized\n\r");
+    EXPECT_TRUE(prompt.Texts().empty());
+    for (const char* dir : {"/ann", "/trx", "/sch", "/Help"}) {
+        EXPECT_TRUE(fs::is_directory(settings.Home() + dir)) << dir;
+    }
+    EXPECT_EQ(app.m_strHelpDir, settings.Home() + "/Help");
+    EXPECT_EQ(host.shown, 1);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(TessivoAppTest, WithoutTheSettingsEveryReadReportsItsOpenFailureAndStartUpGoesOn) {
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts(), (Texts{
+                                  "Could not open the Tessivo registry keys.",  // Keep Log File
+                                  "Could not open the Tessivo registry keys.",  // Log File Size
+                                  "Could not open the Tessivo registry keys.",  // Toolbar Style
+                                  "Could not open the Tessivo registry keys.",  // Button Style
+                                  "Could not open the Tessivo registry keys.",  // Video Position
+                                  "Could not open the Tessivo registry keys.",  // Use RAS
+                                  "Could not read the current Annotation from the registry.",
+                                  "Could not open Tessivo registry keys.",  // Current Transfer
+                              }));
+    // No settings, no log kept; the file still exists.
+    EXPECT_TRUE(fs::exists(settings.Home() + "/Tessivo.log"));
+    EXPECT_EQ(Log(), "");
+    EXPECT_TRUE(fs::is_directory(settings.Home() + "/trx"));
+}
+
+TEST_F(TessivoAppTest, ASecondInstanceSaysSoAndAsksTheFirstToComeForward) {
+    Install();
+    host.acquire = false;
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts(), Texts{"Only one instance of Tessivo allowed"});
+    EXPECT_EQ(host.forwardRequests, 1);
+    EXPECT_TRUE(app.m_bExitEarly);
+    EXPECT_FALSE(fs::exists(settings.Home() + "/Tessivo.log"));
+}
+
+TEST_F(TessivoAppTest, ALogThatCannotBeCreatedEndsStartUp) {
+    Install();
+    // The base folder's place is taken by a plain file.
+    fs::remove_all(settings.Home());
+    std::ofstream(settings.Home()) << "x";
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts().back(), "Log file could not be created.");
+    EXPECT_TRUE(app.m_bExitEarly);
+}
+
+TEST_F(TessivoAppTest, AMainWindowThatCannotBeCreatedEndsStartUpWithoutABox) {
+    Install();
+    host.createWindow = false;
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_FALSE(app.m_bExitEarly);
+}
+
+TEST(TessivoAppStartUp, OnlyAUseRasAboveOneAsksForTheConnectionKind) {
+    const std::string question = "Please choose either a Network connection or Dialup connection.";
+    for (int useRas : {-1, 0, 1, 2, 7}) {
+        SCOPED_TRACE(useRas);
+        CTempSettings fresh;
+        ASSERT_TRUE(InstallDefaults().ok);
+        FakeHost h;
+        CPromptRecorder p;
+        CSettingsStore(p).SetUseRas(useRas);
+        CTessivoApp a(h, p);
+        ASSERT_TRUE(a.InitInstance({}));
+        const Texts texts = p.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), question), useRas > 1 ? 1 : 0);
+        EXPECT_EQ(a.m_nUseRas, useRas);
+        if (useRas > 1) {
+            EXPECT_EQ(p.Requests()[0].icon, MsgIcon::Information);
+        }
+    }
+}
+
+TEST_F(TessivoAppTest, AFolderThatCannotBeMadeIsReportedAndStartUpGoesOn) {
+    Install();
+    fs::create_directories(settings.Home() + "/trx");  // already there: no box
+    std::ofstream(settings.Home() + "/ann") << "not a folder";
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts(), Texts{settings.Home() + "/ann\nCannot create directory"});
+    EXPECT_TRUE(fs::is_directory(settings.Home() + "/sch"));
+}
+
+TEST_F(TessivoAppTest, ReportErrorShowsAStopBoxAndLogsTheSameText) {
+    Install();
+    ASSERT_TRUE(app.InitInstance({}));
+    app.ReportError("Windows timer resources exhausted", "");
+    app.ReportError("Could not connect", "The host was not found");
+    const auto requests = prompt.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].icon, MsgIcon::Stop);
+    EXPECT_EQ(requests[1].text, "Could not connect\n\nThe host was not found");
+    EXPECT_NE(Log().find("Windows timer resources exhausted\n\rCould not connect\n\nThe host was "
+                         "not found\n\r"),
+              std::string::npos);
+}
+
+TEST_F(TessivoAppTest, ShellOpenNamesEachFailure) {
+    Install();
+    ASSERT_TRUE(app.InitInstance({}));
+    const std::string missing = settings.Home() + "/Help/index.htm";
+    EXPECT_EQ(app.ShellOpen(missing), 0);
+    EXPECT_TRUE(host.desktopTargets.empty());  // not handed to the desktop at all
+
+    std::ofstream(missing) << "<html></html>";
+    host.openResult = IAppHost::OpenResult::NoApplication;
+    EXPECT_EQ(app.ShellOpen(missing), 0);
+    host.openResult = IAppHost::OpenResult::Failed;
+    EXPECT_EQ(app.ShellOpen("https://www.brenlo.example/"), 0);
+    host.openResult = IAppHost::OpenResult::Ok;
+    EXPECT_EQ(app.ShellOpen(missing), 1);
+
+    EXPECT_EQ(prompt.Texts(),
+              (Texts{"'" + missing +
+                         "'\nFile not found.\nPlease verify that the path and file name are "
+                         "correct.",
+                     "There is no associated application for '.html' files.\nMake sure that you "
+                     "have a WWW Browser and confirm\n that it has been properly installed.",
+                     "Cannot open 'https://www.brenlo.example/'"}));
+}
+
+TEST_F(TessivoAppTest, ApplicationCommandsRouteAndFollowTheirRules) {
+    Install();
+    ASSERT_TRUE(app.InitInstance({}));
+    CCommandRouter router([this] { return std::vector<CCmdTarget*>{&app}; });
+
+    EXPECT_FALSE(router.Query(ids::ID_FILE_SAVE).m_bEnabled);
+    EXPECT_FALSE(router.Query(ids::ID_FILE_SAVE_AS).m_bEnabled);
+    app.SetOpenDocumentCount(2);
+    EXPECT_TRUE(router.Query(ids::ID_FILE_SAVE).m_bEnabled);
+    app.SetOpenDocumentCount(0);
+    EXPECT_FALSE(router.Query(ids::ID_FILE_SAVE_AS).m_bEnabled);
+
+    host.chosen = {"/pics/a.jpg", "/pics/b.png"};
+    EXPECT_TRUE(router.Execute(ids::ID_FILE_OPEN));
+    EXPECT_EQ(host.lastFilter, "Image Files (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.png||");
+    EXPECT_EQ(host.opened, (std::vector<std::string>{"/pics/a.jpg", "/pics/b.png"}));
+
+    std::ofstream(app.m_strHelpDir + "/index.htm") << "<html></html>";
+    for (int id : {ids::ID_HELP_TOPICS, ids::ID_HELP}) {
+        EXPECT_TRUE(router.Execute(id));
+    }
+    EXPECT_TRUE(router.Execute(ids::ID_HELP_HOME_PAGE));
+    EXPECT_EQ(host.desktopTargets,
+              (std::vector<std::string>{app.m_strHelpDir + "/index.htm",
+                                        app.m_strHelpDir + "/index.htm", CTessivoApp::kHomePage}));
+    // Schedules wait for a connected capture driver.
+    EXPECT_FALSE(router.Execute(ids::ID_EDIT_SCHEDULES));
+}
+
+TEST(CommandLineTest, SplashCanBeSwitchedOff) {
+    EXPECT_TRUE(ParseCommandLine({}).showSplash);
+    EXPECT_FALSE(ParseCommandLine({"--nosplash"}).showSplash);
+    EXPECT_TRUE(ParseCommandLine({"--test-pattern"}).testPattern);
+}
