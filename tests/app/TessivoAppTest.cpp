@@ -1,3 +1,4 @@
+#include "app/FindByName.h"
 #include "app/TessivoApp.h"
 
 #include <gtest/gtest.h>
@@ -231,4 +232,20 @@ TEST(CommandLineTest, SplashCanBeSwitchedOff) {
     EXPECT_TRUE(ParseCommandLine({}).showSplash);
     EXPECT_FALSE(ParseCommandLine({"--nosplash"}).showSplash);
     EXPECT_TRUE(ParseCommandLine({"--test-pattern"}).testPattern);
+}
+
+TEST(FindByNameTest, FirstRecordWhoseNameMatchesIgnoringCase) {
+    struct Named {
+        std::string name;
+        const std::string& GetName() const { return name; }
+    };
+    std::vector<std::unique_ptr<Named>> list;
+    for (const char* n : {"Roof Camera", "roof camera", "Größe", "Garden"}) {
+        list.push_back(std::make_unique<Named>(Named{n}));
+    }
+    EXPECT_EQ(FindByName(list, "ROOF CAMERA"), list[0].get());
+    EXPECT_EQ(FindByName(list, "GRÖSSE"), nullptr);  // no folding of ß to SS: not the same name
+    EXPECT_EQ(FindByName(list, "größe"), list[2].get());
+    EXPECT_EQ(FindByName(list, "garden "), nullptr);
+    EXPECT_EQ(FindByName(list, ""), nullptr);
 }
