@@ -66,6 +66,14 @@ protected:
 
     std::string StartPath() const { return m_dir.path().toStdString() + "/Tessivo.log"; }
     std::string RestartPath() const { return m_base + "/TessivoLog.txt"; }
+    // Points the base folder under a plain file, where nothing can be created even as root;
+    // returns the folder it was.
+    std::string BreakBaseFolder() {
+        const std::string goodBase = m_base;
+        std::ofstream(goodBase + "/plain") << "x";
+        m_base = goodBase + "/plain/gone";
+        return goodBase;
+    }
 
     std::unique_ptr<CActivityLog> MakeLog(IPrompt& prompt) {
         return std::make_unique<CActivityLog>(
@@ -205,10 +213,7 @@ TEST_F(ActivityLogTest, FailedRestartBoxesOnceDropsLinesAndResumesWhenTheFolderI
     auto log = MakeLog(m_prompt);
     ASSERT_TRUE(log->Create(StartPath()));
     GrowTo(StartPath(), 500'001);
-    const std::string goodBase = m_base;
-    std::ofstream(goodBase + "/plain") << "x";
-    // Under a regular file nothing can be created, even as root.
-    m_base = goodBase + "/plain/gone";
+    const std::string goodBase = BreakBaseFolder();
 
     log->WriteLog("lost one");
     log->WriteLog("lost two");
@@ -279,9 +284,7 @@ TEST_F(ActivityLogTest, AnOpenBoxDoesNotHoldUpOtherWriters) {
     auto log = MakeLog(prompt);
     ASSERT_TRUE(log->Create(StartPath()));
     GrowTo(StartPath(), 500'001);
-    const std::string goodBase = m_base;
-    std::ofstream(goodBase + "/plain") << "x";
-    m_base = goodBase + "/plain/gone";
+    const std::string goodBase = BreakBaseFolder();
 
     std::thread boxed([&] { log->WriteLog("lost"); });
     ASSERT_TRUE(prompt.WaitShown());
