@@ -1,0 +1,15 @@
+// One tessivo-cli subcommand: each lives in its own file and is listed in CliMain.cpp.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Subcommand {
+    const char* name;
+    const char* summary;
+    const char* usage;  // shown by 'tessivo-cli NAME --help'
+    std::function<int(const std::vector<std::string>& args)> run;  // exit status
+};
+
+Subcommand InstallCommand();
