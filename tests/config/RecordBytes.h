@@ -1,0 +1,40 @@
+#pragma once
+// Helpers for the golden-byte tests of the record files.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "config/Archive.h"
+
+inline std::string Bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) {
+        out.push_back(static_cast<char>(v));
+    }
+    return out;
+}
+
+inline std::string Str(const std::string& text) {
+    return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+inline std::string S32(int32_t value) {
+    CArchive ar;
+    ar.WriteS32(value);
+    return ar.Bytes();
+}
+
+template <class Record>
+std::string StoredBytes(Record& record) {
+    CArchive ar;
+    record.Serialize(ar);
+    return ar.Bytes();
+}
+
+// False when the archive failed.
+template <class Record>
+bool LoadBytes(Record& record, const std::string& bytes) {
+    CArchive ar(bytes);
+    record.Serialize(ar);
+    return !ar.Failed();
+}
