@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for the golden-byte tests of the record files.
 #include <cstdint>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "config/Archive.h"
@@ -37,4 +39,15 @@ bool LoadBytes(Record& record, const std::string& bytes) {
     CArchive ar(bytes);
     record.Serialize(ar);
     return !ar.Failed();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
