@@ -4,7 +4,6 @@
 
 #include "app/FindByName.h"
 #include "app/RecordLists.h"
-
 #include "resources/ResourceIds.h"
 #include "shell/InstallPath.h"
 

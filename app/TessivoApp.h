@@ -47,6 +47,7 @@ public:
     CTransfer* FindTransfer(const std::string& name) const;
     CAnnotation* FindAnnotation(const std::string& name) const;
     CSchedule* FindSchedule(const std::string& name) const;
+
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
 

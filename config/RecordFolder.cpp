@@ -26,6 +26,7 @@ bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
     return name.size() >= ending.size() &&
            EqualIgnoringCase(name.substr(name.size() - ending.size()), ending);
 }
+
 // Plain files, and names whose file cannot be reached (a dangling link) so that loading reports
 // them; never folders, nor pipes and devices, whose reading could block.
 bool IsFileToLoad(const fs::directory_entry& entry) {
