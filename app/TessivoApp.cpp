@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/FindByName.h"
+#include "app/RecordLists.h"
 #include "resources/ResourceIds.h"
 #include "shell/InstallPath.h"
 
@@ -88,13 +90,14 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
 
     CreateDataFolders();
 
+    DeleteRecordLists();
     WriteLog("Initializing Lists");
+    LoadRecordLists({m_strAnnDir, m_strTrxDir, m_strSchDir}, m_pSettings->GetCurrentSchedule(),
+                    m_pAnnotations, m_pTransfers, m_pSchedules, m_prompt, *this);
     WriteLog("Lists Initialized");
 
-    // The current names are read now so that their messages come in start-up order; the
-    // records they name are looked up once the stores load them.
-    m_pSettings->GetCurrentAnnotation();
-    m_pSettings->GetCurrentTransfer();
+    m_pCurrentAnnotation = FindAnnotation(m_pSettings->GetCurrentAnnotation());
+    m_pCurrentTransfer = FindTransfer(m_pSettings->GetCurrentTransfer());
     return true;
 }
 
@@ -113,10 +116,35 @@ void CTessivoApp::CreateDataFolders() {
 }
 
 int CTessivoApp::ExitInstance() {
+    if (m_pCurrentTransfer != nullptr && m_pSettings) {
+        m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
+    }
+    DeleteRecordLists();
     m_pMainFrame = nullptr;
     m_pSettings.reset();
     m_pOptions.reset();
     return 0;
+}
+
+void CTessivoApp::DeleteRecordLists() {
+    m_pCurrentTransfer = nullptr;
+    m_pCurrentAnnotation = nullptr;
+    // Schedules refer to transfers: they go first.
+    m_pSchedules.clear();
+    m_pTransfers.clear();
+    m_pAnnotations.clear();
+}
+
+CTransfer* CTessivoApp::FindTransfer(const std::string& name) const {
+    return FindByName(m_pTransfers, name);
+}
+
+CAnnotation* CTessivoApp::FindAnnotation(const std::string& name) const {
+    return FindByName(m_pAnnotations, name);
+}
+
+CSchedule* CTessivoApp::FindSchedule(const std::string& name) const {
+    return FindByName(m_pSchedules, name);
 }
 
 void CTessivoApp::WriteLog(const std::string& text) {

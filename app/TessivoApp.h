@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "annotation/AnnotationStore.h"
 #include "app/ActivityLog.h"
 #include "app/AppHost.h"
+#include "config/ScheduleStore.h"
+#include "config/TransferStore.h"
 #include "framework/CmdTarget.h"
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
@@ -39,6 +42,12 @@ public:
     // Kind 1: the base folder; kind 2: its help folder. Read afresh on every call.
     std::string GetProgramDir(int kind) const;
     void OnFileOpen();
+
+    // The first record whose name equals the given one, letter case ignored; null when none.
+    CTransfer* FindTransfer(const std::string& name) const;
+    CAnnotation* FindAnnotation(const std::string& name) const;
+    CSchedule* FindSchedule(const std::string& name) const;
+
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
 
@@ -53,6 +62,13 @@ public:
     std::unique_ptr<COptions> m_pOptions;
     std::unique_ptr<CActivityLog> m_logFile;
     IMainWindow* m_pMainFrame = nullptr;
+
+    // Every stored record; the current transfer and annotation point into these lists.
+    AnnotationList m_pAnnotations;
+    TransferList m_pTransfers;
+    ScheduleList m_pSchedules;
+    CTransfer* m_pCurrentTransfer = nullptr;
+    CAnnotation* m_pCurrentAnnotation = nullptr;
 
     int32_t m_nUseRas = 0;
     std::atomic<bool> m_bSending{false};
@@ -70,6 +86,7 @@ public:
 private:
     void RegisterCommands();
     void CreateDataFolders();
+    void DeleteRecordLists();
 
     IAppHost& m_host;
     IPrompt& m_prompt;

@@ -11,6 +11,7 @@ namespace {
 const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> commands = {
         InstallCommand(),
+        ListCommand(),
     };
     return commands;
 }

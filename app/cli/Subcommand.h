@@ -13,3 +13,4 @@ struct Subcommand {
 };
 
 Subcommand InstallCommand();
+Subcommand ListCommand();

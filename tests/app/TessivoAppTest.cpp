@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/ScheduleTimer.h"
+#include "config/Archive.h"
 #include "framework/CommandRouter.h"
 #include "framework/ui/WindowTimers.h"
 #include "resources/ResourceIds.h"
@@ -95,6 +96,7 @@ TEST_F(TessivoAppTest, WithoutTheSettingsEveryReadReportsItsOpenFailureAndStartU
                                   "Could not open the Tessivo registry keys.",  // Button Style
                                   "Could not open the Tessivo registry keys.",  // Video Position
                                   "Could not open the Tessivo registry keys.",  // Use RAS
+                                  "Could not read the current schedule from the registry.",
                                   "Could not read the current Annotation from the registry.",
                                   "Could not open Tessivo registry keys.",  // Current Transfer
                               }));
@@ -226,6 +228,85 @@ TEST_F(TessivoAppTest, ApplicationCommandsRouteAndFollowTheirRules) {
                                         app.m_strHelpDir + "/index.htm", CTessivoApp::kHomePage}));
     // Schedules wait for a connected capture driver.
     EXPECT_FALSE(router.Execute(ids::ID_EDIT_SCHEDULES));
+}
+
+namespace {
+template <class Record>
+void WriteRecord(const std::string& path, Record record) {
+    CArchive ar;
+    record.Serialize(ar);
+    std::ofstream(path, std::ios::binary) << ar.Bytes();
+}
+
+CTransfer TransferNamed(const std::string& name, const std::string& annotation) {
+    CTransfer t;
+    t.m_strName = name;
+    t.m_strAnnotation = annotation;
+    t.m_bAnnotate = true;
+    return t;
+}
+
+CSchedule ScheduleNamed(const std::string& name, const std::string& transfer) {
+    CSchedule s;
+    s.m_strName = name;
+    s.m_strTransfer = transfer;
+    return s;
+}
+}  // namespace
+
+TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase) {
+    Install();
+    const std::string home = settings.Home();
+    fs::create_directories(home + "/ann");
+    fs::create_directories(home + "/trx");
+    fs::create_directories(home + "/sch");
+    CAnnotation stamp;
+    stamp.m_strName = "Stamp";
+    WriteRecord(home + "/ann/Stamp.ann", stamp);
+    WriteRecord(home + "/trx/Roof.trx", TransferNamed("Roof", "STAMP"));
+    WriteRecord(home + "/trx/Gate.trx", TransferNamed("Gate", "Deleted"));
+    std::ofstream(home + "/trx/Broken.trx") << "x";
+    WriteRecord(home + "/sch/Day.sch", ScheduleNamed("Day", "roof"));
+    WriteRecord(home + "/sch/Night.sch", ScheduleNamed("Night", "Roof"));
+    CSettingsStore store(prompt);
+    store.SetCurrentAnnotation("stamp");
+    store.SetCurrentTransfer("ROOF");
+    store.SetCurrentSchedule("day");
+
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts(),
+              Texts{"Could not load the transfer's file:  " + home + "/trx/Broken.trx"});
+    EXPECT_NE(Log().find("Initializing Lists\n\rLists Initialized\n\r"), std::string::npos);
+    ASSERT_EQ(app.m_pTransfers.size(), 2u);
+    EXPECT_EQ(app.m_pTransfers[0]->GetName(), "Gate");
+    EXPECT_EQ(app.m_pTransfers[0]->m_strAnnotation, "None");
+    EXPECT_EQ(app.m_pTransfers[1]->m_strAnnotation, "STAMP");
+    EXPECT_EQ(app.m_pCurrentAnnotation, app.m_pAnnotations.at(0).get());
+    EXPECT_EQ(app.m_pCurrentTransfer, app.m_pTransfers[1].get());
+    EXPECT_EQ(app.FindTransfer("gate"), app.m_pTransfers[0].get());
+    EXPECT_EQ(app.FindTransfer("Gat"), nullptr);
+    CSchedule* day = app.FindSchedule("DAY");
+    ASSERT_NE(day, nullptr);
+    EXPECT_TRUE(day->m_bActive);
+    EXPECT_EQ(day->m_pTransfer, app.m_pCurrentTransfer);
+    EXPECT_FALSE(app.FindSchedule("night")->m_bActive);
+
+    // Exit keeps the current transfer's name in the record's own spelling.
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(store.GetCurrentTransfer(), "Roof");
+    EXPECT_TRUE(app.m_pTransfers.empty());
+}
+
+TEST_F(TessivoAppTest, ACurrentNameThatMatchesNoRecordLeavesNoneAndExitKeepsTheSetting) {
+    Install();
+    CSettingsStore store(prompt);
+    store.SetCurrentTransfer("Gone");
+    store.SetCurrentAnnotation("Gone too");
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(app.m_pCurrentTransfer, nullptr);
+    EXPECT_EQ(app.m_pCurrentAnnotation, nullptr);
+    app.ExitInstance();
+    EXPECT_EQ(store.GetCurrentTransfer(), "Gone");
 }
 
 TEST(CommandLineTest, SplashCanBeSwitchedOff) {

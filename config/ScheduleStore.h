@@ -1,0 +1,38 @@
+#pragma once
+// The schedule files: every schedule loaded from the schedule folder at start-up with its active
+// mark, and one file written per schedule.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/RecordFolder.h"
+#include "config/Schedule.h"
+
+class CTransfer;
+class ILogWriter;
+class IPrompt;
+
+using ScheduleList = std::vector<std::unique_ptr<CSchedule>>;
+
+class CScheduleStore {
+public:
+    CScheduleStore(const std::string& schDir, IPrompt& prompt, ILogWriter& log);
+
+    // Replaces the list with every "*.sch" file of the folder, sorted by file name ignoring
+    // letter case, each with the transfer that findTransfer gives for its transfer name. Only the
+    // schedule named currentSchedule (letter case ignored) is active. A schedule whose transfer
+    // does not exist loses its mark and is stored again with the transfer name "None".
+    void LoadSchedules(ScheduleList& list, const std::string& currentSchedule,
+                       const std::function<CTransfer*(const std::string& name)>& findTransfer);
+
+    // Writes the record's file; false when it could not be written.
+    bool StoreSchedule(CSchedule& record);
+
+    std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
+
+private:
+    CRecordFolder m_folder;
+    IPrompt& m_prompt;
+    ILogWriter& m_log;
+};
