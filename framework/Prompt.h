@@ -15,6 +15,19 @@ struct PromptRequest {
     std::string caption;
 };
 
+// The answer a box gives when nobody may answer it: the button that does no harm.
+inline MsgResult SafeAnswer(MsgButtons buttons) {
+    switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgResult::Ok;
+        case MsgButtons::OkCancel:
+            return MsgResult::Cancel;
+        case MsgButtons::YesNo:
+            return MsgResult::No;
+    }
+    return MsgResult::Ok;
+}
+
 class IPrompt {
 public:
     virtual ~IPrompt() = default;

@@ -71,18 +71,6 @@ MsgResult ShowMessageBox(const PromptRequest& request, QWidget* parent) {
 
 }  // namespace
 
-MsgResult SafeAnswer(MsgButtons buttons) {
-    switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgResult::Ok;
-        case MsgButtons::OkCancel:
-            return MsgResult::Cancel;
-        case MsgButtons::YesNo:
-            return MsgResult::No;
-    }
-    return MsgResult::Ok;
-}
-
 std::unique_ptr<QMessageBox> BuildMessageBox(const PromptRequest& request, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setText(QString::fromStdString(request.text));

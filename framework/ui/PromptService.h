@@ -16,9 +16,6 @@
 class QMessageBox;
 class QWidget;
 
-// The answer a box gives when nobody may answer it: the button that does no harm.
-MsgResult SafeAnswer(MsgButtons buttons);
-
 // The default presenter's box, not yet shown: text, caption, buttons, icon, with the first button
 // as the default and the safe button answering Escape.
 std::unique_ptr<QMessageBox> BuildMessageBox(const PromptRequest& request, QWidget* parent);
