@@ -6,6 +6,7 @@
 #include <vector>
 
 class CScheduleTimer;
+class IScheduleView;
 
 class IMainWindow {
 public:
@@ -15,6 +16,8 @@ public:
     // Shows the window the way its creation sized it.
     virtual void ShowDefault() = 0;
     virtual CScheduleTimer& ScheduleTimer() = 0;
+    // The schedule bar as the schedule evaluation refills it.
+    virtual IScheduleView& ScheduleView() = 0;
 };
 
 class IAppHost {

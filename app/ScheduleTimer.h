@@ -4,18 +4,20 @@
 #include <functional>
 #include <string>
 
+#include "schedule/ScheduleTimerControl.h"
+
 class ILogWriter;
 class ITimerHost;
 
-class CScheduleTimer {
+class CScheduleTimer : public IScheduleTimerControl {
 public:
     using ReportError = std::function<void(const std::string& text, const std::string& detail)>;
 
     CScheduleTimer(ITimerHost& timers, ILogWriter& log, ReportError reportError);
 
-    void SetScheduleTimer(int milliseconds);
+    void SetScheduleTimer(int milliseconds) override;
     // Stops a pending timer without a word in the log (Start Send, evaluations).
-    void StopScheduleTimer();
+    void StopScheduleTimer() override;
     // The timer fired: log, stop it so each arming fires once, then hand over to the send.
     void OnScheduleTimer();
     // What runs when the timer fires: the active schedule's send.

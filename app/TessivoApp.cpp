@@ -4,6 +4,7 @@
 
 #include "app/FindByName.h"
 #include "app/RecordLists.h"
+#include "app/ScheduleTimer.h"
 #include "resources/ResourceIds.h"
 #include "shell/InstallPath.h"
 
@@ -23,8 +24,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-CTessivoApp::CTessivoApp(IAppHost& host, IPrompt& prompt)
-    : m_nDelayCmd(ids::ID_DELAY_5_SECONDS), m_host(host), m_prompt(prompt) {
+CTessivoApp::CTessivoApp(IAppHost& host, IPrompt& prompt, IScheduleClock& clock)
+    : m_nDelayCmd(ids::ID_DELAY_5_SECONDS), m_host(host), m_prompt(prompt), m_clock(clock) {
     RegisterCommands();
 }
 
@@ -96,6 +97,12 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
                     m_pAnnotations, m_pTransfers, m_pSchedules, m_prompt, *this);
     WriteLog("Lists Initialized");
 
+    m_pScheduler =
+        std::make_unique<CScheduler>(m_pSchedules, m_pActiveSchedule, m_clock,
+                                     m_pMainFrame->ScheduleTimer(), m_pMainFrame->ScheduleView());
+    m_pMainFrame->ScheduleTimer().SetDueHandler([this] { OnScheduleDue(); });
+    m_pScheduler->Reschedule();
+
     m_pCurrentAnnotation = FindAnnotation(m_pSettings->GetCurrentAnnotation());
     m_pCurrentTransfer = FindTransfer(m_pSettings->GetCurrentTransfer());
     return true;
@@ -120,6 +127,7 @@ int CTessivoApp::ExitInstance() {
         m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
     }
     DeleteRecordLists();
+    m_pScheduler.reset();
     m_pMainFrame = nullptr;
     m_pSettings.reset();
     m_pOptions.reset();
@@ -129,10 +137,26 @@ int CTessivoApp::ExitInstance() {
 void CTessivoApp::DeleteRecordLists() {
     m_pCurrentTransfer = nullptr;
     m_pCurrentAnnotation = nullptr;
+    m_pActiveSchedule = nullptr;
     // Schedules refer to transfers: they go first.
     m_pSchedules.clear();
     m_pTransfers.clear();
     m_pAnnotations.clear();
+}
+
+void CTessivoApp::OnScheduleDue() {
+    CSchedule* due = m_pActiveSchedule;
+    if (due == nullptr || !due->m_bPending || due->m_pTransfer == nullptr || !m_sendScheduled) {
+        return;
+    }
+    // Down while the send starts, so that a firing meanwhile sends nothing.
+    due->m_bPending = false;
+    m_bSending = true;
+    m_sendScheduled(*due->m_pTransfer);
+    // The send's evaluation may have picked another schedule, or none.
+    if (m_pActiveSchedule != nullptr) {
+        m_pActiveSchedule->m_bPending = true;
+    }
 }
 
 CTransfer* CTessivoApp::FindTransfer(const std::string& name) const {

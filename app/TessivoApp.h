@@ -3,6 +3,7 @@
 // imaging, the activity log, and the application-level commands.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "framework/CmdTarget.h"
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
+#include "schedule/ScheduleClock.h"
+#include "schedule/Scheduler.h"
 #include "shell/Options.h"
 #include "shell/SettingsStore.h"
 
@@ -26,7 +29,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 class CTessivoApp : public CCmdTarget, public ILogWriter {
 public:
-    CTessivoApp(IAppHost& host, IPrompt& prompt);
+    CTessivoApp(IAppHost& host, IPrompt& prompt, IScheduleClock& clock = SystemScheduleClock());
     ~CTessivoApp() override;
     CTessivoApp(const CTessivoApp&) = delete;
     CTessivoApp& operator=(const CTessivoApp&) = delete;
@@ -47,6 +50,12 @@ public:
     CTransfer* FindTransfer(const std::string& name) const;
     CAnnotation* FindAnnotation(const std::string& name) const;
     CSchedule* FindSchedule(const std::string& name) const;
+
+    // The schedule timer fired: send with the active schedule's transfer.
+    void OnScheduleDue();
+    // What starts a send with a transfer; it evaluates the schedules again once the send runs.
+    using ScheduledSend = std::function<void(CTransfer& transfer)>;
+    void SetScheduledSend(ScheduledSend send) { m_sendScheduled = std::move(send); }
 
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
@@ -69,6 +78,9 @@ public:
     ScheduleList m_pSchedules;
     CTransfer* m_pCurrentTransfer = nullptr;
     CAnnotation* m_pCurrentAnnotation = nullptr;
+    // The schedule whose next send the schedule timer waits for.
+    CSchedule* m_pActiveSchedule = nullptr;
+    std::unique_ptr<CScheduler> m_pScheduler;
 
     int32_t m_nUseRas = 0;
     std::atomic<bool> m_bSending{false};
@@ -90,4 +102,6 @@ private:
 
     IAppHost& m_host;
     IPrompt& m_prompt;
+    IScheduleClock& m_clock;
+    ScheduledSend m_sendScheduled;
 };

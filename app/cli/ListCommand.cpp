@@ -1,6 +1,8 @@
-// tessivo-cli list: the stored transfers, schedules and annotations as start-up loads them.
+// tessivo-cli list: the stored transfers, schedules and annotations as start-up loads them, and
+// what start-up's schedule evaluation makes of them.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/FindByName.h"
@@ -8,6 +10,11 @@
 #include "app/cli/StderrPrompt.h"
 #include "app/cli/Subcommand.h"
 #include "framework/LogWriter.h"
+#include "schedule/NextSendText.h"
+#include "schedule/ScheduleClock.h"
+#include "schedule/ScheduleTimerControl.h"
+#include "schedule/ScheduleView.h"
+#include "schedule/Scheduler.h"
 #include "shell/InstallPath.h"
 #include "shell/SettingsStore.h"
 
@@ -131,6 +138,34 @@ void PrintCurrent(const LoadedRecords& records) {
     Line("Current Schedule", records.currentSchedule ? records.currentSchedule->m_strName : "");
 }
 
+// The schedule timer as the evaluation would arm it.
+class CArmedTimer : public IScheduleTimerControl {
+public:
+    void StopScheduleTimer() override { m_armed.reset(); }
+    void SetScheduleTimer(int milliseconds) override { m_armed = milliseconds; }
+    std::optional<int> m_armed;
+};
+
+// The schedule bar's "Next Send Time" field as the evaluation would leave it.
+class CNextSendField : public IScheduleView {
+public:
+    explicit CNextSendField(CSchedule*& activeSchedule) : m_activeSchedule(activeSchedule) {}
+    void FillScheduleList() override { m_strText = NextSendText(m_activeSchedule); }
+    std::string m_strText;
+
+private:
+    CSchedule*& m_activeSchedule;
+};
+
+void PrintEvaluation(LoadedRecords& records) {
+    CSchedule* activeSchedule = nullptr;
+    CArmedTimer timer;
+    CNextSendField field(activeSchedule);
+    CScheduler(records.schedules, activeSchedule, SystemScheduleClock(), timer, field).Reschedule();
+    Line("Next Send Time", field.m_strText);
+    Line("Timer", timer.m_armed ? std::to_string(*timer.m_armed) + " ms" : "none");
+}
+
 int RunList(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--home" && i + 1 < args.size() && !args[i + 1].empty()) {
@@ -145,6 +180,7 @@ int RunList(const std::vector<std::string>& args) {
     LoadAsStartUp(records, prompt);
     PrintRecords(records);
     PrintCurrent(records);
+    PrintEvaluation(records);
     return 0;
 }
 }  // namespace
@@ -157,7 +193,10 @@ Subcommand ListCommand() {
             "and prints them in list order: \"Transfer: NAME\" with one \"field: value\" line per\n"
             "field (the password as its length only), \"Schedule: NAME\" with its schedule-bar\n"
             "columns separated by tabs and \"active: 0\" or \"1\", \"Annotation: NAME\" with its\n"
-            "fields, and last the current transfer, annotation and schedule. Messages that\n"
-            "start-up would show in a box go to standard error.\n",
+            "fields, then the current transfer, annotation and schedule. Last, after one\n"
+            "schedule evaluation as at start-up (it waits a second for the active schedule),\n"
+            "\"Next Send Time: \" with the schedule bar's text for it and \"Timer: N ms\" with\n"
+            "the delay the schedule timer would be armed with, or \"Timer: none\". Messages\n"
+            "that start-up would show in a box go to standard error.\n",
             RunList};
 }

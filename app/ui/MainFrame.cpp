@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +23,7 @@
 #include "resources/MenuResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "schedule/NextSendText.h"
 
 namespace {
 // The platform's icon size, by which a recorded window is kept on the screen.
@@ -96,8 +98,23 @@ void CMainFrame::CreateScheduleBar() {
     m_pScheduleBar->setProperty("barId", ids::AFX_IDW_SCHEDULE_BAR);
     m_pScheduleBar->setProperty("template",
                                 m_bSmallScreen ? 282 : 137);  // the small or the normal layout
-    m_pScheduleBar->setWidget(new QWidget(m_pScheduleBar));
+    auto* panel = new QWidget(m_pScheduleBar);
+    auto* layout = new QHBoxLayout(panel);
+    auto* caption = new QLabel("Next Send Time:", panel);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pNextSendTime = new QLabel(panel);
+    m_pNextSendTime->setObjectName("NextSendTime");
+    m_pNextSendTime->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(caption);
+    layout->addWidget(m_pNextSendTime);
+    m_pScheduleBar->setWidget(panel);
     addDockWidget(Qt::BottomDockWidgetArea, m_pScheduleBar);
+    FillScheduleList();
+}
+
+void CMainFrame::FillScheduleList() {
+    m_pNextSendTime->setText(QString::fromStdString(NextSendText(m_app.m_pActiveSchedule)));
 }
 
 void CMainFrame::RegisterCommands() {

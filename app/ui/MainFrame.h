@@ -13,6 +13,7 @@
 #include "framework/CmdTarget.h"
 #include "framework/CommandRouter.h"
 #include "framework/ProfileStore.h"
+#include "schedule/ScheduleView.h"
 
 class CCommandBinder;
 class CTessivoApp;
@@ -21,7 +22,7 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 
-class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow {
+class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IScheduleView {
     Q_OBJECT
 public:
     struct Screen {
@@ -38,6 +39,10 @@ public:
     bool RestorePlacement() override;
     void ShowDefault() override;
     CScheduleTimer& ScheduleTimer() override { return *m_scheduleTimer; }
+    IScheduleView& ScheduleView() override { return *this; }
+
+    // IScheduleView: so far the bar shows only the next send time.
+    void FillScheduleList() override;
 
     QMdiArea* MdiArea() const { return m_pMdiArea; }
     const CCommandRouter& Router() const { return m_router; }
@@ -74,5 +79,6 @@ private:
     QLabel* m_pMessagePane = nullptr;
     QLabel* m_pClockPane = nullptr;
     QDockWidget* m_pScheduleBar = nullptr;
+    QLabel* m_pNextSendTime = nullptr;
     DropHandler m_onDrop;
 };

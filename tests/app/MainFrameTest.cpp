@@ -122,6 +122,13 @@ TEST_F(MainFrameTest, TheClockPaneShowsTheTimeAfterAnIdleUpdate) {
     EXPECT_TRUE(SpinUntil([&] { return Frame().ClockPane()->text() != first; }, 3000));
 }
 
+TEST_F(MainFrameTest, TheScheduleBarShowsTheNextSendTimeOfTheEvaluation) {
+    Start();
+    const auto* field = Frame().ScheduleBar()->findChild<QLabel*>("NextSendTime");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "No Active Schedules");
+}
+
 TEST_F(MainFrameTest, CommandStatesFollowTheirRules) {
     Start();
     Frame().Binder().UpdateIdle();

@@ -13,16 +13,20 @@
 #include "framework/CommandRouter.h"
 #include "framework/ui/WindowTimers.h"
 #include "resources/ResourceIds.h"
+#include "schedule/ScheduleView.h"
 #include "shell/Installation.h"
+#include "tests/support/FakeScheduleClock.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/PromptRecorder.h"
 #include "tests/support/TempSettings.h"
+#include "tests/support/TimeZoneScope.h"
 
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
 namespace {
 // The desktop side as start-up sees it; the real one is exercised by the main-window tests.
-class FakeHost : public IAppHost, public IMainWindow {
+class FakeHost : public IAppHost, public IMainWindow, public IScheduleView {
 public:
     bool AcquireSingleInstance() override { return acquire; }
     void BringRunningInstanceForward() override { ++forwardRequests; }
@@ -43,6 +47,8 @@ public:
     bool RestorePlacement() override { return false; }
     void ShowDefault() override { ++shown; }
     CScheduleTimer& ScheduleTimer() override { return *scheduleTimer; }
+    IScheduleView& ScheduleView() override { return *this; }
+    void FillScheduleList() override { ++fills; }
 
     bool acquire = true;
     bool createWindow = true;
@@ -51,7 +57,11 @@ public:
     std::vector<std::string> chosen, opened, desktopTargets;
     std::string lastFilter;
     OpenResult openResult = OpenResult::Ok;
-    std::unique_ptr<CScheduleTimer> scheduleTimer;
+    int fills = 0;
+    CLogRecorder timerLog;
+    CWindowTimers timers{[this](int) { scheduleTimer->OnScheduleTimer(); }};
+    std::unique_ptr<CScheduleTimer> scheduleTimer =
+        std::make_unique<CScheduleTimer>(timers, timerLog, [](const auto&, const auto&) {});
 };
 
 std::string ReadFile(const std::string& path) {
@@ -65,7 +75,8 @@ struct TessivoAppTest : ::testing::Test {
     CTempSettings settings;
     FakeHost host;
     CPromptRecorder prompt;
-    CTessivoApp app{host, prompt};
+    CFakeScheduleClock clock;
+    CTessivoApp app{host, prompt, clock};
 
     void Install() { ASSERT_TRUE(InstallDefaults().ok); }
     std::string Log() const { return ReadFile(settings.Home() + "/Tessivo.log"); }
@@ -307,6 +318,81 @@ TEST_F(TessivoAppTest, ACurrentNameThatMatchesNoRecordLeavesNoneAndExitKeepsTheS
     EXPECT_EQ(app.m_pCurrentAnnotation, nullptr);
     app.ExitInstance();
     EXPECT_EQ(store.GetCurrentTransfer(), "Gone");
+}
+
+namespace {
+// A weekday schedule from 9:00 AM to 5:00 PM, every hour, sending with Roof.
+void WriteWeekdaySchedule(const std::string& home) {
+    fs::create_directories(home + "/trx");
+    fs::create_directories(home + "/sch");
+    WriteRecord(home + "/trx/Roof.trx", TransferNamed("Roof", "None"));
+    CSchedule s = ScheduleNamed("Day", "Roof");
+    s.m_bMonday = s.m_bTuesday = s.m_bWednesday = s.m_bThursday = s.m_bFriday = true;
+    s.m_nHours = 1;
+    s.m_timeStart = 1767254400;  // 2026-01-01 9:00 AM in Berlin
+    s.m_timeStop = s.m_timeStart + 8 * 3600;
+    WriteRecord(home + "/sch/Day.sch", s);
+}
+}  // namespace
+
+TEST_F(TessivoAppTest, StartUpEvaluatesTheSchedulesAndArmsTheTimer) {
+    CTimeZoneScope zone("Europe/Berlin");
+    Install();
+    WriteWeekdaySchedule(settings.Home());
+    CSettingsStore(prompt).SetCurrentSchedule("Day");
+    clock.Set(1780388400);  // Tuesday 2 June 2026, 10:20 AM in Berlin
+
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_NE(app.m_pActiveSchedule, nullptr);
+    EXPECT_EQ(app.m_pActiveSchedule, app.FindSchedule("Day"));
+    EXPECT_TRUE(app.m_pActiveSchedule->m_bPending);
+    EXPECT_EQ(app.m_pActiveSchedule->m_timeNext, 1780390800);  // 11:00 AM
+    EXPECT_EQ(host.timerLog.Lines(),
+              (Texts{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 2399000"}));
+    EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
+    EXPECT_EQ(host.fills, 1);
+    app.ExitInstance();
+    EXPECT_EQ(app.m_pActiveSchedule, nullptr);
+}
+
+TEST_F(TessivoAppTest, TheTimerSendsOnceWithTheActiveSchedulesTransferAndIsArmedAgain) {
+    CTimeZoneScope zone("Europe/Berlin");
+    Install();
+    WriteWeekdaySchedule(settings.Home());
+    CSettingsStore(prompt).SetCurrentSchedule("Day");
+    clock.Set(1780388400);
+    ASSERT_TRUE(app.InitInstance({}));
+    CSchedule* day = app.m_pActiveSchedule;
+    ASSERT_NE(day, nullptr);
+
+    std::vector<std::string> sent;
+    app.SetScheduledSend([&](CTransfer& transfer) {
+        sent.push_back(transfer.GetName());
+        EXPECT_TRUE(app.m_bSending);
+        // A second firing while the send starts sends nothing.
+        host.scheduleTimer->OnScheduleTimer();
+        // Like Send: the evaluation for the following send.
+        app.m_pScheduler->Reschedule();
+    });
+    clock.Set(day->m_timeNext);
+    host.scheduleTimer->OnScheduleTimer();
+
+    EXPECT_EQ(sent, Texts{"Roof"});
+    EXPECT_EQ(app.m_pActiveSchedule, day);
+    EXPECT_TRUE(day->m_bPending);
+    EXPECT_EQ(day->m_timeNext, 1780394400);  // noon
+    EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
+    const Texts lines = host.timerLog.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Timer fired -Starting to send image"), 2);
+    EXPECT_EQ(lines.back(), "Setting Timer to: " + std::to_string((3600 - 1) * 1000));
+
+    // Without a due send the timer only logs.
+    day->m_bPending = false;
+    host.scheduleTimer->OnScheduleTimer();
+    app.m_pActiveSchedule = nullptr;
+    host.scheduleTimer->OnScheduleTimer();
+    EXPECT_EQ(sent.size(), 1u);
+    app.ExitInstance();
 }
 
 TEST(CommandLineTest, SplashCanBeSwitchedOff) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # tessivo-cli list on a base folder of transfers, schedules and annotations: the records in list
-# order as start-up loads them, the load messages on standard error, the current names last.
+# order as start-up loads them, the load messages on standard error, the current names, and what
+# one schedule evaluation makes of the active schedule.
 set -euo pipefail
 cli="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" TZ=UTC
+export HOME="$work/home" TZ=UTC LC_ALL=C
 unset XDG_CONFIG_HOME XDG_DATA_HOME TESSIVO_HOME
 mkdir -p "$HOME"
 
@@ -119,7 +120,24 @@ Current Transfer: B
 Current Annotation: Stamp
 Current Schedule: Day
 END
-diff -u "$work/expected.txt" "$work/out.txt" || fail "unexpected listing"
+head -n -2 "$work/out.txt" > "$work/records.txt"
+diff -u "$work/expected.txt" "$work/records.txt" || fail "unexpected listing"
+
+# Day sends every two minutes from midnight to 9:05 AM on Mondays, Saturdays and Sundays: the
+# next send lies in such a window, where the timer points from the moment of the evaluation.
+after=$(date +%s)
+next="$(tail -n 2 "$work/out.txt" | head -n 1)"
+timer="$(tail -n 1 "$work/out.txt")"
+echo "$next" | grep -Eq '^Next Send Time: (Mon|Sat|Sun), ((12|[1-8]):[0-5][02468]|9:0[024]):00 AM$' ||
+    fail "next send outside the schedule: $next"
+ms="$(echo "$timer" | sed -n 's/^Timer: \([1-9][0-9]*\) ms$/\1/p')"
+[ -n "$ms" ] && [ $((ms % 1000)) -eq 0 ] || fail "unexpected timer: $timer"
+found=0
+for back in 0 1 2 3 4 5; do
+    at=$((after - back + ms / 1000))
+    [ "$next" = "Next Send Time: $(date -u -d "@$at" '+%a, %-I:%M:%S %p')" ] && found=1
+done
+[ $found = 1 ] || fail "the timer ($timer) does not point at the next send ($next)"
 [ "$(cat "$work/err.txt")" = "Could not load the transfer's file:  $base/trx/bad.trx" ] ||
     fail "unexpected messages: $(cat "$work/err.txt")"
 grep -q None "$base/sch/Lost.sch" || fail "the schedule without its transfer was not stored again"
@@ -127,7 +145,8 @@ grep -q None "$base/sch/Lost.sch" || fail "the schedule without its transfer was
 # The base folder from the environment; no records and no current names.
 TESSIVO_HOME="$work/empty" "$cli" list > "$work/empty.txt" 2> "$work/empty-err.txt" ||
     fail "list on an empty base folder failed"
-printf 'Current Transfer: \nCurrent Annotation: \nCurrent Schedule: \n' | cmp -s - "$work/empty.txt" ||
+printf 'Current Transfer: \nCurrent Annotation: \nCurrent Schedule: \nNext Send Time: No Active Schedules\nTimer: none\n' |
+    cmp -s - "$work/empty.txt" ||
     fail "empty listing: $(cat "$work/empty.txt")"
 
 "$cli" list --help | grep -q -- "--home DIR" || fail "list --help"
