@@ -119,30 +119,36 @@ std::string InterfaceOf(std::string_view line) {
     return {};
 }
 
-int MilestoneOf(std::string_view line) {
+struct Milestone {
+    int state;
+    bool again;  // reported again when pppd reaches it again
+};
+
+Milestone MilestoneOf(std::string_view line) {
+    // chat's many progress lines tell only that it got that far.
     if (IsDialCommand(line)) {
-        return kDialConnectDevice;
+        return {kDialConnectDevice, false};
     }
     if (IsChatProgress(line)) {
-        return kDialPortOpened;
+        return {kDialPortOpened, false};
     }
     if (line == "Serial connection established.") {
-        return kDialDeviceConnected;
+        return {kDialDeviceConnected, true};
     }
     if (StartsWith(line, "Connect: ")) {
-        return kDialAllDevicesConnected;
+        return {kDialAllDevicesConnected, true};
     }
     // pppd goes on to the network protocols as soon as authentication has succeeded.
     if (Contains(line, "authentication succeeded")) {
-        return kDialAuthProject;
+        return {kDialAuthProject, true};
     }
     if (StartsWith(line, "local  IP address ") || StartsWith(line, "local  LL address ")) {
-        return kDialProjected;
+        return {kDialProjected, true};
     }
     if (StartsWith(line, "remote IP address ") || StartsWith(line, "remote LL address ")) {
-        return kDialConnected;
+        return {kDialConnected, true};
     }
-    return -1;
+    return {-1, false};
 }
 }  // namespace
 
@@ -175,13 +181,15 @@ std::vector<int> CPppdOutput::ReadLine(std::string_view raw) {
     if (m_nReason == 0) {
         m_nReason = FailureReason(line);
     }
-    const int milestone = MilestoneOf(line);
-    if (milestone == kDialAuthProject) {
+    const Milestone milestone = MilestoneOf(line);
+    if (milestone.state < 0 ||
+        (!milestone.again && StepIndex(milestone.state) <= StepIndex(m_nLastState))) {
+        return states;
+    }
+    if (milestone.state == kDialAuthProject) {
         Reach(kDialAuthenticated, states);
     }
-    if (milestone >= 0) {
-        Reach(milestone, states);
-    }
+    Reach(milestone.state, states);
     return states;
 }
 
