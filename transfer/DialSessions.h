@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,7 +20,6 @@ public:
 
     DialHandle Handle() const { return m_hConn; }
     const std::string& Entry() const { return m_strEntry; }
-    bool HangUpAsked() const { return m_bHangUp; }
     // The device of the line while it is connected, else empty.
     std::string ConnectedDevice();
 

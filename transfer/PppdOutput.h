@@ -1,6 +1,8 @@
 #pragma once
 // Follows one pppd run through its log lines (and those of the chat script it runs): the states
-// it reaches, the network interface it uses, and why it failed.
+// it reaches, the network interface it uses, and why it failed. chat's own lines reach pppd's
+// log only when chat writes to standard error (-s, or -e for the modem's answers); without them
+// a failed dial is known only by pppd's exit status.
 #include <string>
 #include <string_view>
 #include <vector>
