@@ -1,0 +1,53 @@
+#pragma once
+// What the FTP tests share: time-outs short enough that no failing test waits long, a login to
+// a test server, bytes to upload, and an upload in 1024-byte writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "tests/support/FtpTestServer.h"
+#include "transfer/FtpFile.h"
+#include "transfer/FtpSession.h"
+
+inline FtpSettings ShortTimeouts() {
+    FtpSettings settings;
+    settings.connectTimeout = std::chrono::milliseconds(2000);
+    settings.responseTimeout = std::chrono::milliseconds(1000);
+    settings.stallTimeout = std::chrono::seconds(1);
+    return settings;
+}
+
+inline std::string RandomBytes(std::size_t size, unsigned seed = 7) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+inline std::string ReadDiskFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Writes the bytes in pieces of at most 1024 and closes the file; false at the first error.
+inline bool UploadBytes(CFtpConnection& connection, const std::string& name,
+                        const std::string& bytes, CInternetError& error) {
+    std::unique_ptr<CFtpFile> file = connection.OpenFile(name, error);
+    if (!file) {
+        return false;
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += CFtpFile::kMaxWrite) {
+        const std::size_t n = std::min(CFtpFile::kMaxWrite, bytes.size() - at);
+        if (!file->Write(bytes.data() + at, n, error)) {
+            return false;
+        }
+    }
+    return file->Close(error);
+}
