@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "transfer/FtpFile.h"
 
@@ -317,6 +318,7 @@ void CFtpConnection::Start() {
     m_lastCommand = FtpCommand::None;
     m_nQuoteReply = 0;
     m_strQuoteReply.clear();
+    m_bErrorStale = false;
     m_bDone = false;
     m_result = CURLE_OK;
     if (curl_multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK) {
@@ -364,7 +366,7 @@ void CFtpConnection::Describe(CURLcode result, const std::string& what,
     long reply = 0;
     curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &reply);
     std::string text = what + ": " + curl_easy_strerror(result);
-    if (m_szError[0] != '\0') {
+    if (m_szError[0] != '\0' && !m_bErrorStale) {
         text += " (" + std::string(m_szError) + ")";
     }
     if (!m_strLastReply.empty()) {
@@ -383,14 +385,19 @@ int CFtpConnection::OnDebug(CURL*, curl_infotype type, char* data, size_t size, 
     auto* connection = static_cast<CFtpConnection*>(self);
     if (type == CURLINFO_HEADER_OUT) {
         // Only the command word is looked at: the line of PASS holds the password.
-        const std::string line(data, size);
-        std::string verb = line.substr(0, line.find_first_of(" \r\n"));
+        const std::string_view line(data, size);
+        std::string verb(line.substr(0, std::min<size_t>(line.find_first_of(" \r\n"), 8)));
         for (char& c : verb) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
         connection->m_lastCommand = verb == "USER"   ? FtpCommand::User
                                     : verb == "PASS" ? FtpCommand::Pass
                                                      : FtpCommand::Other;
+        // Around the data connection of active mode curl notes a harmless failure and then
+        // keeps no later message, so from here on its message may say nothing about the request.
+        if (verb == "EPRT" || verb == "PORT") {
+            connection->m_bErrorStale = true;
+        }
         connection->m_bAwaitQuoteReply =
             !connection->m_strQuoteVerb.empty() && verb == connection->m_strQuoteVerb;
     } else if (type == CURLINFO_HEADER_IN) {

@@ -72,6 +72,7 @@ private:
     CURLM* m_pMulti = nullptr;
     CURL* m_pEasy = nullptr;
     char m_szError[CURL_ERROR_SIZE] = {};
+    bool m_bErrorStale = false;
     bool m_bAdded = false;
     bool m_bDone = false;
     CURLcode m_result = CURLE_OK;

@@ -58,6 +58,8 @@ def run_ftp(args):
                 self._resp = ("426 Connection closed; transfer aborted.", lambda *a: None)
                 self.close()
 
+        handle_read_event = handle_read
+
     class Handler(FTPHandler):
         auth_failed_timeout = 0.1
 
