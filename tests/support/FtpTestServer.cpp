@@ -92,6 +92,13 @@ bool CFtpTlsTestServer::Start(std::string& why) {
         why = "openssl could not make a certificate";
         return false;
     }
+    // vsftpd 3.0.3 loses data now and then on TLS 1.3 uploads ("426 Failure reading network
+    // stream", with the curl tool too), so the test server keeps to TLS 1.2.
+    std::ofstream(root + "/openssl.cnf")
+        << "openssl_conf = default_conf\n[default_conf]\nssl_conf = ssl_sect\n"
+        << "[ssl_sect]\nsystem_default = system_default_sect\n"
+        << "[system_default_sect]\nMaxProtocol = TLSv1.2\n";
+    m_process.SetExtraEnvironment({"OPENSSL_CONF=" + root + "/openssl.cnf"});
     // The port is picked before vsftpd binds it; another program taking it in between is
     // retried with a new one.
     for (int attempt = 0; attempt < 3; ++attempt) {

@@ -50,7 +50,8 @@ bool WaitReaped(pid_t pid, std::chrono::milliseconds wait, int* status) {
     return true;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, int outFd, const std::string& errorFile) {
+pid_t Spawn(const std::vector<std::string>& argv, int outFd, const std::string& errorFile,
+            const std::vector<std::string>& extraEnv = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outFd >= 0) {
@@ -64,7 +65,13 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd, const std::string& 
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
     std::vector<char*> args = ArgvOf(argv);
-    if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::vector<char*> env = ArgvOf(extraEnv);
+    env.pop_back();
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        env.push_back(*entry);
+    }
+    env.push_back(nullptr);
+    if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) {
         pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -80,7 +87,7 @@ bool CTestProcess::Start(const std::vector<std::string>& argv, const std::string
         why = "no pipe";
         return false;
     }
-    m_pid = Spawn(argv, fds[1], errorFile);
+    m_pid = Spawn(argv, fds[1], errorFile, m_extraEnv);
     if (fds[1] >= 0) {
         ::close(fds[1]);
     }

@@ -18,6 +18,8 @@ public:
     // given, waits up to `wait` for the first line of its standard output.
     bool Start(const std::vector<std::string>& argv, const std::string& errorFile,
                std::string* firstLine, std::chrono::milliseconds wait, std::string& why);
+    // "NAME=value" entries added to the environment of the programs started from now on.
+    void SetExtraEnvironment(std::vector<std::string> entries) { m_extraEnv = std::move(entries); }
     void Stop();
     bool Running();
     pid_t Pid() const { return m_pid; }
@@ -28,6 +30,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_nOutput = -1;
+    std::vector<std::string> m_extraEnv;
 };
 
 // A port on 127.0.0.1 that nothing listens on at the moment; 0 when none could be found.
