@@ -3,6 +3,7 @@
 // a test server, bytes to upload, and an upload in 1024-byte writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -46,6 +47,28 @@ inline bool UploadBytes(CFtpConnection& connection, const std::string& name,
     for (std::size_t at = 0; at < bytes.size(); at += CFtpFile::kMaxWrite) {
         const std::size_t n = std::min(CFtpFile::kMaxWrite, bytes.size() - at);
         if (!file->Write(bytes.data() + at, n, error)) {
+            return false;
+        }
+    }
+    return file->Close(error);
+}
+
+// Copies a local file in 1024-byte reads and writes, as a send does.
+inline bool UploadFile(CFtpConnection& connection, const std::string& path, const std::string& name,
+                       CInternetError& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> local(std::fopen(path.c_str(), "rb"),
+                                                          &std::fclose);
+    if (!local) {
+        error.Set(kErrGeneral, "cannot read " + path);
+        return false;
+    }
+    std::unique_ptr<CFtpFile> file = connection.OpenFile(name, error);
+    if (!file) {
+        return false;
+    }
+    char buffer[CFtpFile::kMaxWrite];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, local.get())) > 0;) {
+        if (!file->Write(buffer, n, error)) {
             return false;
         }
     }
