@@ -12,6 +12,7 @@ const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> commands = {
         InstallCommand(),
         ListCommand(),
+        TestTransferCommand(),
     };
     return commands;
 }

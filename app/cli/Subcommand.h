@@ -14,3 +14,4 @@ struct Subcommand {
 
 Subcommand InstallCommand();
 Subcommand ListCommand();
+Subcommand TestTransferCommand();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/transfer/FtpTestSession.h"
+#include "transfer/FtpFolder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -85,13 +86,25 @@ TEST_F(FtpConnectionTest, AMissingFolderIsReportedThenCreatedAndUsed) {
     EXPECT_EQ(m_server.CountCommands("USER"), 1) << m_server.CommandLog();
 }
 
-TEST_F(FtpConnectionTest, AFolderThatCannotBeCreatedLeavesTheUploadInTheLoginFolder) {
+TEST_F(FtpConnectionTest, EnteringATransfersFolderMakesEveryMissingLevel) {
     CInternetError error;
-    // Its parent does not exist, so the server cannot make it.
-    EXPECT_FALSE(m_connection->SetCurrentDirectory("no/such", error));
-    EXPECT_FALSE(m_connection->CreateDirectory("no/such", error));
-    EXPECT_FALSE(error.m_strDescription.empty());
-    EXPECT_FALSE(m_connection->SetCurrentDirectory("no/such", error));
+    ASSERT_TRUE(EnterRemoteFolder(*m_connection, "pub/cam/roof", error)) << error.m_strDescription;
+    EXPECT_EQ(m_connection->GetCurrentDirectory(), "/pub/cam/roof");
+    ASSERT_TRUE(EnterRemoteFolder(*m_connection, "/pub/cam", error)) << error.m_strDescription;
+    ASSERT_TRUE(EnterRemoteFolder(*m_connection, "/pub/cam/yard/", error));
+    ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", "y", error)) << error.m_strDescription;
+    EXPECT_EQ(OnServer("pub/cam/yard/cam.jpg"), "y");
+    EXPECT_TRUE(fs::is_directory(m_server.Home() + "/pub/cam/roof"));
+}
+
+TEST_F(FtpConnectionTest, AFolderThatCannotBeMadeLeavesTheUploadInTheLoginFolder) {
+    std::ofstream(m_server.Home() + "/blocked") << "a file in the way";
+    CInternetError error;
+    EXPECT_FALSE(EnterRemoteFolder(*m_connection, "blocked/cam", error));
+    EXPECT_NE(error.m_strDescription.find("Could not create the remote folder \"/blocked/cam\""),
+              std::string::npos)
+        << error.m_strDescription;
+    EXPECT_EQ(m_connection->GetCurrentDirectory(), "/");
     ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", "x", error)) << error.m_strDescription;
     EXPECT_EQ(OnServer("cam.jpg"), "x");
 }
