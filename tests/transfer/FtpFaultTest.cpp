@@ -103,3 +103,23 @@ TEST(FtpFaultLoginTest, LineBreaksInTheAccountAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(server.CommandLog(), "");
 }
 }  // namespace
+
+namespace {
+// No SSH server runs here; these show that an SSH login fails cleanly, never hangs.
+TEST(FtpFaultSshTest, AnSshLoginToNoServerOrToAnFtpServerFails) {
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    EXPECT_FALSE(session.GetFtpConnection("sftp://127.0.0.1:" + std::to_string(FreeLoopbackPort()),
+                                          "cam", "pw", error));
+    EXPECT_EQ(error.m_nCode, kErrCannotConnect) << error.m_strDescription;
+
+    CFtpTestServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    // The SSH greeting never comes: the connect time-out ends the wait.
+    EXPECT_FALSE(session.GetFtpConnection("sftp://" + server.Address(), "cam", "pw", error));
+    EXPECT_EQ(error.m_nCode, kErrTimeout);
+    EXPECT_NE(error.m_strDescription.find("sftp://127.0.0.1"), std::string::npos)
+        << error.m_strDescription;
+}
+}  // namespace

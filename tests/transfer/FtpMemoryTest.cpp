@@ -1,7 +1,6 @@
 // Memory use of an upload does not grow with the file: a 100 MB file costs no more than 2 MB
 // of peak memory beyond what a 1 MB file costs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -9,31 +8,6 @@
 #include "tests/transfer/FtpTestSession.h"
 
 namespace {
-// The process's peak resident size in KiB (VmHWM).
-long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
-        }
-    }
-    return -1;
-}
-
-// Starts the peak afresh from the current size, where the kernel allows it; without that the
-// peak only grows, which still shows any growth of the larger upload.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-void MakeFile(const std::string& path, std::size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    const std::string block = RandomBytes(1 << 20);
-    for (std::size_t left = size; left > 0; left -= std::min(left, block.size())) {
-        out.write(block.data(), static_cast<std::streamsize>(std::min(left, block.size())));
-    }
-}
-
 TEST(FtpMemoryTest, PeakMemoryOfA100MbUploadIsWithin2MbOfA1MbUpload) {
     CFtpTestServer server;
     std::string why;

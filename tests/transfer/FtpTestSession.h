@@ -1,6 +1,6 @@
 #pragma once
-// What the FTP tests share: time-outs short enough that no failing test waits long, a login to
-// a test server, bytes to upload, and an upload in 1024-byte writes.
+// What the FTP tests and benchmarks share: time-outs short enough that no failing test waits
+// long, bytes and files to upload, uploads in 1024-byte writes, and the peak memory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,4 +73,29 @@ inline bool UploadFile(CFtpConnection& connection, const std::string& path, cons
         }
     }
     return file->Close(error);
+}
+
+// The process's peak resident size in KiB (VmHWM).
+inline long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+// Starts the peak afresh from the current size, where the kernel allows it; without that the
+// peak only grows, which still shows any growth of the larger upload.
+inline void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+inline void MakeFile(const std::string& path, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string block = RandomBytes(1 << 20);
+    for (std::size_t left = size; left > 0; left -= std::min(left, block.size())) {
+        out.write(block.data(), static_cast<std::streamsize>(std::min(left, block.size())));
+    }
 }
