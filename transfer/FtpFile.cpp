@@ -62,10 +62,15 @@ bool CFtpFile::Close(CInternetError& error) {
     if (m_bClosed) {
         return true;
     }
+    m_bClosed = true;
+    if (m_connection.m_pEasy == nullptr) {
+        error.Set(kErrGeneral, "Could not upload the remote file \"" + m_strName +
+                                   "\": the connection was closed first.");
+        return false;
+    }
     m_bEnd = true;
     Resume();
     const CURLcode result = m_connection.Finish();
-    m_bClosed = true;
     m_connection.m_bFileOpen = false;
     if (result != CURLE_OK) {
         m_connection.Describe(result, "Could not upload the remote file \"" + m_strName + "\"",

@@ -2,6 +2,7 @@
 // A remote file open for writing. Written bytes pass through a small buffer and go out in
 // pieces of at most kMaxWrite bytes, so memory use does not grow with the file. Closing ends
 // the upload normally: what was written stays on the server, even when the writer stopped early.
+// A file must not outlive its connection.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@ goes to --log, one line each, with the argument of PASS masked. --fault makes it
   refuse-user  answers 530 to USER
   refuse-pass  answers 530 to PASS
   drop-data    closes the data connection after --drop-after bytes of an upload
+  stall-data   stops reading the data connection after --drop-after bytes of an upload
   full         answers 552 to STOR
 """
 import argparse
@@ -60,6 +61,12 @@ def run_ftp(args):
 
         handle_read_event = handle_read
 
+    class StallingDTPHandler(DTPHandler):
+        def readable(self):
+            if self.receive and self.tot_bytes_received >= args.drop_after:
+                return False
+            return super().readable()
+
     class Handler(FTPHandler):
         auth_failed_timeout = 0.1
 
@@ -77,6 +84,9 @@ def run_ftp(args):
     Handler.authorizer = authorizer
     if args.fault == "drop-data":
         Handler.dtp_handler = DroppingDTPHandler
+    elif args.fault == "stall-data":
+        StallingDTPHandler.timeout = 0  # pyftpdlib would end a stalled transfer by itself
+        Handler.dtp_handler = StallingDTPHandler
     server = FTPServer(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever()

@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Small enough to be sent whole before the drop shows, when only the 426 answer tells.
         FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
                   "cam.jpg", 130 * 1024},
+        // The server stops reading: no progress for the stall time-out ends the upload.
+        FaultCase{"stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred", "cam.jpg"},
         FaultCase{"full", nullptr, nullptr, true, kErrGeneral, "FTP Error occurred", "552"},
         FaultCase{nullptr, nullptr, nullptr, false, 12029, "Cannot connect to Internet",
                   "127.0.0.1"},
