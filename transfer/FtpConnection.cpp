@@ -150,6 +150,11 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
             break;
         }
     }
+    if (m_settings.fnAbort) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CFtpConnection::OnProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &CFtpConnection::OnDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
@@ -414,6 +419,10 @@ int CFtpConnection::OnDebug(CURL*, curl_infotype type, char* data, size_t size, 
         }
     }
     return 0;
+}
+
+int CFtpConnection::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<CFtpConnection*>(self)->m_settings.fnAbort() ? 1 : 0;
 }
 
 size_t CFtpConnection::OnListData(char*, size_t size, size_t count, void*) {

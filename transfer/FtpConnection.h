@@ -65,6 +65,7 @@ private:
     std::string Scrubbed(std::string reply) const;
 
     static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static size_t OnListData(char*, size_t size, size_t count, void*);
 
     CFtpAddress m_address;

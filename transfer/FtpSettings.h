@@ -1,6 +1,8 @@
 #pragma once
-// How long the FTP layer waits, and whom it trusts. Tests shorten the waits.
+// How long the FTP layer waits, when it stops waiting, and whom it trusts. Tests shorten the
+// waits.
 #include <chrono>
+#include <functional>
 #include <string>
 
 struct FtpSettings {
@@ -9,4 +11,7 @@ struct FtpSettings {
     std::chrono::seconds stallTimeout{60};              // no data moving during an upload
     std::string strTrustedCaFile;   // certificates to trust besides the system's; empty for none
     std::string strKnownHostsFile;  // SSH host keys; empty for ~/.ssh/known_hosts
+    // Asked on the FTP layer's thread at least once a second while it waits; true ends the
+    // request at once, so that a program that exits does not wait for a time-out.
+    std::function<bool()> fnAbort;
 };

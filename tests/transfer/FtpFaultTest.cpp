@@ -2,6 +2,9 @@
 // them shows the password. The servers misbehave on purpose (tests/support/ftp_server.py).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/support/LogRecorder.h"
 #include "tests/transfer/FtpTestSession.h"
 #include "transfer/StatusText.h"
@@ -107,6 +110,27 @@ TEST(FtpFaultLoginTest, LineBreaksInTheAccountAreRefusedBeforeAnythingIsSent) {
 }  // namespace
 
 namespace {
+TEST(FtpFaultAbortTest, AnAbortEndsAWaitLongBeforeItsTimeOut) {
+    CFtpTestServer server("silent");
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    std::atomic<bool> stop{false};
+    FtpSettings settings;  // the full time-outs of a real send
+    settings.fnAbort = [&stop] { return stop.load(); };
+    CFtpSession session(settings);
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    CInternetError error;
+    EXPECT_FALSE(session.GetFtpConnection(server.Address(), "cam", "pw", error));
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(error.m_nCode, kErrGeneral);
+    EXPECT_NE(error.m_strDescription.find("aborted"), std::string::npos) << error.m_strDescription;
+}
+
 // No SSH server runs here; these show that an SSH login fails cleanly, never hangs.
 TEST(FtpFaultSshTest, AnSshLoginToNoServerOrToAnFtpServerFails) {
     CFtpSession session(ShortTimeouts());
