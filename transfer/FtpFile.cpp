@@ -14,9 +14,11 @@ CFtpFile::~CFtpFile() {
 }
 
 bool CFtpFile::SetWriteBufferSize(std::size_t bytes, CInternetError& error) {
-    if (bytes < kMaxWrite || m_bWritten || m_bClosed) {
-        error.Set(kErrGeneral, "The write buffer of a remote file must hold at least " +
-                                   std::to_string(kMaxWrite) + " bytes and be set before writing.");
+    if (bytes < kMaxWrite || bytes > kMaxBufferSize || m_bWritten || m_bClosed) {
+        error.Set(kErrGeneral, "The write buffer of a remote file must hold " +
+                                   std::to_string(kMaxWrite) + " to " +
+                                   std::to_string(kMaxBufferSize) +
+                                   " bytes and be set before writing.");
         return false;
     }
     m_buffer.reserve(bytes);

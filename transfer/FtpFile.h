@@ -15,12 +15,13 @@ class CFtpFile {
 public:
     static constexpr std::size_t kMaxWrite = 1024;
     static constexpr std::size_t kDefaultBufferSize = 2048;
+    static constexpr std::size_t kMaxBufferSize = 1 << 20;
 
     ~CFtpFile();  // closes the file if it is still open
     CFtpFile(const CFtpFile&) = delete;
     CFtpFile& operator=(const CFtpFile&) = delete;
 
-    // At least kMaxWrite bytes; only before the first write.
+    // kMaxWrite to kMaxBufferSize bytes; only before the first write.
     bool SetWriteBufferSize(std::size_t bytes, CInternetError& error);
     // At most kMaxWrite bytes; returns once they are buffered or sent.
     bool Write(const void* data, std::size_t size, CInternetError& error);

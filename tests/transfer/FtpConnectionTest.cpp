@@ -48,6 +48,7 @@ TEST_F(FtpConnectionTest, WritesAreLimitedTo1024BytesAndTheBufferToAtLeastThat) 
     std::unique_ptr<CFtpFile> file = m_connection->OpenFile("big.bin", error);
     ASSERT_TRUE(file) << error.m_strDescription;
     EXPECT_FALSE(file->SetWriteBufferSize(1023, error));
+    EXPECT_FALSE(file->SetWriteBufferSize(std::size_t(1) << 40, error));
     EXPECT_TRUE(file->SetWriteBufferSize(2048, error));
     const std::string bytes = RandomBytes(1025);
     EXPECT_FALSE(file->Write(bytes.data(), bytes.size(), error));
