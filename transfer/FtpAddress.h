@@ -17,9 +17,6 @@ struct CFtpAddress {
 
     // "ftp://host:port" and the like, without a path; what curl is given.
     std::string BaseUrl() const;
-    bool UsesTls() const {
-        return m_scheme == FtpScheme::FtpExplicitTls || m_scheme == FtpScheme::FtpImplicitTls;
-    }
 };
 
 // A line break or NUL would end an FTP command early and let the rest be read as another one.
