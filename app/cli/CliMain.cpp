@@ -13,6 +13,7 @@ const std::vector<Subcommand>& Subcommands() {
         InstallCommand(),
         ListCommand(),
         PhonebookCommand(),
+        TestTransferCommand(),
     };
     return commands;
 }

@@ -15,3 +15,4 @@ struct Subcommand {
 Subcommand InstallCommand();
 Subcommand ListCommand();
 Subcommand PhonebookCommand();
+Subcommand TestTransferCommand();

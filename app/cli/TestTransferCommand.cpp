@@ -1,0 +1,141 @@
+// tessivo-cli test-transfer: logs in with a stored transfer and enters its remote folder, as a
+// send would, so that a camera can be checked before it is left alone.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/FindByName.h"
+#include "app/cli/StderrPrompt.h"
+#include "app/cli/Subcommand.h"
+#include "config/TransferStore.h"
+#include "framework/LogWriter.h"
+#include "shell/InstallPath.h"
+#include "transfer/FtpFolder.h"
+#include "transfer/FtpSession.h"
+#include "transfer/StatusText.h"
+
+namespace {
+// What the schedule bar would show and the activity log would get, one line each.
+class CPrintedStatus : public IStatusText {
+public:
+    void SetStatusText(const std::string& text) override {
+        std::printf("status: %s\n", text.c_str());
+    }
+};
+
+class CPrintedLog : public ILogWriter {
+public:
+    void WriteLog(const std::string& text) override { std::printf("log: %s\n", text.c_str()); }
+};
+
+struct Arguments {
+    std::string strName;
+    std::string strCaFile;
+    bool bPasswordFromStdin = false;
+};
+
+bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size() && !args[i + 1].empty();
+        if (arg == "--home" && hasValue) {
+            setenv("TESSIVO_HOME", args[++i].c_str(), 1);
+        } else if (arg == "--ca-file" && hasValue) {
+            parsed.strCaFile = args[++i];
+        } else if (arg == "--password-stdin") {
+            parsed.bPasswordFromStdin = true;
+        } else if (parsed.strName.empty() && !arg.empty() && arg[0] != '-') {
+            parsed.strName = arg;
+        } else {
+            std::fprintf(stderr, "tessivo-cli test-transfer: unexpected argument '%s'\n",
+                         arg.c_str());
+            return false;
+        }
+    }
+    if (parsed.strName.empty()) {
+        std::fprintf(stderr, "tessivo-cli test-transfer: which transfer? (a NAME is needed)\n");
+        return false;
+    }
+    return true;
+}
+
+// The first line of standard input, without its line end.
+std::string ReadPassword() {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+int RunTestTransfer(const std::vector<std::string>& args) {
+    Arguments parsed;
+    if (!ParseArguments(args, parsed)) {
+        return 1;
+    }
+    const std::string trxDir = ReadInstallPath() + "/trx";
+    CStderrPrompt prompt;
+    CPrintedLog log;
+    CTransferStore store(trxDir, prompt, log);
+    TransferList transfers;
+    store.LoadTransfers(transfers, [](const std::string&) { return true; });
+    CTransfer* transfer = FindByName(transfers, parsed.strName);
+    if (transfer == nullptr) {
+        std::fprintf(stderr, "tessivo-cli test-transfer: no transfer named '%s' in %s\n",
+                     parsed.strName.c_str(), trxDir.c_str());
+        return 1;
+    }
+    const std::string password =
+        parsed.bPasswordFromStdin ? ReadPassword() : transfer->m_strPassword;
+
+    FtpSettings settings;
+    settings.strTrustedCaFile = parsed.strCaFile;
+    CFtpSession session(settings);
+    CPrintedStatus status;
+    status.SetStatusText("FTP Connecting");
+    log.WriteLog("FTP Connecting");
+    CInternetError error;
+    std::unique_ptr<CFtpConnection> connection =
+        session.GetFtpConnection(transfer->m_strHost, transfer->m_strUser, password, error);
+    if (!connection) {
+        InternetErrorText(error, status, log);
+        log.WriteLog("Disconnected");
+        return 1;
+    }
+    status.SetStatusText("FTP Connected");
+    log.WriteLog("FTP Connected");
+
+    bool folderOk = true;
+    if (!transfer->m_strRemoteDir.empty() &&
+        !EnterRemoteFolder(*connection, transfer->m_strRemoteDir, error)) {
+        folderOk = false;
+        std::fprintf(stderr,
+                     "tessivo-cli test-transfer: the remote folder '%s' could not be entered or "
+                     "created; uploads would go to the login folder instead: %s\n",
+                     transfer->m_strRemoteDir.c_str(), error.m_strDescription.c_str());
+    }
+    std::printf("remote folder: %s\n", connection->GetCurrentDirectory().c_str());
+    log.WriteLog("FTP Disconnecting");
+    connection->Close();
+    log.WriteLog("Disconnected");
+    log.WriteLog("FTP Disconnected");
+    return folderOk ? 0 : 1;
+}
+}  // namespace
+
+Subcommand TestTransferCommand() {
+    return {"test-transfer", "log in with a stored transfer and enter its remote folder",
+            "tessivo-cli test-transfer NAME [--home DIR] [--ca-file FILE] [--password-stdin]\n\n"
+            "Loads the transfer NAME from the base folder (DIR, else $TESSIVO_HOME, else\n"
+            "~/.local/share/Brenlo/Tessivo), logs in to its FTP server as a send does, changes to\n"
+            "its remote folder (creating it when missing) and disconnects. Prints the texts the\n"
+            "status field would show (\"status: ...\") and the lines the activity log would get\n"
+            "(\"log: ...\"), then \"remote folder: \" and the folder uploads would go to.\n"
+            "--ca-file trusts the certificates in FILE besides the system's, for ftpes:// and\n"
+            "ftps:// servers. --password-stdin reads the password from the first line of standard\n"
+            "input instead of the transfer file (for transfers that do not keep it).\n"
+            "Exit status 0 only when the login and the remote folder worked.\n",
+            RunTestTransfer};
+}

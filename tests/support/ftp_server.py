@@ -1,0 +1,106 @@
+"""FTP server for the tests, on 127.0.0.1 only.
+
+Prints the port it listens on as the first line of standard output. Every command it receives
+goes to --log, one line each, with the argument of PASS masked. --fault makes it misbehave:
+  silent       accepts connections and never says a word
+  refuse-user  answers 530 to USER
+  refuse-pass  answers 530 to PASS
+  drop-data    closes the data connection after --drop-after bytes of an upload
+  stall-data   stops reading the data connection after --drop-after bytes of an upload
+  full         answers 552 to STOR
+"""
+import argparse
+import socket
+import sys
+import time
+
+
+def parse_args():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--home", required=True)
+    parser.add_argument("--user", action="append", default=[], help="NAME:PASSWORD")
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--fault", default="")
+    parser.add_argument("--drop-after", type=int, default=65536)
+    return parser.parse_args()
+
+
+def announce(port):
+    sys.stdout.write("%d\n" % port)
+    sys.stdout.flush()
+
+
+def run_silent():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    announce(listener.getsockname()[1])
+    kept = []
+    while True:
+        connection, _ = listener.accept()
+        kept.append(connection)
+
+
+def run_ftp(args):
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import DTPHandler, FTPHandler
+    from pyftpdlib.servers import FTPServer
+
+    authorizer = DummyAuthorizer()
+    for entry in args.user:
+        name, password = entry.split(":", 1)
+        authorizer.add_user(name, password, args.home, perm="elradfmwMT")
+    log = open(args.log, "a", buffering=1)
+
+    class DroppingDTPHandler(DTPHandler):
+        def handle_read(self):
+            super().handle_read()
+            if self.receive and self.tot_bytes_received >= args.drop_after and not self._closed:
+                self._resp = ("426 Connection closed; transfer aborted.", lambda *a: None)
+                self.close()
+
+        handle_read_event = handle_read
+
+    class StallingDTPHandler(DTPHandler):
+        def readable(self):
+            if self.receive and self.tot_bytes_received >= args.drop_after:
+                return False
+            return super().readable()
+
+    class Handler(FTPHandler):
+        auth_failed_timeout = 0.1
+
+        def pre_process_command(self, line, cmd, arg):
+            log.write("PASS ***\n" if cmd == "PASS" else line + "\n")
+            if args.fault == "refuse-user" and cmd == "USER":
+                self.respond("530 This user may not log in.")
+            elif args.fault == "refuse-pass" and cmd == "PASS":
+                self.respond("530 Login incorrect.")
+            elif args.fault == "full" and cmd == "STOR":
+                self.respond("552 Requested file action aborted: exceeded storage allocation.")
+            else:
+                super().pre_process_command(line, cmd, arg)
+
+    Handler.authorizer = authorizer
+    if args.fault == "drop-data":
+        Handler.dtp_handler = DroppingDTPHandler
+    elif args.fault == "stall-data":
+        StallingDTPHandler.timeout = 0  # pyftpdlib would end a stalled transfer by itself
+        Handler.dtp_handler = StallingDTPHandler
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    announce(server.socket.getsockname()[1])
+    server.serve_forever()
+
+
+def main():
+    args = parse_args()
+    import logging
+    logging.basicConfig(level=logging.ERROR)
+    if args.fault == "silent":
+        run_silent()
+    else:
+        run_ftp(args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,52 @@
+#include "transfer/FtpSession.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "transfer/FtpAddress.h"
+
+namespace {
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string RefusedText(const char* what) {
+    return std::string("The ") + what +
+           " contains a line break or a NUL character, which FTP cannot send; nothing was sent.";
+}
+}  // namespace
+
+CFtpSession::CFtpSession(FtpSettings settings) : m_settings(std::move(settings)) {
+    InitCurlOnce();
+}
+
+std::unique_ptr<CFtpConnection> CFtpSession::GetFtpConnection(const std::string& host,
+                                                              const std::string& user,
+                                                              const std::string& password,
+                                                              CInternetError& error) const {
+    if (HasLineBreakOrNul(host)) {
+        error.Set(kErrInvalidUrl, RefusedText("server address"));
+        return nullptr;
+    }
+    if (HasLineBreakOrNul(user)) {
+        error.Set(kErrIncorrectUser, RefusedText("user name"));
+        return nullptr;
+    }
+    if (HasLineBreakOrNul(password)) {
+        error.Set(kErrIncorrectPassword, RefusedText("password"));
+        return nullptr;
+    }
+    CFtpAddress address;
+    std::string reason;
+    if (!CFtpAddress::Parse(host, address, reason)) {
+        error.Set(kErrInvalidUrl, reason);
+        return nullptr;
+    }
+    std::unique_ptr<CFtpConnection> connection(new CFtpConnection(address, m_settings));
+    if (!connection->Login(user, password, error)) {
+        return nullptr;
+    }
+    return connection;
+}
