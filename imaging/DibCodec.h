@@ -97,4 +97,9 @@ public:
     int m_nHeight = 0;
     int m_nRowBytes = 0;
     const uint8_t* m_pColorTable = nullptr;
+
+private:
+    // The layout of a block that the JPEG and PNG writers can store (1, 2, 4, 8 or 24 bits, not
+    // empty); false with m_nError set otherwise.
+    bool GetWritableLayout(const DibBlock& block, DibLayout& layout);
 };
