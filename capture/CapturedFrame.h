@@ -12,7 +12,7 @@ struct CapturedFrame {
     // Counts the frames of one connection; a later frame has a higher number.
     uint64_t sequence = 0;
 
-    int ColorTableBytes() const { return static_cast<int>(format.biClrUsed) * 4; }
+    int ColorTableBytes() const { return static_cast<int>(format.header.colorsUsed) * 4; }
     const uint8_t* Rows() const { return block.data() + 40 + ColorTableBytes(); }
     bool Empty() const { return block.empty(); }
 };

@@ -46,14 +46,14 @@ const char* RawFormatName(int bitCount) {
 
 GstCaps* CapsForFormat(const VideoFormat& format) {
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING,
-                                        RawFormatName(format.biBitCount), nullptr);
-    if (format.biBitCount == 8) {
+                                        RawFormatName(format.header.bitCount), nullptr);
+    if (format.header.bitCount == 8) {
         // Full range: the grey ramp of the colour table maps index i to level i.
         gst_caps_set_simple(caps, "colorimetry", G_TYPE_STRING, "1:4:0:0", nullptr);
     }
-    if (format.biWidth > 0 && format.biHeight != 0) {
-        gst_caps_set_simple(caps, "width", G_TYPE_INT, format.biWidth, "height", G_TYPE_INT,
-                            std::abs(format.biHeight), nullptr);
+    if (format.header.width > 0 && format.header.height != 0) {
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, format.header.width, "height", G_TYPE_INT,
+                            std::abs(format.header.height), nullptr);
     }
     return caps;
 }
@@ -83,11 +83,11 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
         *error = "A frame of the video device could not be read.";
         return false;
     }
-    const int tableBytes = static_cast<int>(format.biClrUsed) * 4;
-    const int rowBytes = DibRowBytes(format.biWidth, format.biBitCount);
-    const int height = format.biHeight;
+    const int tableBytes = static_cast<int>(format.header.colorsUsed) * 4;
+    const int rowBytes = static_cast<int>(DibRowBytes(format.header.width, format.header.bitCount));
+    const int height = format.header.height;
     frame->format = format;
-    frame->block.assign(40 + tableBytes + static_cast<size_t>(format.biSizeImage), 0);
+    frame->block.assign(40 + tableBytes + static_cast<size_t>(format.header.imageSize), 0);
     const auto header = format.ToBytes();
     std::memcpy(frame->block.data(), header.data(), 40);
     uint8_t* table = frame->block.data() + 40;
@@ -97,7 +97,7 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
     // The DIB keeps the bottom row first; GStreamer's rows may be padded, so use its stride.
     const auto* src = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&video, 0);
-    const int copyBytes = std::min(rowBytes, format.biWidth * format.biBitCount / 8);
+    const int copyBytes = std::min(rowBytes, format.header.width * format.header.bitCount / 8);
     uint8_t* rows = table + tableBytes;
     for (int y = 0; y < height; ++y) {
         std::memcpy(rows + static_cast<size_t>(height - 1 - y) * rowBytes,

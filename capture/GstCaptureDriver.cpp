@@ -101,8 +101,8 @@ bool CGstCaptureDriver::GetStatus(CaptureStatus* status) const {
         return Fail(kNotConnected);
     }
     const VideoFormat format = m_stream->CurrentFormat();
-    status->imageWidth = static_cast<uint32_t>(format.biWidth);
-    status->imageHeight = static_cast<uint32_t>(format.biHeight);
+    status->imageWidth = static_cast<uint32_t>(format.header.width);
+    status->imageHeight = static_cast<uint32_t>(format.header.height);
     status->previewing = m_bPreview;
     status->scale = m_bScale;
     status->deviceLost = m_stream->IsLost();
@@ -122,16 +122,17 @@ bool CGstCaptureDriver::SetVideoFormat(const VideoFormat& format) {
         return Fail(kNotConnected);
     }
     const std::vector<int>& bits = m_drivers[m_nConnected].bitCounts;
-    if (std::find(bits.begin(), bits.end(), format.biBitCount) == bits.end()) {
-        return Fail("The capture driver does not offer " + std::to_string(format.biBitCount) +
+    if (std::find(bits.begin(), bits.end(), format.header.bitCount) == bits.end()) {
+        return Fail("The capture driver does not offer " + std::to_string(format.header.bitCount) +
                     "-bit frames.");
     }
-    if (format.biWidth <= 0 || format.biHeight <= 0 || format.biWidth > kMaxSide ||
-        format.biHeight > kMaxSide) {
-        return Fail("The image size " + std::to_string(format.biWidth) + " x " +
-                    std::to_string(format.biHeight) + " is not possible.");
+    if (format.header.width <= 0 || format.header.height <= 0 || format.header.width > kMaxSide ||
+        format.header.height > kMaxSide) {
+        return Fail("The image size " + std::to_string(format.header.width) + " x " +
+                    std::to_string(format.header.height) + " is not possible.");
     }
-    const VideoFormat wanted = MakeVideoFormat(format.biWidth, format.biHeight, format.biBitCount);
+    const VideoFormat wanted =
+        MakeVideoFormat(format.header.width, format.header.height, format.header.bitCount);
     const VideoFormat before = m_stream->CurrentFormat();
     if (wanted == before && !m_stream->IsLost()) {
         return true;

@@ -4,20 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "imaging/DibHeader.h"
+
 struct VideoFormat {
     static constexpr int kBytes = 44;
 
-    uint32_t biSize = 40;
-    int32_t biWidth = 0;
-    int32_t biHeight = 0;
-    uint16_t biPlanes = 1;
-    uint16_t biBitCount = 24;
-    uint32_t biCompression = 0;
-    uint32_t biSizeImage = 0;
-    int32_t biXPelsPerMeter = 0;
-    int32_t biYPelsPerMeter = 0;
-    uint32_t biClrUsed = 0;
-    uint32_t biClrImportant = 0;
+    DibHeader header;
     // Blue, green, red, 0 of colour-table entry 0 (all zero when there is no table).
     std::array<uint8_t, 4> firstColor{};
 
@@ -25,11 +17,8 @@ struct VideoFormat {
     std::array<uint8_t, kBytes> ToBytes() const;
     static VideoFormat FromBytes(const std::array<uint8_t, kBytes>& bytes);
 
-    bool operator==(const VideoFormat&) const = default;
+    bool operator==(const VideoFormat& other) const { return ToBytes() == other.ToBytes(); }
 };
-
-// Bytes of one pixel row: padded to a multiple of four bytes.
-int32_t DibRowBytes(int32_t width, int bitCount);
 
 // The format of frames this layer delivers: 24-bit BGR, 8-bit grey with 256 colours (entry 0 is
 // black) or 16-bit 5-5-5.

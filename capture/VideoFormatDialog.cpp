@@ -26,8 +26,8 @@ std::string BitCountText(int bitCount) {
 CVideoFormatDialog::CVideoFormatDialog(ICaptureDriver& driver)
     : m_driver(driver), m_sizes(driver.GetFrameSizes()), m_bitCounts(driver.GetBitCounts()) {
     if (driver.GetVideoFormat(&m_current)) {
-        m_nSize = IndexOf(m_sizes, FrameSize{m_current.biWidth, m_current.biHeight});
-        m_nBitCount = IndexOf(m_bitCounts, static_cast<int>(m_current.biBitCount));
+        m_nSize = IndexOf(m_sizes, FrameSize{m_current.header.width, m_current.header.height});
+        m_nBitCount = IndexOf(m_bitCounts, static_cast<int>(m_current.header.bitCount));
     }
 }
 
@@ -50,11 +50,11 @@ std::vector<std::string> CVideoFormatDialog::BitCountTexts() const {
 bool CVideoFormatDialog::Apply() {
     VideoFormat wanted = m_current;
     if (m_nSize >= 0 && m_nSize < static_cast<int>(m_sizes.size())) {
-        wanted.biWidth = m_sizes[m_nSize].width;
-        wanted.biHeight = m_sizes[m_nSize].height;
+        wanted.header.width = m_sizes[m_nSize].width;
+        wanted.header.height = m_sizes[m_nSize].height;
     }
     if (m_nBitCount >= 0 && m_nBitCount < static_cast<int>(m_bitCounts.size())) {
-        wanted.biBitCount = static_cast<uint16_t>(m_bitCounts[m_nBitCount]);
+        wanted.header.bitCount = static_cast<uint16_t>(m_bitCounts[m_nBitCount]);
     }
     if (!m_driver.SetVideoFormat(wanted)) {
         m_strError = m_driver.LastError();

@@ -23,7 +23,7 @@ protected:
 
 void ExpectFrameOfFormat(const CapturedFrame& frame, const VideoFormat& format) {
     EXPECT_EQ(frame.format, format);
-    ASSERT_EQ(frame.block.size(), 40u + format.biClrUsed * 4 + format.biSizeImage);
+    ASSERT_EQ(frame.block.size(), 40u + format.header.colorsUsed * 4 + format.header.imageSize);
     EXPECT_EQ(std::memcmp(frame.block.data(), format.ToBytes().data(), 40), 0);
 }
 }  // namespace
@@ -73,9 +73,9 @@ TEST_F(TestPatternDriverTest, GreyAndSixteenBitFormatsShowInTheHeaderAndTheFrame
             << c.bits << ": " << m_driver.LastError();
         VideoFormat f;
         ASSERT_TRUE(m_driver.GetVideoFormat(&f));
-        EXPECT_EQ(f.biBitCount, c.bits);
-        EXPECT_EQ(f.biClrUsed, c.colorsUsed);
-        EXPECT_EQ(f.biWidth, 322);
+        EXPECT_EQ(f.header.bitCount, c.bits);
+        EXPECT_EQ(f.header.colorsUsed, c.colorsUsed);
+        EXPECT_EQ(f.header.width, 322);
         ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
         ExpectFrameOfFormat(m_driver.GrabbedFrame(), f);
         EXPECT_TRUE(HasPicture(m_driver.GrabbedFrame())) << c.bits;
@@ -108,7 +108,7 @@ TEST_F(TestPatternDriverTest, FormatsTheDriverCannotDeliverAreRefused) {
         const char* message;
     };
     VideoFormat top = MakeVideoFormat(320, 240, 24);
-    top.biHeight = -240;
+    top.header.height = -240;
     const Case cases[] = {
         {MakeVideoFormat(320, 240, 32), "does not offer 32-bit frames"},
         {MakeVideoFormat(320, 240, 4), "does not offer 4-bit frames"},
@@ -179,7 +179,7 @@ TEST(CaptureDriverTest, ASizeTheCameraCannotDeliverKeepsTheOldFormat) {
     ASSERT_TRUE(driver.GetStatus(&s));
     EXPECT_EQ(s.imageWidth, 320u);
     ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
-    EXPECT_EQ(driver.GrabbedFrame().format.biWidth, 320);
+    EXPECT_EQ(driver.GrabbedFrame().format.header.width, 320);
 }
 
 TEST(CaptureDriverTest, CallsWithoutAConnectedDriverFail) {

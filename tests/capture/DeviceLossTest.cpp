@@ -61,7 +61,7 @@ TEST(DeviceLossTest, ACameraThatGoesAwayFailsTheNextGrabAndIsReopenedWhenBack) {
 
     ASSERT_TRUE(WaitFor([&] { return !Lost(driver); }, std::chrono::seconds(5)));
     ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
-    EXPECT_EQ(driver.GrabbedFrame().format.biWidth, 320);
+    EXPECT_EQ(driver.GrabbedFrame().format.header.width, 320);
     EXPECT_TRUE(HasPicture(driver.GrabbedFrame()));
 }
 

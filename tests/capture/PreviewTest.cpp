@@ -17,7 +17,7 @@ protected:
             std::lock_guard lock(m_mutex);
             m_times.push_back(Clock::now());
             m_sequences.push_back(frame.sequence);
-            m_widths.push_back(frame.format.biWidth);
+            m_widths.push_back(frame.format.header.width);
         });
         ASSERT_TRUE(m_driver.DriverConnect(0)) << m_driver.LastError();
     }

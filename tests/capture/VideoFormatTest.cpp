@@ -21,13 +21,15 @@ TEST(VideoFormatTest, FortyFourLittleEndianBytesInFieldOrder) {
     EXPECT_EQ(VideoFormat::FromBytes(expected), f);
 }
 
-TEST(VideoFormatTest, RowsArePaddedToFourBytes) {
-    EXPECT_EQ(DibRowBytes(642, 24), 1928);
-    EXPECT_EQ(DibRowBytes(321, 16), 644);
-    EXPECT_EQ(DibRowBytes(1, 8), 4);
-    const VideoFormat f = MakeVideoFormat(321, 2, 16);
-    EXPECT_EQ(f.biSizeImage, 1288u);
-    EXPECT_EQ(f.biClrUsed, 0u);
+TEST(VideoFormatTest, MadeFormatsDescribeTheirRowsAndColours) {
+    const VideoFormat sixteen = MakeVideoFormat(321, 2, 16);
+    EXPECT_EQ(sixteen.header.imageSize, 1288u);  // 642 bytes padded to 644
+    EXPECT_EQ(sixteen.header.colorsUsed, 0u);
+    const VideoFormat colour = MakeVideoFormat(642, 3, 24);
+    EXPECT_EQ(colour.header.imageSize, 3u * 1928);
+    EXPECT_EQ(colour.header.colorsUsed, 0u);
+    EXPECT_EQ(colour.header.planes, 1);
+    EXPECT_EQ(colour.header.size, 40u);
 }
 
 TEST(VideoFormatTest, DefaultSizePrefersTheWindowsFirstSize) {
