@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "capture/FrameFile.h"
 #include "capture/PreviewPump.h"
 #include "capture/SourceControls.h"
 #include "capture/VideoStream.h"
@@ -216,4 +217,9 @@ bool CGstCaptureDriver::GrabFrame() {
     }
     m_grabbed = std::move(*frame);
     return true;
+}
+
+bool CGstCaptureDriver::FileSaveDib(const std::string& path) {
+    std::string error;
+    return SaveFrameAsDib(m_grabbed, path, &error) || Fail(error);
 }

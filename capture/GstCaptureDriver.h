@@ -33,6 +33,7 @@ public:
     bool SetControl(const std::string& name, int value) override;
     bool GrabFrame() override;
     const CapturedFrame& GrabbedFrame() const override { return m_grabbed; }
+    bool FileSaveDib(const std::string& path) override;
     std::string LastError() const override { return m_strError; }
 
     static constexpr int kMaxSide = 8192;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "capture/GstCaptureDriver.h"
 #include "capture/VideoFormatDialog.h"
 #include "capture/VideoSourceDialog.h"
+#include "imaging/DibBMP.h"
 #include "tests/capture/TestSources.h"
 
 namespace {
@@ -61,6 +65,31 @@ TEST_F(TestPatternDriverTest, FormatChangeTo640x480ChangesStatusAndFrames) {
     EXPECT_GT(m_driver.GrabbedFrame().sequence, before);
     ExpectFrameOfFormat(m_driver.GrabbedFrame(), MakeVideoFormat(640, 480, 24));
     EXPECT_TRUE(HasPicture(m_driver.GrabbedFrame()));
+}
+
+TEST_F(TestPatternDriverTest, GrabsSavedAsDibLoadAtTheirSize) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const FrameSize size : {FrameSize{320, 240}, FrameSize{640, 480}}) {
+        ASSERT_TRUE(m_driver.SetVideoFormat(MakeVideoFormat(size.width, size.height, 24)));
+        ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+        const std::string path = dir.filePath("frame.DIB").toStdString();
+        ASSERT_TRUE(m_driver.FileSaveDib(path)) << m_driver.LastError();
+
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GT(bytes.size(), 54u);
+        EXPECT_EQ(std::string(bytes.data(), 2), "BM");
+        CDibBMP dib;
+        ASSERT_TRUE(dib.Load(path));
+        EXPECT_EQ(dib.m_nWidth, size.width);
+        EXPECT_EQ(dib.m_nHeight, size.height);
+        EXPECT_EQ(dib.m_nBitCount, 24);
+        EXPECT_EQ(dib.m_hDib, m_driver.GrabbedFrame().block);
+        EXPECT_TRUE(HasPicture(m_driver.GrabbedFrame()));
+    }
+    EXPECT_FALSE(m_driver.FileSaveDib(dir.filePath("no/such/folder/frame.DIB").toStdString()));
+    EXPECT_NE(m_driver.LastError().find("could not be written to"), std::string::npos);
 }
 
 TEST_F(TestPatternDriverTest, GreyAndSixteenBitFormatsShowInTheHeaderAndTheFrames) {
@@ -195,7 +224,11 @@ TEST(CaptureDriverTest, CallsWithoutAConnectedDriverFail) {
     EXPECT_EQ(driver.LastError(), "There is no capture driver 1.");
 
     ASSERT_TRUE(driver.DriverConnect(0));
+    ASSERT_TRUE(driver.GrabFrame());
     driver.DriverDisconnect();
     EXPECT_FALSE(driver.GrabFrame());
     EXPECT_TRUE(driver.GrabbedFrame().Empty());
+    QTemporaryDir dir;
+    EXPECT_FALSE(driver.FileSaveDib(dir.filePath("frame.DIB").toStdString()));
+    EXPECT_EQ(driver.LastError(), "No frame has been grabbed.");
 }
