@@ -31,7 +31,8 @@ public:
     virtual bool SetScale(bool scale) = 0;
     virtual bool SetPreview(bool on) = 0;
     virtual bool SetPreviewRate(int milliseconds) = 0;
-    // Preview frames go here, on the driver's preview thread.
+    // Preview frames go here, on the driver's preview thread, which disconnecting joins: the
+    // callback must hand frames on, never wait for the thread that drives the driver.
     virtual void SetFrameCallback(FrameCallback callback) = 0;
 
     // What the format dialog offers: frame sizes, and bit counts.

@@ -132,19 +132,23 @@ bool CGstCaptureDriver::SetVideoFormat(const VideoFormat& format) {
         return Fail("The image size " + std::to_string(format.header.width) + " x " +
                     std::to_string(format.header.height) + " is not possible.");
     }
+    if (m_stream->IsLost()) {
+        return Fail(m_stream->LostReason());
+    }
     const VideoFormat wanted =
         MakeVideoFormat(format.header.width, format.header.height, format.header.bitCount);
     const VideoFormat before = m_stream->CurrentFormat();
-    if (wanted == before && !m_stream->IsLost()) {
+    if (wanted == before) {
         return true;
     }
-    // Devices cannot change size while streaming: stop, set the new caps, start again.
+    // Devices cannot change size while streaming: stop, set the new caps, start again. When
+    // the old format does not come back either, the device is treated as gone and retried.
     std::string error;
     if (m_stream->Start(wanted, &error)) {
         return true;
     }
     std::string ignored;
-    m_stream->Start(before, &ignored);
+    m_stream->Start(before, &ignored, true);
     return Fail(error);
 }
 

@@ -141,7 +141,7 @@ bool CVideoStream::Play(std::string* error) {
     return true;
 }
 
-bool CVideoStream::Start(const VideoFormat& format, std::string* error) {
+bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool keepTrying) {
     if (m_pPipeline == nullptr) {
         *error = m_strBuildError;
         return false;
@@ -161,8 +161,12 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error) {
         before = m_nSequence;
     }
     if (!Play(error)) {
-        std::lock_guard lock(m_mutex);
-        m_bRunning = false;
+        if (keepTrying) {
+            KeepTrying(*error);
+        } else {
+            std::lock_guard lock(m_mutex);
+            m_bRunning = false;
+        }
         return false;
     }
     m_supervisor = std::jthread([this](std::stop_token stop) { Supervise(stop); });
@@ -175,8 +179,25 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error) {
     }
     *error = m_bLost ? m_strLostReason : "The video device sent no frame within 5 seconds.";
     lock.unlock();
-    Stop();
+    if (keepTrying) {
+        KeepTrying(*error);
+    } else {
+        Stop();
+    }
     return false;
+}
+
+void CVideoStream::KeepTrying(const std::string& reason) {
+    gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    {
+        std::lock_guard lock(m_mutex);
+        m_bRunning = true;
+        m_bEstablished = true;
+    }
+    MarkLost(reason);
+    if (!m_supervisor.joinable()) {
+        m_supervisor = std::jthread([this](std::stop_token stop) { Supervise(stop); });
+    }
 }
 
 void CVideoStream::Stop() {
@@ -281,6 +302,11 @@ uint64_t CVideoStream::Sequence() const {
 bool CVideoStream::IsLost() const {
     std::lock_guard lock(m_mutex);
     return m_bLost;
+}
+
+std::string CVideoStream::LostReason() const {
+    std::lock_guard lock(m_mutex);
+    return m_strLostReason;
 }
 
 VideoFormat CVideoStream::CurrentFormat() const {

@@ -30,8 +30,9 @@ public:
 
     // Streams frames of the format (a width of 0 leaves the size to the device); true once the
     // first frame after the settling ones has arrived, within kFrameTimeout. Control values
-    // set on the source survive a Stop and a new Start.
-    bool Start(const VideoFormat& format, std::string* error);
+    // set on the source survive a Stop and a new Start. With keepTrying a failed start leaves
+    // the stream lost and retried, as for a device that went away.
+    bool Start(const VideoFormat& format, std::string* error, bool keepTrying = false);
     void Stop();
 
     // The first frame with a sequence above `after`, waiting until the deadline. None with the
@@ -40,6 +41,7 @@ public:
                                            std::string* error);
     uint64_t Sequence() const;
     bool IsLost() const;
+    std::string LostReason() const;
     // The format of the newest frame.
     VideoFormat CurrentFormat() const;
     // Valid from construction until destruction: the source's controls are set on it.
@@ -50,6 +52,7 @@ private:
     bool Play(std::string* error);
     void Supervise(std::stop_token stop);
     void MarkLost(const std::string& reason);
+    void KeepTrying(const std::string& reason);
     void OnSample(GstSample* sample);
     static int NewSample(GstElement* sink, void* self);
 

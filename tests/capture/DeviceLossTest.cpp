@@ -58,6 +58,8 @@ TEST(DeviceLossTest, ACameraThatGoesAwayFailsTheNextGrabAndIsReopenedWhenBack) {
     EXPECT_FALSE(grabbed);
     EXPECT_EQ(driver.LastError(), "The video device stopped sending frames.");
     EXPECT_TRUE(driver.GrabbedFrame().Empty());
+    EXPECT_FALSE(driver.SetVideoFormat(MakeVideoFormat(640, 480, 24)));
+    EXPECT_EQ(driver.LastError(), "The video device stopped sending frames.");
 
     ASSERT_TRUE(WaitFor([&] { return !Lost(driver); }, std::chrono::seconds(5)));
     ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
