@@ -22,7 +22,8 @@ u32() { od -An -tu4 -j "$2" -N 4 "$1" | tr -d ' '; }
 [ "$(u32 "$work/big.bmp" 18)" = 640 ] && [ "$(u32 "$work/big.bmp" 22)" = 480 ] || fail "640x480"
 
 "$cli" grab --size 160x120 "$work/shot.jpg" > /dev/null || fail "grab to JPEG failed"
-djpeg -pnm "$work/shot.jpg" | head -c 20 | grep -q "160 120" || fail "JPEG size"
+djpeg -pnm -outfile "$work/shot.ppm" "$work/shot.jpg" || fail "JPEG does not decode"
+[ "$(head -c 11 "$work/shot.ppm")" = "$(printf 'P6\n160 120')" ] || fail "JPEG size"
 "$cli" grab --size 160x120 "$work/shot.png" > /dev/null || fail "grab to PNG failed"
 [ "$(head -c 4 "$work/shot.png" | tail -c 3)" = "PNG" ] || fail "PNG signature"
 
