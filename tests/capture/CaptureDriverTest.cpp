@@ -232,3 +232,17 @@ TEST(CaptureDriverTest, CallsWithoutAConnectedDriverFail) {
     EXPECT_FALSE(driver.FileSaveDib(dir.filePath("frame.DIB").toStdString()));
     EXPECT_EQ(driver.LastError(), "No frame has been grabbed.");
 }
+
+TEST(CaptureDriverTest, TheFirstFramesAfterConnectingAreDropped) {
+    // A source that ends after n frames: with ten dropped, the eleventh is the first delivered.
+    for (const int frames : {10, 11}) {
+        DriverEntry camera = CameraDriver(MakeElementSource(
+            "videotestsrc", {{"is-live", "true"}, {"num-buffers", std::to_string(frames)}}));
+        camera.settleFrames = kCameraSettleFrames;
+        CGstCaptureDriver driver({camera});
+        EXPECT_EQ(driver.DriverConnect(0), frames > kCameraSettleFrames) << frames;
+        if (frames <= kCameraSettleFrames) {
+            EXPECT_EQ(driver.LastError(), "Camera: The video device stopped sending frames.");
+        }
+    }
+}
