@@ -54,7 +54,11 @@ bool Connect(CGstCaptureDriver& driver, int count, const std::optional<int>& ind
 bool Save(CGstCaptureDriver& driver, const std::string& out, std::string* error) {
     const int type = CDibCodec::GetFileType(out);
     if (type == kDibFileBmp || type == kDibFileDib) {
-        return driver.FileSaveDib(out) || (*error = driver.LastError(), false);
+        if (!driver.FileSaveDib(out)) {
+            *error = driver.LastError();
+            return false;
+        }
+        return true;
     }
     CDibBMP dib;
     if (!FrameToDib(driver.GrabbedFrame(), &dib) || !dib.Save(out)) {
