@@ -118,7 +118,7 @@ std::vector<FoundDevice> MonitorDevices() {
     GList* devices = gst_device_monitor_get_devices(monitor);
     for (GList* l = devices; l != nullptr; l = l->next) {
         GstDevice* device = GST_DEVICE(l->data);
-        std::shared_ptr<const CSourceSpec> source = MakeDeviceSource(device);
+        std::shared_ptr<const CSourceFactory> source = MakeDeviceSource(device);
         std::string error;
         GstElement* element = source->Create(&error);
         if (element == nullptr) {

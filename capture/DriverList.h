@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "capture/CaptureTypes.h"
-#include "capture/SourceSpec.h"
+#include "capture/SourceFactory.h"
 
 struct DriverEntry {
     std::string description;
     std::string version;
-    std::shared_ptr<const CSourceSpec> source;
+    std::shared_ptr<const CSourceFactory> source;
     // The frame sizes the format dialog offers, smallest first.
     std::vector<FrameSize> sizes;
     // The bit counts the format dialog offers.

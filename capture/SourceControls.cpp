@@ -8,11 +8,11 @@ constexpr const char* kPatternProperty = "pattern";
 constexpr const char* kPatternName = "Pattern";
 
 GEnumClass* PatternEnum(GstElement* source) {
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(source), kPatternProperty);
-    if (spec == nullptr || !G_IS_PARAM_SPEC_ENUM(spec) || !(spec->flags & G_PARAM_WRITABLE)) {
+    GParamSpec* param = g_object_class_find_property(G_OBJECT_GET_CLASS(source), kPatternProperty);
+    if (param == nullptr || !G_IS_PARAM_SPEC_ENUM(param) || !(param->flags & G_PARAM_WRITABLE)) {
         return nullptr;
     }
-    return G_PARAM_SPEC_ENUM(spec)->enum_class;
+    return G_PARAM_SPEC_ENUM(param)->enum_class;
 }
 
 template <typename Visit>

@@ -42,7 +42,7 @@ GstElement* MakeElement(const char* factory, std::string* error) {
 }
 }  // namespace
 
-CVideoStream::CVideoStream(std::shared_ptr<const CSourceSpec> source, int settleFrames)
+CVideoStream::CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames)
     : m_source(std::move(source)), m_nSettleFrames(settleFrames) {
     if (!Build(&m_strBuildError) && m_strBuildError.empty()) {
         m_strBuildError = "The video pipeline could not be built.";

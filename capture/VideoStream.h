@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "capture/CapturedFrame.h"
-#include "capture/SourceSpec.h"
+#include "capture/SourceFactory.h"
 
 typedef struct _GstSample GstSample;
 typedef struct _GstBus GstBus;
@@ -23,7 +23,7 @@ public:
     static constexpr std::chrono::seconds kFrameTimeout{5};
     static constexpr std::chrono::seconds kRetryInterval{1};
 
-    CVideoStream(std::shared_ptr<const CSourceSpec> source, int settleFrames);
+    CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames);
     ~CVideoStream();
     CVideoStream(const CVideoStream&) = delete;
     CVideoStream& operator=(const CVideoStream&) = delete;
@@ -56,7 +56,7 @@ private:
     void OnSample(GstSample* sample);
     static int NewSample(GstElement* sink, void* self);
 
-    std::shared_ptr<const CSourceSpec> m_source;
+    std::shared_ptr<const CSourceFactory> m_source;
     const int m_nSettleFrames;
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pSource = nullptr;

@@ -9,7 +9,7 @@
 #include "capture/DriverList.h"
 #include "capture/GstRuntime.h"
 
-class CBinSource : public CSourceSpec {
+class CBinSource : public CSourceFactory {
 public:
     explicit CBinSource(std::string description) : m_strDescription(std::move(description)) {}
     GstElement* Create(std::string* error) const override {
@@ -27,7 +27,7 @@ private:
     std::string m_strDescription;
 };
 
-inline DriverEntry CameraDriver(std::shared_ptr<const CSourceSpec> source,
+inline DriverEntry CameraDriver(std::shared_ptr<const CSourceFactory> source,
                                 std::vector<FrameSize> sizes = {{320, 240}}) {
     DriverEntry d;
     d.description = "Camera";

@@ -8,15 +8,15 @@
 typedef struct _GstElement GstElement;
 typedef struct _GstDevice GstDevice;
 
-class CSourceSpec {
+class CSourceFactory {
 public:
-    virtual ~CSourceSpec() = default;
+    virtual ~CSourceFactory() = default;
     // A new floating element, or null with the reason.
     virtual GstElement* Create(std::string* error) const = 0;
 };
 
 // Properties are given as text and converted to the property's type by GStreamer.
-std::shared_ptr<const CSourceSpec> MakeElementSource(
+std::shared_ptr<const CSourceFactory> MakeElementSource(
     const std::string& factory, const std::map<std::string, std::string>& properties);
 // Keeps its own reference on the device.
-std::shared_ptr<const CSourceSpec> MakeDeviceSource(GstDevice* device);
+std::shared_ptr<const CSourceFactory> MakeDeviceSource(GstDevice* device);

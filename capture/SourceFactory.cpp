@@ -1,11 +1,11 @@
-#include "capture/SourceSpec.h"
+#include "capture/SourceFactory.h"
 
 #include <gst/gst.h>
 
 #include "capture/GstRuntime.h"
 
 namespace {
-class CElementSource : public CSourceSpec {
+class CElementSource : public CSourceFactory {
 public:
     CElementSource(std::string factory, std::map<std::string, std::string> properties)
         : m_strFactory(std::move(factory)), m_properties(std::move(properties)) {}
@@ -37,7 +37,7 @@ private:
     std::map<std::string, std::string> m_properties;
 };
 
-class CDeviceSource : public CSourceSpec {
+class CDeviceSource : public CSourceFactory {
 public:
     explicit CDeviceSource(GstDevice* device)
         : m_pDevice(static_cast<GstDevice*>(gst_object_ref(device))) {}
@@ -61,11 +61,11 @@ private:
 };
 }  // namespace
 
-std::shared_ptr<const CSourceSpec> MakeElementSource(
+std::shared_ptr<const CSourceFactory> MakeElementSource(
     const std::string& factory, const std::map<std::string, std::string>& properties) {
     return std::make_shared<CElementSource>(factory, properties);
 }
 
-std::shared_ptr<const CSourceSpec> MakeDeviceSource(GstDevice* device) {
+std::shared_ptr<const CSourceFactory> MakeDeviceSource(GstDevice* device) {
     return std::make_shared<CDeviceSource>(device);
 }
