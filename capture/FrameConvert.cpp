@@ -87,12 +87,14 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
     const int rowBytes = static_cast<int>(DibRowBytes(format.header.width, format.header.bitCount));
     const int height = format.header.height;
     frame->format = format;
-    frame->block.assign(40 + tableBytes + static_cast<size_t>(format.header.imageSize), 0);
+    // Resized, not refilled: every byte is written below, and a reused buffer is not zeroed.
+    frame->block.resize(40 + tableBytes + static_cast<size_t>(format.header.imageSize));
     const auto header = format.ToBytes();
     std::memcpy(frame->block.data(), header.data(), 40);
     uint8_t* table = frame->block.data() + 40;
     for (int i = 0; i < tableBytes / 4; ++i) {
         table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<uint8_t>(i);
+        table[4 * i + 3] = 0;
     }
     // The DIB keeps the bottom row first; GStreamer's rows may be padded, so use its stride.
     const auto* src = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0));
@@ -100,8 +102,9 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
     const int copyBytes = std::min(rowBytes, format.header.width * format.header.bitCount / 8);
     uint8_t* rows = table + tableBytes;
     for (int y = 0; y < height; ++y) {
-        std::memcpy(rows + static_cast<size_t>(height - 1 - y) * rowBytes,
-                    src + static_cast<size_t>(y) * stride, copyBytes);
+        uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * rowBytes;
+        std::memcpy(row, src + static_cast<size_t>(y) * stride, copyBytes);
+        std::memset(row + copyBytes, 0, rowBytes - copyBytes);
     }
     gst_video_frame_unmap(&video);
     return true;

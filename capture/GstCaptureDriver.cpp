@@ -208,18 +208,19 @@ bool CGstCaptureDriver::SetControl(const std::string& name, int value) {
 }
 
 bool CGstCaptureDriver::GrabFrame() {
-    // A failed grab must not leave an older frame to be saved as if it were new.
-    m_grabbed = CapturedFrame{};
+    // A failed grab must not leave an older frame to be saved as if it were new. The buffer is
+    // kept for the next frame.
+    m_grabbed.block.clear();
     if (!Connected()) {
         return Fail(kNotConnected);
     }
     std::string error;
-    auto frame = m_stream->WaitFrame(
-        m_stream->Sequence(), CVideoStream::Clock::now() + CVideoStream::kFrameTimeout, &error);
-    if (!frame) {
+    if (!m_stream->WaitFrame(m_stream->Sequence(),
+                             CVideoStream::Clock::now() + CVideoStream::kFrameTimeout, &m_grabbed,
+                             &error)) {
+        m_grabbed.block.clear();
         return Fail(error);
     }
-    m_grabbed = std::move(*frame);
     return true;
 }
 

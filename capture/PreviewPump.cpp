@@ -32,6 +32,7 @@ void CPreviewPump::SetRate(int milliseconds) {
 void CPreviewPump::Run(std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
     uint64_t delivered = 0;
+    CapturedFrame frame;  // one buffer for every frame handed on
     Clock::time_point next = Clock::now();
     while (!stop.stop_requested()) {
         std::chrono::milliseconds rate;
@@ -55,15 +56,15 @@ void CPreviewPump::Run(std::stop_token stop) {
         // Waits at most one period for a frame newer than the last one handed on.
         std::string error;
         const auto patience = std::max(rate, std::chrono::milliseconds(100));
-        auto frame = m_stream.WaitFrame(delivered, Clock::now() + patience, &error);
+        const bool got = m_stream.WaitFrame(delivered, Clock::now() + patience, &frame, &error);
         const Clock::time_point now = Clock::now();
-        if (!frame) {
+        if (!got) {
             next = now + patience;  // stopped or lost: look again later, do not spin
             continue;
         }
         // Keep to the rate on average, but after a long stall start afresh instead of bursting.
         next = (now - next > rate) ? now + rate : next + rate;
-        delivered = frame->sequence;
+        delivered = frame.sequence;
         Callback callback;
         {
             std::lock_guard lock(m_mutex);
@@ -73,7 +74,7 @@ void CPreviewPump::Run(std::stop_token stop) {
             callback = m_callback;
         }
         if (callback) {
-            callback(*frame);
+            callback(frame);
         }
     }
 }

@@ -129,7 +129,8 @@ bool CVideoStream::Play(std::string* error) {
         }
     }
     if (ret == GST_STATE_CHANGE_FAILURE) {
-        GstMessage* message = gst_bus_pop_filtered(m_pBus, GST_MESSAGE_ERROR);
+        // The streaming thread may post its error just after the state change gave up.
+        GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, GST_SECOND, GST_MESSAGE_ERROR);
         *error =
             message != nullptr ? MessageText(message) : "The video device could not be started.";
         if (message != nullptr) {
@@ -265,8 +266,8 @@ void CVideoStream::Supervise(std::stop_token stop) {
     }
 }
 
-std::optional<CapturedFrame> CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline,
-                                                     std::string* error) {
+bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
+                             std::string* error) {
     std::unique_lock lock(m_mutex);
     m_changed.wait_until(lock, deadline, [&] {
         return !m_bRunning || m_bLost || (m_nSequence > after && m_pLatest != nullptr);
@@ -275,14 +276,10 @@ std::optional<CapturedFrame> CVideoStream::WaitFrame(uint64_t after, Clock::time
         GstSample* sample = gst_sample_ref(m_pLatest);
         const uint64_t sequence = m_nSequence;
         lock.unlock();
-        CapturedFrame frame;
-        frame.sequence = sequence;
-        const bool ok = SampleToFrame(sample, &frame, error);
+        const bool ok = SampleToFrame(sample, frame, error);
         gst_sample_unref(sample);
-        if (!ok) {
-            return std::nullopt;
-        }
-        return frame;
+        frame->sequence = sequence;
+        return ok;
     }
     if (!m_bRunning) {
         *error = "No video device is connected.";
@@ -291,7 +288,7 @@ std::optional<CapturedFrame> CVideoStream::WaitFrame(uint64_t after, Clock::time
     } else {
         *error = "The video device sent no frame within 5 seconds.";
     }
-    return std::nullopt;
+    return false;
 }
 
 uint64_t CVideoStream::Sequence() const {

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -35,10 +34,11 @@ public:
     bool Start(const VideoFormat& format, std::string* error, bool keepTrying = false);
     void Stop();
 
-    // The first frame with a sequence above `after`, waiting until the deadline. None with the
-    // reason on a time-out, when the device is lost, or when the stream is stopped.
-    std::optional<CapturedFrame> WaitFrame(uint64_t after, Clock::time_point deadline,
-                                           std::string* error);
+    // The first frame with a sequence above `after` into *frame (its buffer is reused), waiting
+    // until the deadline. False with the reason on a time-out, when the device is lost, or when
+    // the stream is stopped.
+    bool WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
+                   std::string* error);
     uint64_t Sequence() const;
     bool IsLost() const;
     std::string LostReason() const;
