@@ -1,7 +1,6 @@
 #include "capture/GstCaptureDriver.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "capture/FrameFile.h"
 #include "capture/PreviewPump.h"
