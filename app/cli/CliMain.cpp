@@ -14,6 +14,8 @@ const std::vector<Subcommand>& Subcommands() {
         ListCommand(),
         PhonebookCommand(),
         TestTransferCommand(),
+        DriversCommand(),
+        GrabCommand(),
     };
     return commands;
 }

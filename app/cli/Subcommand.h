@@ -16,3 +16,5 @@ Subcommand InstallCommand();
 Subcommand ListCommand();
 Subcommand PhonebookCommand();
 Subcommand TestTransferCommand();
+Subcommand DriversCommand();
+Subcommand GrabCommand();

@@ -1,0 +1,86 @@
+// Frames per second of grab + save as DIB from the test pattern: paced at its live 30 frames per
+// second (what a user gets), and unpaced (the source makes frames as fast as it can), which shows
+// what the grab, the conversion to a DIB and the file write cost.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "capture/GstCaptureDriver.h"
+
+namespace {
+
+std::string MakeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "capbench-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+void GrabAndSave(benchmark::State& state, bool live) {
+    const std::string folder = MakeTempFolder();
+    if (folder.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    DriverEntry pattern = TestPatternDriver();
+    pattern.source = MakeElementSource("videotestsrc", {{"is-live", live ? "true" : "false"}});
+    CGstCaptureDriver driver({pattern});
+    const auto width = static_cast<int32_t>(state.range(0));
+    const auto height = static_cast<int32_t>(state.range(1));
+    if (!driver.DriverConnect(0) || !driver.SetVideoFormat(MakeVideoFormat(width, height, 24))) {
+        state.SkipWithError(driver.LastError().c_str());
+        return;
+    }
+    const std::string path = folder + "/frame.DIB";
+    for (auto _ : state) {
+        if (!driver.GrabFrame() || !driver.FileSaveDib(path)) {
+            state.SkipWithError(driver.LastError().c_str());
+            break;
+        }
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    driver.DriverDisconnect();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+// The save alone, of one grabbed frame again and again: the block copy and the file write.
+void BM_SaveDib(benchmark::State& state) {
+    const std::string folder = MakeTempFolder();
+    CGstCaptureDriver driver({TestPatternDriver()});
+    const auto width = static_cast<int32_t>(state.range(0));
+    const auto height = static_cast<int32_t>(state.range(1));
+    if (folder.empty() || !driver.DriverConnect(0) ||
+        !driver.SetVideoFormat(MakeVideoFormat(width, height, 24)) || !driver.GrabFrame()) {
+        state.SkipWithError("no frame");
+        return;
+    }
+    const std::string path = folder + "/frame.DIB";
+    for (auto _ : state) {
+        if (!driver.FileSaveDib(path)) {
+            state.SkipWithError(driver.LastError().c_str());
+            break;
+        }
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+void BM_GrabAndSaveDibLive(benchmark::State& state) {
+    GrabAndSave(state, true);
+}
+
+void BM_GrabAndSaveDibUnpaced(benchmark::State& state) {
+    GrabAndSave(state, false);
+}
+
+BENCHMARK(BM_GrabAndSaveDibLive)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
+BENCHMARK(BM_GrabAndSaveDibUnpaced)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
+BENCHMARK(BM_SaveDib)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,11 @@
+#pragma once
+// A grabbed frame as a CDibBMP and as a file.
+#include <string>
+
+#include "capture/CapturedFrame.h"
+#include "imaging/DibBMP.h"
+
+// False when the frame holds no image.
+bool FrameToDib(const CapturedFrame& frame, CDibBMP* dib);
+// A BMP file (with its "BM" file header) whatever the name ends in; false with the reason.
+bool SaveFrameAsDib(const CapturedFrame& frame, const std::string& path, std::string* error);

@@ -1,0 +1,229 @@
+#include "capture/GstCaptureDriver.h"
+
+#include <algorithm>
+
+#include "capture/FrameFile.h"
+#include "capture/PreviewPump.h"
+#include "capture/SourceControls.h"
+#include "capture/VideoStream.h"
+
+namespace {
+constexpr const char* kNotConnected = "No capture driver is connected.";
+}
+
+FrameSize DefaultFrameSize(const std::vector<FrameSize>& sizes) {
+    const FrameSize preferred{320, 240};
+    if (sizes.empty()) {
+        return {};
+    }
+    if (std::find(sizes.begin(), sizes.end(), preferred) != sizes.end()) {
+        return preferred;
+    }
+    for (const FrameSize& s : sizes) {
+        if (s.width >= preferred.width && s.height >= preferred.height) {
+            return s;
+        }
+    }
+    return sizes.back();
+}
+
+CGstCaptureDriver::CGstCaptureDriver(std::vector<DriverEntry> drivers)
+    : m_drivers(std::move(drivers)) {
+    if (static_cast<int>(m_drivers.size()) > kMaxDrivers) {
+        m_drivers.resize(kMaxDrivers);
+    }
+}
+
+CGstCaptureDriver::~CGstCaptureDriver() {
+    DriverDisconnect();
+}
+
+bool CGstCaptureDriver::Fail(const std::string& message) const {
+    m_strError = message;
+    return false;
+}
+
+bool CGstCaptureDriver::Connected() const {
+    return m_nConnected >= 0 && m_stream != nullptr;
+}
+
+bool CGstCaptureDriver::GetDriverDescription(int index, std::string* description,
+                                             std::string* version) const {
+    if (index < 0 || index >= static_cast<int>(m_drivers.size())) {
+        return false;
+    }
+    *description = m_drivers[index].description;
+    *version = m_drivers[index].version;
+    return true;
+}
+
+bool CGstCaptureDriver::DriverConnect(int index) {
+    DriverDisconnect();
+    if (index < 0 || index >= static_cast<int>(m_drivers.size())) {
+        return Fail("There is no capture driver " + std::to_string(index) + ".");
+    }
+    const DriverEntry& driver = m_drivers[index];
+    auto stream = std::make_unique<CVideoStream>(driver.source, driver.settleFrames);
+    const FrameSize size = DefaultFrameSize(driver.sizes);
+    std::string error;
+    if (!stream->Start(MakeVideoFormat(size.width, size.height, 24), &error)) {
+        return Fail(driver.description + ": " + error);
+    }
+    m_stream = std::move(stream);
+    m_pump = std::make_unique<CPreviewPump>(*m_stream);
+    m_pump->SetCallback(m_callback);
+    m_pump->SetRate(m_nPreviewRate);
+    m_bPreview = false;
+    m_nConnected = index;
+    m_strError.clear();
+    return true;
+}
+
+void CGstCaptureDriver::DriverDisconnect() {
+    m_pump.reset();  // before the stream it reads from
+    m_stream.reset();
+    m_nConnected = -1;
+    m_bPreview = false;
+}
+
+bool CGstCaptureDriver::GetDriverCaps(CaptureCaps* caps) const {
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    const DriverEntry& driver = m_drivers[m_nConnected];
+    caps->hasDlgVideoFormat = !driver.sizes.empty() || driver.bitCounts.size() > 1;
+    caps->hasDlgVideoSource = !GetControls().empty();
+    return true;
+}
+
+bool CGstCaptureDriver::GetStatus(CaptureStatus* status) const {
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    const VideoFormat format = m_stream->CurrentFormat();
+    status->imageWidth = static_cast<uint32_t>(format.header.width);
+    status->imageHeight = static_cast<uint32_t>(format.header.height);
+    status->previewing = m_bPreview;
+    status->scale = m_bScale;
+    status->deviceLost = m_stream->IsLost();
+    return true;
+}
+
+bool CGstCaptureDriver::GetVideoFormat(VideoFormat* format) const {
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    *format = m_stream->CurrentFormat();
+    return true;
+}
+
+bool CGstCaptureDriver::SetVideoFormat(const VideoFormat& format) {
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    const std::vector<int>& bits = m_drivers[m_nConnected].bitCounts;
+    if (std::find(bits.begin(), bits.end(), format.header.bitCount) == bits.end()) {
+        return Fail("The capture driver does not offer " + std::to_string(format.header.bitCount) +
+                    "-bit frames.");
+    }
+    if (format.header.width <= 0 || format.header.height <= 0 || format.header.width > kMaxSide ||
+        format.header.height > kMaxSide) {
+        return Fail("The image size " + std::to_string(format.header.width) + " x " +
+                    std::to_string(format.header.height) + " is not possible.");
+    }
+    if (m_stream->IsLost()) {
+        return Fail(m_stream->LostReason());
+    }
+    const VideoFormat wanted =
+        MakeVideoFormat(format.header.width, format.header.height, format.header.bitCount);
+    const VideoFormat before = m_stream->CurrentFormat();
+    if (wanted == before) {
+        return true;
+    }
+    // Devices cannot change size while streaming: stop, set the new caps, start again. When
+    // the old format does not come back either, the device is treated as gone and retried.
+    std::string error;
+    if (m_stream->Start(wanted, &error)) {
+        return true;
+    }
+    std::string ignored;
+    m_stream->Start(before, &ignored, true);
+    return Fail(error);
+}
+
+bool CGstCaptureDriver::SetScale(bool scale) {
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    m_bScale = scale;
+    return true;
+}
+
+bool CGstCaptureDriver::SetPreview(bool on) {
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    m_bPreview = on;
+    m_pump->SetEnabled(on);
+    return true;
+}
+
+bool CGstCaptureDriver::SetPreviewRate(int milliseconds) {
+    if (milliseconds <= 0) {
+        return Fail("The preview rate must be at least one millisecond.");
+    }
+    m_nPreviewRate = milliseconds;
+    if (m_pump != nullptr) {
+        m_pump->SetRate(milliseconds);
+    }
+    return true;
+}
+
+void CGstCaptureDriver::SetFrameCallback(FrameCallback callback) {
+    m_callback = std::move(callback);
+    if (m_pump != nullptr) {
+        m_pump->SetCallback(m_callback);
+    }
+}
+
+std::vector<FrameSize> CGstCaptureDriver::GetFrameSizes() const {
+    return Connected() ? m_drivers[m_nConnected].sizes : std::vector<FrameSize>{};
+}
+
+std::vector<int> CGstCaptureDriver::GetBitCounts() const {
+    return Connected() ? m_drivers[m_nConnected].bitCounts : std::vector<int>{};
+}
+
+std::vector<CaptureControl> CGstCaptureDriver::GetControls() const {
+    return Connected() ? ListControls(m_stream->Source()) : std::vector<CaptureControl>{};
+}
+
+bool CGstCaptureDriver::SetControl(const std::string& name, int value) {
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    std::string error;
+    return SetSourceControl(m_stream->Source(), name, value, &error) || Fail(error);
+}
+
+bool CGstCaptureDriver::GrabFrame() {
+    // A failed grab must not leave an older frame to be saved as if it were new. The buffer is
+    // kept for the next frame.
+    m_grabbed.block.clear();
+    if (!Connected()) {
+        return Fail(kNotConnected);
+    }
+    std::string error;
+    if (!m_stream->WaitFrame(m_stream->Sequence(),
+                             CVideoStream::Clock::now() + CVideoStream::kFrameTimeout, &m_grabbed,
+                             &error)) {
+        m_grabbed.block.clear();
+        return Fail(error);
+    }
+    return true;
+}
+
+bool CGstCaptureDriver::FileSaveDib(const std::string& path) {
+    std::string error;
+    return SaveFrameAsDib(m_grabbed, path, &error) || Fail(error);
+}

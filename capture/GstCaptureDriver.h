@@ -1,0 +1,59 @@
+#pragma once
+// The capture driver on GStreamer: one connected device at a time, kept open and streaming
+// while connected, so a grab takes the next frame instead of opening the device.
+#include <memory>
+#include <vector>
+
+#include "capture/CaptureDriver.h"
+#include "capture/DriverList.h"
+
+class CVideoStream;
+class CPreviewPump;
+
+class CGstCaptureDriver : public ICaptureDriver {
+public:
+    explicit CGstCaptureDriver(std::vector<DriverEntry> drivers);
+    ~CGstCaptureDriver() override;
+
+    bool GetDriverDescription(int index, std::string* description,
+                              std::string* version) const override;
+    bool DriverConnect(int index) override;
+    void DriverDisconnect() override;
+    bool GetDriverCaps(CaptureCaps* caps) const override;
+    bool GetStatus(CaptureStatus* status) const override;
+    bool GetVideoFormat(VideoFormat* format) const override;
+    bool SetVideoFormat(const VideoFormat& format) override;
+    bool SetScale(bool scale) override;
+    bool SetPreview(bool on) override;
+    bool SetPreviewRate(int milliseconds) override;
+    void SetFrameCallback(FrameCallback callback) override;
+    std::vector<FrameSize> GetFrameSizes() const override;
+    std::vector<int> GetBitCounts() const override;
+    std::vector<CaptureControl> GetControls() const override;
+    bool SetControl(const std::string& name, int value) override;
+    bool GrabFrame() override;
+    const CapturedFrame& GrabbedFrame() const override { return m_grabbed; }
+    bool FileSaveDib(const std::string& path) override;
+    std::string LastError() const override { return m_strError; }
+
+    static constexpr int kMaxSide = 8192;
+
+private:
+    bool Connected() const;
+    bool Fail(const std::string& message) const;
+
+    std::vector<DriverEntry> m_drivers;
+    int m_nConnected = -1;
+    std::unique_ptr<CVideoStream> m_stream;
+    std::unique_ptr<CPreviewPump> m_pump;
+    bool m_bPreview = false;
+    bool m_bScale = false;
+    int m_nPreviewRate = 66;
+    FrameCallback m_callback;
+    CapturedFrame m_grabbed;
+    mutable std::string m_strError;
+};
+
+// The size a driver starts with: 320 x 240 when offered (the live-video window's first size),
+// else the next larger size, else the largest; none (the device's choice) when none is offered.
+FrameSize DefaultFrameSize(const std::vector<FrameSize>& sizes);

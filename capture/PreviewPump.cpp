@@ -1,0 +1,80 @@
+#include "capture/PreviewPump.h"
+
+#include <algorithm>
+
+#include "capture/VideoStream.h"
+
+CPreviewPump::CPreviewPump(CVideoStream& stream)
+    : m_stream(stream), m_thread([this](std::stop_token stop) { Run(stop); }) {}
+
+CPreviewPump::~CPreviewPump() {
+    m_thread.request_stop();
+    m_changed.notify_all();
+}
+
+void CPreviewPump::SetCallback(Callback callback) {
+    std::lock_guard lock(m_mutex);
+    m_callback = std::move(callback);
+}
+
+void CPreviewPump::SetEnabled(bool enabled) {
+    std::lock_guard lock(m_mutex);
+    m_bEnabled = enabled;
+    m_changed.notify_all();
+}
+
+void CPreviewPump::SetRate(int milliseconds) {
+    std::lock_guard lock(m_mutex);
+    m_nRateMs = std::max(1, milliseconds);
+    m_changed.notify_all();
+}
+
+void CPreviewPump::Run(std::stop_token stop) {
+    using Clock = std::chrono::steady_clock;
+    uint64_t delivered = 0;
+    CapturedFrame frame;  // one buffer for every frame handed on
+    Clock::time_point next = Clock::now();
+    while (!stop.stop_requested()) {
+        std::chrono::milliseconds rate;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_changed.wait(lock, stop, [&] { return m_bEnabled; })) {
+                return;
+            }
+            rate = std::chrono::milliseconds(m_nRateMs);
+            // Wakes early when the preview is turned off or the rate changes.
+            const int rateBefore = m_nRateMs;
+            if (m_changed.wait_until(lock, stop, next,
+                                     [&] { return !m_bEnabled || m_nRateMs != rateBefore; })) {
+                next = Clock::now();
+                continue;
+            }
+        }
+        if (stop.stop_requested()) {
+            return;
+        }
+        // Waits at most one period for a frame newer than the last one handed on.
+        std::string error;
+        const auto patience = std::max(rate, std::chrono::milliseconds(100));
+        const bool got = m_stream.WaitFrame(delivered, Clock::now() + patience, &frame, &error);
+        const Clock::time_point now = Clock::now();
+        if (!got) {
+            next = now + patience;  // stopped or lost: look again later, do not spin
+            continue;
+        }
+        // Keep to the rate on average, but after a long stall start afresh instead of bursting.
+        next = (now - next > rate) ? now + rate : next + rate;
+        delivered = frame.sequence;
+        Callback callback;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_bEnabled) {
+                continue;
+            }
+            callback = m_callback;
+        }
+        if (callback) {
+            callback(frame);
+        }
+    }
+}

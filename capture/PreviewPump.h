@@ -1,0 +1,38 @@
+#pragma once
+// Hands frames to the preview callback at the preview rate, on a thread of its own. Turning the
+// preview off stops the handing on; the device goes on streaming.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "capture/CapturedFrame.h"
+
+class CVideoStream;
+
+class CPreviewPump {
+public:
+    using Callback = std::function<void(const CapturedFrame&)>;
+
+    explicit CPreviewPump(CVideoStream& stream);
+    ~CPreviewPump();
+    CPreviewPump(const CPreviewPump&) = delete;
+    CPreviewPump& operator=(const CPreviewPump&) = delete;
+
+    void SetCallback(Callback callback);
+    void SetEnabled(bool enabled);
+    // One frame every `milliseconds`, or every frame the device sends when that is slower.
+    void SetRate(int milliseconds);
+
+private:
+    void Run(std::stop_token stop);
+
+    CVideoStream& m_stream;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    Callback m_callback;
+    bool m_bEnabled = false;
+    int m_nRateMs = 66;
+    std::jthread m_thread;
+};

@@ -1,0 +1,312 @@
+#include "capture/VideoStream.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include "capture/FrameConvert.h"
+#include "capture/GstRuntime.h"
+
+namespace {
+constexpr auto kStateTimeout = 5 * GST_SECOND;
+
+// A bus message in words a user can act on.
+std::string MessageText(GstMessage* message) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+        return "The video device stopped sending frames.";
+    }
+    GError* err = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &err, &debug);
+    std::string text;
+    if (debug != nullptr && std::string(debug).find("not-negotiated") != std::string::npos) {
+        text = "The video device cannot deliver frames of this size and format.";
+    } else {
+        text = std::string("The video device reported an error: ") +
+               (err != nullptr ? err->message : "unknown error");
+        if (text.back() != '.') {
+            text += '.';
+        }
+    }
+    g_clear_error(&err);
+    g_free(debug);
+    return text;
+}
+
+GstElement* MakeElement(const char* factory, std::string* error) {
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element == nullptr) {
+        *error = std::string("The GStreamer element \"") + factory +
+                 "\" is not installed (package gstreamer1.0-plugins-base).";
+    }
+    return element;
+}
+}  // namespace
+
+CVideoStream::CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames)
+    : m_source(std::move(source)), m_nSettleFrames(settleFrames) {
+    if (!Build(&m_strBuildError) && m_strBuildError.empty()) {
+        m_strBuildError = "The video pipeline could not be built.";
+    }
+}
+
+CVideoStream::~CVideoStream() {
+    Stop();
+    if (m_pBus != nullptr) {
+        gst_object_unref(m_pBus);
+    }
+    if (m_pPipeline != nullptr) {
+        gst_object_unref(m_pPipeline);
+    }
+}
+
+bool CVideoStream::Build(std::string* error) {
+    if (!InitGStreamer(error)) {
+        return false;
+    }
+    GstElement* source = m_source->Create(error);
+    GstElement* convert = source != nullptr ? MakeElement("videoconvert", error) : nullptr;
+    GstElement* filter = convert != nullptr ? MakeElement("capsfilter", error) : nullptr;
+    GstElement* sink = filter != nullptr ? MakeElement("appsink", error) : nullptr;
+    if (sink == nullptr) {
+        for (GstElement* e : {source, convert, filter}) {
+            if (e != nullptr) {
+                gst_object_unref(gst_object_ref_sink(e));
+            }
+        }
+        return false;
+    }
+    m_pPipeline = gst_pipeline_new(nullptr);
+    gst_bin_add_many(GST_BIN(m_pPipeline), source, convert, filter, sink, nullptr);
+    if (!gst_element_link_many(source, convert, filter, sink, nullptr)) {
+        *error = "The video source could not be linked to the converter.";
+        return false;
+    }
+    // Only the newest frame matters; the device must never wait for us.
+    g_object_set(sink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* s, gpointer self) {
+        return static_cast<GstFlowReturn>(NewSample(GST_ELEMENT(s), self));
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    m_pSource = source;
+    m_pFilter = filter;
+    m_pBus = gst_element_get_bus(m_pPipeline);
+    return true;
+}
+
+int CVideoStream::NewSample(GstElement* sink, void* self) {
+    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+    if (sample != nullptr) {
+        static_cast<CVideoStream*>(self)->OnSample(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+void CVideoStream::OnSample(GstSample* sample) {
+    std::lock_guard lock(m_mutex);
+    if (!m_bRunning || m_nSeenSinceStart < m_nSettleFrames) {
+        ++m_nSeenSinceStart;
+        gst_sample_unref(sample);
+        return;
+    }
+    if (m_pLatest != nullptr) {
+        gst_sample_unref(m_pLatest);
+    }
+    m_pLatest = sample;
+    SampleFormat(sample, &m_currentFormat);
+    ++m_nSequence;
+    m_changed.notify_all();
+}
+
+bool CVideoStream::Play(std::string* error) {
+    GstStateChangeReturn ret = gst_element_set_state(m_pPipeline, GST_STATE_PLAYING);
+    if (ret != GST_STATE_CHANGE_FAILURE) {
+        ret = gst_element_get_state(m_pPipeline, nullptr, nullptr, kStateTimeout);
+        if (ret == GST_STATE_CHANGE_ASYNC) {
+            *error = "The video device did not start within 5 seconds.";
+            gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+            return false;
+        }
+    }
+    if (ret == GST_STATE_CHANGE_FAILURE) {
+        // The streaming thread may post its error just after the state change gave up.
+        GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, GST_SECOND, GST_MESSAGE_ERROR);
+        *error =
+            message != nullptr ? MessageText(message) : "The video device could not be started.";
+        if (message != nullptr) {
+            gst_message_unref(message);
+        }
+        gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+        return false;
+    }
+    return true;
+}
+
+bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool keepTrying) {
+    if (m_pPipeline == nullptr) {
+        *error = m_strBuildError;
+        return false;
+    }
+    Stop();
+    GstCaps* caps = CapsForFormat(format);
+    g_object_set(m_pFilter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    uint64_t before = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bRunning = true;
+        m_bLost = false;
+        m_bEstablished = false;
+        m_nSeenSinceStart = 0;
+        m_strLostReason.clear();
+        before = m_nSequence;
+    }
+    if (!Play(error)) {
+        if (keepTrying) {
+            KeepTrying(*error);
+        } else {
+            std::lock_guard lock(m_mutex);
+            m_bRunning = false;
+        }
+        return false;
+    }
+    m_supervisor = std::jthread([this](std::stop_token stop) { Supervise(stop); });
+    std::unique_lock lock(m_mutex);
+    const bool ended = m_changed.wait_until(lock, Clock::now() + kFrameTimeout,
+                                            [&] { return m_nSequence > before || m_bLost; });
+    if (ended && !m_bLost) {
+        m_bEstablished = true;
+        return true;
+    }
+    *error = m_bLost ? m_strLostReason : "The video device sent no frame within 5 seconds.";
+    lock.unlock();
+    if (keepTrying) {
+        KeepTrying(*error);
+    } else {
+        Stop();
+    }
+    return false;
+}
+
+void CVideoStream::KeepTrying(const std::string& reason) {
+    gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    {
+        std::lock_guard lock(m_mutex);
+        m_bRunning = true;
+        m_bEstablished = true;
+    }
+    MarkLost(reason);
+    if (!m_supervisor.joinable()) {
+        m_supervisor = std::jthread([this](std::stop_token stop) { Supervise(stop); });
+    }
+}
+
+void CVideoStream::Stop() {
+    if (m_supervisor.joinable()) {
+        m_supervisor.request_stop();
+        m_supervisor.join();
+    }
+    if (m_pPipeline != nullptr) {
+        gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    }
+    std::lock_guard lock(m_mutex);
+    m_bRunning = false;
+    if (m_pLatest != nullptr) {
+        gst_sample_unref(m_pLatest);
+        m_pLatest = nullptr;
+    }
+    m_changed.notify_all();
+}
+
+void CVideoStream::MarkLost(const std::string& reason) {
+    std::lock_guard lock(m_mutex);
+    m_bLost = true;
+    m_strLostReason = reason;
+    if (m_pLatest != nullptr) {
+        gst_sample_unref(m_pLatest);
+        m_pLatest = nullptr;
+    }
+    m_changed.notify_all();
+}
+
+void CVideoStream::Supervise(std::stop_token stop) {
+    Clock::time_point nextRetry{};
+    while (!stop.stop_requested()) {
+        bool retry = false;
+        {
+            std::lock_guard lock(m_mutex);
+            retry = m_bLost && m_bEstablished && Clock::now() >= nextRetry;
+        }
+        if (retry) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_nSeenSinceStart = 0;  // the device starts again: let it settle again
+            }
+            std::string error;
+            if (Play(&error)) {
+                std::lock_guard lock(m_mutex);
+                m_bLost = false;
+                m_strLostReason.clear();
+            } else {
+                MarkLost(error);
+                nextRetry = Clock::now() + kRetryInterval;
+            }
+        }
+        GstMessage* message = gst_bus_timed_pop_filtered(
+            m_pBus, 100 * GST_MSECOND,
+            static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+        if (message == nullptr) {
+            continue;
+        }
+        const std::string text = MessageText(message);
+        gst_message_unref(message);
+        MarkLost(text);
+        gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+        nextRetry = Clock::now() + kRetryInterval;
+    }
+}
+
+bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
+                             std::string* error) {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_until(lock, deadline, [&] {
+        return !m_bRunning || m_bLost || (m_nSequence > after && m_pLatest != nullptr);
+    });
+    if (m_nSequence > after && m_pLatest != nullptr) {
+        GstSample* sample = gst_sample_ref(m_pLatest);
+        const uint64_t sequence = m_nSequence;
+        lock.unlock();
+        const bool ok = SampleToFrame(sample, frame, error);
+        gst_sample_unref(sample);
+        frame->sequence = sequence;
+        return ok;
+    }
+    if (!m_bRunning) {
+        *error = "No video device is connected.";
+    } else if (m_bLost) {
+        *error = m_strLostReason;
+    } else {
+        *error = "The video device sent no frame within 5 seconds.";
+    }
+    return false;
+}
+
+uint64_t CVideoStream::Sequence() const {
+    std::lock_guard lock(m_mutex);
+    return m_nSequence;
+}
+
+bool CVideoStream::IsLost() const {
+    std::lock_guard lock(m_mutex);
+    return m_bLost;
+}
+
+std::string CVideoStream::LostReason() const {
+    std::lock_guard lock(m_mutex);
+    return m_strLostReason;
+}
+
+VideoFormat CVideoStream::CurrentFormat() const {
+    std::lock_guard lock(m_mutex);
+    return m_currentFormat;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// One driver's GStreamer pipeline: source, converter, caps filter, appsink. It keeps the newest
+// frame, and when the device goes away (an error or the end of the stream) it marks the stream
+// lost and opens the device again every second until frames flow once more.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "capture/CapturedFrame.h"
+#include "capture/SourceFactory.h"
+
+typedef struct _GstSample GstSample;
+typedef struct _GstBus GstBus;
+
+class CVideoStream {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds kFrameTimeout{5};
+    static constexpr std::chrono::seconds kRetryInterval{1};
+
+    CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames);
+    ~CVideoStream();
+    CVideoStream(const CVideoStream&) = delete;
+    CVideoStream& operator=(const CVideoStream&) = delete;
+
+    // Streams frames of the format (a width of 0 leaves the size to the device); true once the
+    // first frame after the settling ones has arrived, within kFrameTimeout. Control values
+    // set on the source survive a Stop and a new Start. With keepTrying a failed start leaves
+    // the stream lost and retried, as for a device that went away.
+    bool Start(const VideoFormat& format, std::string* error, bool keepTrying = false);
+    void Stop();
+
+    // The first frame with a sequence above `after` into *frame (its buffer is reused), waiting
+    // until the deadline. False with the reason on a time-out, when the device is lost, or when
+    // the stream is stopped.
+    bool WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
+                   std::string* error);
+    uint64_t Sequence() const;
+    bool IsLost() const;
+    std::string LostReason() const;
+    // The format of the newest frame.
+    VideoFormat CurrentFormat() const;
+    // Valid from construction until destruction: the source's controls are set on it.
+    GstElement* Source() const { return m_pSource; }
+
+private:
+    bool Build(std::string* error);
+    bool Play(std::string* error);
+    void Supervise(std::stop_token stop);
+    void MarkLost(const std::string& reason);
+    void KeepTrying(const std::string& reason);
+    void OnSample(GstSample* sample);
+    static int NewSample(GstElement* sink, void* self);
+
+    std::shared_ptr<const CSourceFactory> m_source;
+    const int m_nSettleFrames;
+    GstElement* m_pPipeline = nullptr;
+    GstElement* m_pSource = nullptr;
+    GstElement* m_pFilter = nullptr;
+    GstBus* m_pBus = nullptr;
+    std::string m_strBuildError;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    GstSample* m_pLatest = nullptr;
+    uint64_t m_nSequence = 0;
+    VideoFormat m_currentFormat;
+    int m_nSeenSinceStart = 0;
+    bool m_bRunning = false;
+    bool m_bLost = false;
+    bool m_bEstablished = false;  // frames have flowed since Start: a loss is then retried
+    std::string m_strLostReason;
+
+    std::jthread m_supervisor;
+};

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "capture/GstCaptureDriver.h"
+#include "capture/VideoFormatDialog.h"
+#include "capture/VideoSourceDialog.h"
+#include "imaging/DibBMP.h"
+#include "tests/capture/TestSources.h"
+
+namespace {
+class TestPatternDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_driver.DriverConnect(0)) << m_driver.LastError(); }
+
+    CaptureStatus Status() {
+        CaptureStatus s;
+        EXPECT_TRUE(m_driver.GetStatus(&s));
+        return s;
+    }
+
+    CGstCaptureDriver m_driver{{TestPatternDriver()}};
+};
+
+void ExpectFrameOfFormat(const CapturedFrame& frame, const VideoFormat& format) {
+    EXPECT_EQ(frame.format, format);
+    ASSERT_EQ(frame.block.size(), 40u + format.header.colorsUsed * 4 + format.header.imageSize);
+    EXPECT_EQ(std::memcmp(frame.block.data(), format.ToBytes().data(), 40), 0);
+}
+}  // namespace
+
+TEST_F(TestPatternDriverTest, ConnectsAt320x240InBgrAndGrabsAFrameOfThatFormat) {
+    std::string description, version;
+    ASSERT_TRUE(m_driver.GetDriverDescription(0, &description, &version));
+    EXPECT_EQ(description, "Test Pattern");
+    EXPECT_FALSE(m_driver.GetDriverDescription(1, &description, &version));
+
+    const CaptureStatus s = Status();
+    EXPECT_EQ(s.imageWidth, 320u);
+    EXPECT_EQ(s.imageHeight, 240u);
+    EXPECT_FALSE(s.deviceLost);
+    VideoFormat f;
+    ASSERT_TRUE(m_driver.GetVideoFormat(&f));
+    EXPECT_EQ(f, MakeVideoFormat(320, 240, 24));
+    CaptureCaps caps;
+    ASSERT_TRUE(m_driver.GetDriverCaps(&caps));
+    EXPECT_TRUE(caps.hasDlgVideoFormat);
+    EXPECT_TRUE(caps.hasDlgVideoSource);
+
+    ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+    ExpectFrameOfFormat(m_driver.GrabbedFrame(), f);
+    EXPECT_TRUE(HasPicture(m_driver.GrabbedFrame()));
+}
+
+TEST_F(TestPatternDriverTest, FormatChangeTo640x480ChangesStatusAndFrames) {
+    ASSERT_TRUE(m_driver.GrabFrame());
+    const uint64_t before = m_driver.GrabbedFrame().sequence;
+    ASSERT_TRUE(m_driver.SetVideoFormat(MakeVideoFormat(640, 480, 24))) << m_driver.LastError();
+    EXPECT_EQ(Status().imageWidth, 640u);
+    EXPECT_EQ(Status().imageHeight, 480u);
+    ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+    EXPECT_GT(m_driver.GrabbedFrame().sequence, before);
+    ExpectFrameOfFormat(m_driver.GrabbedFrame(), MakeVideoFormat(640, 480, 24));
+    EXPECT_TRUE(HasPicture(m_driver.GrabbedFrame()));
+}
+
+TEST_F(TestPatternDriverTest, GrabsSavedAsDibLoadAtTheirSize) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const FrameSize size : {FrameSize{320, 240}, FrameSize{640, 480}}) {
+        ASSERT_TRUE(m_driver.SetVideoFormat(MakeVideoFormat(size.width, size.height, 24)));
+        ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+        const std::string path = dir.filePath("frame.DIB").toStdString();
+        ASSERT_TRUE(m_driver.FileSaveDib(path)) << m_driver.LastError();
+
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GT(bytes.size(), 54u);
+        EXPECT_EQ(std::string(bytes.data(), 2), "BM");
+        CDibBMP dib;
+        ASSERT_TRUE(dib.Load(path));
+        EXPECT_EQ(dib.m_nWidth, size.width);
+        EXPECT_EQ(dib.m_nHeight, size.height);
+        EXPECT_EQ(dib.m_nBitCount, 24);
+        EXPECT_EQ(dib.m_hDib, m_driver.GrabbedFrame().block);
+        EXPECT_TRUE(HasPicture(m_driver.GrabbedFrame()));
+    }
+    EXPECT_FALSE(m_driver.FileSaveDib(dir.filePath("no/such/folder/frame.DIB").toStdString()));
+    EXPECT_NE(m_driver.LastError().find("could not be written to"), std::string::npos);
+}
+
+TEST_F(TestPatternDriverTest, GreyAndSixteenBitFormatsShowInTheHeaderAndTheFrames) {
+    struct Case {
+        int bits;
+        uint32_t colorsUsed;
+    };
+    for (const Case& c : {Case{8, 256}, Case{16, 0}, Case{24, 0}}) {
+        ASSERT_TRUE(m_driver.SetVideoFormat(MakeVideoFormat(322, 240, c.bits)))
+            << c.bits << ": " << m_driver.LastError();
+        VideoFormat f;
+        ASSERT_TRUE(m_driver.GetVideoFormat(&f));
+        EXPECT_EQ(f.header.bitCount, c.bits);
+        EXPECT_EQ(f.header.colorsUsed, c.colorsUsed);
+        EXPECT_EQ(f.header.width, 322);
+        ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+        ExpectFrameOfFormat(m_driver.GrabbedFrame(), f);
+        EXPECT_TRUE(HasPicture(m_driver.GrabbedFrame())) << c.bits;
+    }
+}
+
+TEST_F(TestPatternDriverTest, GreyFramesCarryAGreyRamp) {
+    ASSERT_TRUE(m_driver.SetVideoFormat(MakeVideoFormat(320, 240, 8)));
+    ASSERT_TRUE(m_driver.SetControl("Pattern", 3));  // "white"
+    // The live source makes each frame ahead of its time: the next one may predate the change.
+    ASSERT_TRUE(m_driver.GrabFrame());
+    ASSERT_TRUE(m_driver.GrabFrame());
+    const CapturedFrame& frame = m_driver.GrabbedFrame();
+    const uint8_t* table = frame.block.data() + 40;
+    for (int i : {0, 1, 128, 255}) {
+        EXPECT_EQ(table[4 * i], i);
+        EXPECT_EQ(table[4 * i + 1], i);
+        EXPECT_EQ(table[4 * i + 2], i);
+        EXPECT_EQ(table[4 * i + 3], 0);
+    }
+    // The test source makes its grey white 235 whatever range is asked for; a converted
+    // camera picture uses the full range.
+    EXPECT_GE(frame.Rows()[0], 235);
+    EXPECT_FALSE(HasPicture(frame));
+}
+
+TEST_F(TestPatternDriverTest, FormatsTheDriverCannotDeliverAreRefused) {
+    struct Case {
+        VideoFormat format;
+        const char* message;
+    };
+    VideoFormat top = MakeVideoFormat(320, 240, 24);
+    top.header.height = -240;
+    const Case cases[] = {
+        {MakeVideoFormat(320, 240, 32), "does not offer 32-bit frames"},
+        {MakeVideoFormat(320, 240, 4), "does not offer 4-bit frames"},
+        {MakeVideoFormat(0, 240, 24), "is not possible"},
+        {MakeVideoFormat(9000, 240, 24), "is not possible"},
+        {top, "is not possible"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(m_driver.SetVideoFormat(c.format));
+        EXPECT_NE(m_driver.LastError().find(c.message), std::string::npos) << m_driver.LastError();
+        EXPECT_EQ(Status().imageWidth, 320u);
+    }
+}
+
+TEST_F(TestPatternDriverTest, SourceSettingsChangeThePictureAndSurviveAFormatChange) {
+    CVideoSourceDialog dialog(m_driver);
+    ASSERT_EQ(dialog.Controls().size(), 1u);
+    const CaptureControl pattern = dialog.Controls()[0];
+    EXPECT_EQ(pattern.name, "Pattern");
+    ASSERT_GT(pattern.choices.size(), 3u);
+    EXPECT_EQ(pattern.choices[pattern.value], "smpte");
+    EXPECT_EQ(pattern.choices[2], "black");
+
+    ASSERT_TRUE(dialog.SetValue(0, 2)) << dialog.Error();
+    EXPECT_EQ(dialog.Controls()[0].value, 2);
+    ASSERT_TRUE(m_driver.SetVideoFormat(MakeVideoFormat(160, 120, 24)));
+    ASSERT_TRUE(m_driver.GrabFrame());
+    const CapturedFrame& frame = m_driver.GrabbedFrame();
+    EXPECT_FALSE(HasPicture(frame));
+    EXPECT_EQ(frame.Rows()[0], 0);
+
+    EXPECT_FALSE(dialog.SetValue(0, static_cast<int>(pattern.choices.size())));
+    EXPECT_NE(dialog.Error().find("Pattern takes values from 0 to"), std::string::npos);
+    EXPECT_EQ(dialog.Controls()[0].value, 2);
+    EXPECT_FALSE(m_driver.SetControl("Brightness", 1));
+    EXPECT_EQ(m_driver.LastError(), "The video source has no setting \"Brightness\".");
+}
+
+TEST_F(TestPatternDriverTest, FormatDialogOffersTheDriversSizesAndDepths) {
+    CVideoFormatDialog dialog(m_driver);
+    EXPECT_EQ(dialog.Sizes(), TestPatternDriver().sizes);
+    EXPECT_EQ(dialog.SizeTexts()[dialog.m_nSize], "320 x 240");
+    EXPECT_EQ(dialog.BitCountTexts(),
+              (std::vector<std::string>{"24-bit colour", "8-bit grey, 256 colours",
+                                        "16-bit colour (5-5-5)"}));
+    EXPECT_EQ(dialog.m_nBitCount, 0);
+
+    dialog.m_nSize = 3;  // 640 x 480
+    dialog.m_nBitCount = 2;
+    ASSERT_TRUE(dialog.Apply()) << dialog.Error();
+    VideoFormat f;
+    ASSERT_TRUE(m_driver.GetVideoFormat(&f));
+    EXPECT_EQ(f, MakeVideoFormat(640, 480, 16));
+}
+
+TEST(CaptureDriverTest, ASizeTheCameraCannotDeliverKeepsTheOldFormat) {
+    CGstCaptureDriver driver({CameraDriver(std::make_shared<CBinSource>(
+        "videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=320,height=240"))});
+    ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
+    CVideoFormatDialog dialog(driver);
+    EXPECT_EQ(dialog.BitCountTexts(), std::vector<std::string>{"24-bit colour"});
+    EXPECT_FALSE(driver.SetVideoFormat(MakeVideoFormat(320, 240, 8)));
+
+    EXPECT_FALSE(driver.SetVideoFormat(MakeVideoFormat(640, 480, 24)));
+    EXPECT_EQ(driver.LastError(),
+              "The video device cannot deliver frames of this size and format.");
+    CaptureStatus s;
+    ASSERT_TRUE(driver.GetStatus(&s));
+    EXPECT_EQ(s.imageWidth, 320u);
+    ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
+    EXPECT_EQ(driver.GrabbedFrame().format.header.width, 320);
+}
+
+TEST(CaptureDriverTest, CallsWithoutAConnectedDriverFail) {
+    CGstCaptureDriver driver({TestPatternDriver()});
+    CaptureStatus s;
+    VideoFormat f;
+    EXPECT_FALSE(driver.GetStatus(&s));
+    EXPECT_FALSE(driver.GetVideoFormat(&f));
+    EXPECT_FALSE(driver.SetPreview(true));
+    EXPECT_FALSE(driver.GrabFrame());
+    EXPECT_EQ(driver.LastError(), "No capture driver is connected.");
+    EXPECT_FALSE(driver.DriverConnect(1));
+    EXPECT_EQ(driver.LastError(), "There is no capture driver 1.");
+
+    ASSERT_TRUE(driver.DriverConnect(0));
+    ASSERT_TRUE(driver.GrabFrame());
+    driver.DriverDisconnect();
+    EXPECT_FALSE(driver.GrabFrame());
+    EXPECT_TRUE(driver.GrabbedFrame().Empty());
+    QTemporaryDir dir;
+    EXPECT_FALSE(driver.FileSaveDib(dir.filePath("frame.DIB").toStdString()));
+    EXPECT_EQ(driver.LastError(), "No frame has been grabbed.");
+}
+
+TEST(CaptureDriverTest, TheFirstFramesAfterConnectingAreDropped) {
+    // A source that ends after n frames: with ten dropped, the eleventh is the first delivered.
+    for (const int frames : {10, 11}) {
+        DriverEntry camera = CameraDriver(MakeElementSource(
+            "videotestsrc", {{"is-live", "true"}, {"num-buffers", std::to_string(frames)}}));
+        camera.settleFrames = kCameraSettleFrames;
+        CGstCaptureDriver driver({camera});
+        EXPECT_EQ(driver.DriverConnect(0), frames > kCameraSettleFrames) << frames;
+        if (frames <= kCameraSettleFrames) {
+            EXPECT_EQ(driver.LastError(), "Camera: The video device stopped sending frames.");
+        }
+    }
+}
