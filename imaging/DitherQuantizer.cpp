@@ -1,0 +1,116 @@
+#include "imaging/DitherQuantizer.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr int kBlueStep = 85;
+
+int RowBytes(int bytes) {
+    return (bytes + 3) & ~3;
+}
+
+std::array<uint8_t, 768> MakePalette() {
+    std::array<uint8_t, 768> table{};
+    for (int i = 0; i < 256; ++i) {
+        table[3 * i] = static_cast<uint8_t>(std::lround((i >> 5) * 255.0 / 7));
+        table[3 * i + 1] = static_cast<uint8_t>(std::lround(((i >> 2) & 7) * 255.0 / 7));
+        table[3 * i + 2] = static_cast<uint8_t>((i & 3) * kBlueStep);
+    }
+    return table;
+}
+
+const std::array<uint8_t, 768> kPalette = MakePalette();
+
+inline uint8_t AddClamped(uint8_t value, int delta) {
+    const int v = value + delta;
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+}  // namespace
+
+CDitherQuantizer::CDitherQuantizer(uint16_t width, uint16_t height, const uint8_t* source)
+    : m_nWidth(width),
+      m_nHeight(height),
+      m_nSourceRowBytes(RowBytes(width * 3)),
+      m_nOutputRowBytes(RowBytes(width)),
+      m_pSource(source) {}
+
+CDitherQuantizer::~CDitherQuantizer() = default;
+
+const uint8_t* CDitherQuantizer::Palette() {
+    return kPalette.data();
+}
+
+void CDitherQuantizer::DitherRow(uint8_t* row, uint8_t* next) const {
+    for (int x = 0; x < m_nWidth; ++x) {
+        uint8_t* px = row + 3 * x;
+        const int blue = px[0];
+        const int green = px[1];
+        const int red = px[2];
+        const int blueLevel = blue / kBlueStep + (blue % kBlueStep > 43 ? 1 : 0);
+        const int index = (red & 0xE0) + ((green >> 3) & 0xFC) + blueLevel;
+        // Byte x lies at or before the pixel just read, so the row becomes its own index row.
+        row[x] = static_cast<uint8_t>(index);
+
+        const uint8_t* colour = &kPalette[3 * index];
+        const int errRed = (red - colour[0]) >> 2;
+        const int errGreen = (green - colour[1]) >> 2;
+        const int errBlue = (blue - colour[2]) >> 2;
+        if (next != nullptr) {
+            uint8_t* below = next + 3 * x;
+            below[0] = AddClamped(below[0], errBlue);
+            below[1] = AddClamped(below[1], errGreen);
+            below[2] = AddClamped(below[2], errRed);
+        }
+        if (x + 1 < m_nWidth) {
+            uint8_t* right = px + 3;
+            right[0] = AddClamped(right[0], 2 * errBlue);
+            right[1] = AddClamped(right[1], 2 * errGreen);
+            right[2] = AddClamped(right[2], 2 * errRed);
+        }
+    }
+}
+
+bool CDitherQuantizer::Run() {
+    const std::size_t outputSize = static_cast<std::size_t>(m_nOutputRowBytes) * m_nHeight;
+    m_pOutput.reset(new (std::nothrow) uint8_t[outputSize]());
+    std::unique_ptr<uint8_t[]> a(new (std::nothrow) uint8_t[m_nSourceRowBytes]);
+    std::unique_ptr<uint8_t[]> b(new (std::nothrow) uint8_t[m_nSourceRowBytes]);
+    if (!m_pOutput || !a || !b) {
+        m_pOutput.reset();
+        return false;
+    }
+    if (m_nHeight == 0) {
+        return true;
+    }
+    auto sourceRow = [this](int i) {
+        return m_pSource + static_cast<std::size_t>(i) * m_nSourceRowBytes;
+    };
+    // Only the indices are kept: the rest of the working row is no pixel of the result, and the
+    // padding of a packed row stays zero.
+    auto keep = [this, &a](int i) {
+        std::memcpy(m_pOutput.get() + static_cast<std::size_t>(i) * m_nOutputRowBytes, a.get(),
+                    m_nWidth);
+    };
+    std::memcpy(a.get(), sourceRow(0), m_nSourceRowBytes);
+    if (m_nHeight == 1) {
+        DitherRow(a.get(), nullptr);
+        keep(0);
+        return true;
+    }
+    std::memcpy(b.get(), sourceRow(1), m_nSourceRowBytes);
+    for (int i = 2; i < m_nHeight; ++i) {
+        DitherRow(a.get(), b.get());
+        keep(i - 2);
+        std::memcpy(a.get(), b.get(), m_nSourceRowBytes);
+        std::memcpy(b.get(), sourceRow(i), m_nSourceRowBytes);
+    }
+    DitherRow(a.get(), b.get());
+    keep(m_nHeight - 2);
+    std::memcpy(a.get(), b.get(), m_nSourceRowBytes);
+    DitherRow(a.get(), b.get());
+    keep(m_nHeight - 1);
+    return true;
+}
