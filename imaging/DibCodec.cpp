@@ -1,0 +1,169 @@
+#include "imaging/DibCodec.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+int CDibCodec::GetFileType(const std::string& path) {
+    if (path.size() < 3) {
+        return kDibFileUnknown;
+    }
+    std::string last = path.substr(path.size() - 3);
+    for (char& c : last) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (last == "bmp")
+        return kDibFileBmp;
+    if (last == "gif")
+        return kDibFileGif;
+    if (last == "jpg")
+        return kDibFileJpg;
+    if (last == "png")
+        return kDibFilePng;
+    if (last == "dib")
+        return kDibFileDib;
+    return kDibFileUnknown;
+}
+
+bool CDibCodec::DimensionsFit(int64_t width, int64_t height, int bitCount) {
+    if (width < 1 || width > 65535 || height < 1 || height > 65535 || bitCount < 1 ||
+        bitCount > 32) {
+        return false;
+    }
+    const uint64_t rowBytes = DibRowBytes(static_cast<uint32_t>(width), bitCount);
+    return rowBytes * static_cast<uint64_t>(height) <= kMaxPixelBytes;
+}
+
+DibBlock CDibCodec::CreateDib(int width, int height, const uint8_t* triples, int bitCount) {
+    if (bitCount <= 1) {
+        bitCount = 1;
+    } else if (bitCount <= 4) {
+        bitCount = 4;
+    } else if (bitCount <= 8) {
+        bitCount = 8;
+    } else {
+        bitCount = 24;
+    }
+    const uint32_t w = static_cast<uint16_t>(width);
+    const uint32_t h = static_cast<uint16_t>(height);
+    const int n = bitCount <= 8 ? 1 << bitCount : 0;
+    const uint64_t imageSize = uint64_t{DibRowBytes(w, bitCount)} * h;
+    if (imageSize > kMaxPixelBytes) {
+        m_nError = kDibErrTooLarge;
+        return {};
+    }
+    DibBlock block;
+    try {
+        block.assign(kDibHeaderSize + 4 * n + imageSize, 0);
+    } catch (const std::bad_alloc&) {
+        m_nError = kDibErrNoConvertMemory;
+        return {};
+    }
+    DibHeader header;
+    header.width = static_cast<int32_t>(w);
+    header.height = static_cast<int32_t>(h);
+    header.bitCount = static_cast<uint16_t>(bitCount);
+    header.imageSize = static_cast<uint32_t>(imageSize);
+    header.colorsUsed = header.colorsImportant = static_cast<uint32_t>(n);
+    header.Write(block.data());
+    if (triples != nullptr) {
+        uint8_t* table = block.data() + kDibHeaderSize;
+        for (int i = 0; i < n; ++i) {
+            table[4 * i] = triples[3 * i + 2];
+            table[4 * i + 1] = triples[3 * i + 1];
+            table[4 * i + 2] = triples[3 * i];
+        }
+    }
+    return block;
+}
+
+int CDibCodec::NumColors(const uint8_t* header) {
+    const uint32_t size = GetLE32(header);
+    if (size == kDibHeaderSize && GetLE32(header + 32) != 0) {
+        return static_cast<uint16_t>(GetLE32(header + 32));
+    }
+    const uint16_t bitCount = GetLE16(header + (size == kDibCoreHeaderSize ? 10 : 14));
+    switch (bitCount) {
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
+    }
+}
+
+int CDibCodec::ColorTableSize(const uint8_t* header) {
+    return NumColors(header) * (GetLE32(header) == kDibCoreHeaderSize ? 3 : 4);
+}
+
+DibPalette CDibCodec::CreateDibPalette(const DibBlock& block) {
+    if (block.empty()) {
+        m_nError = kDibErrNoBlock;
+        return {};
+    }
+    if (block.size() < kDibHeaderSize) {
+        m_nError = kDibErrNoHeader;
+        return {};
+    }
+    if (GetLE32(block.data()) != kDibHeaderSize) {
+        m_nError = kDibErrHeaderNot40;
+        return {};
+    }
+    const int n = NumColors(block.data());
+    const uint16_t bitCount = GetLE16(block.data() + 14);
+    DibPalette palette;
+    try {
+        if (n > 0) {
+            palette.resize(n);
+            // Entries that the block is too short to hold stay black.
+            const std::size_t held = (block.size() - kDibHeaderSize) / 4;
+            const uint8_t* table = block.data() + kDibHeaderSize;
+            for (int i = 0; i < n && static_cast<std::size_t>(i) < held; ++i) {
+                palette[i] = {table[4 * i + 2], table[4 * i + 1], table[4 * i], 0};
+            }
+        } else if (bitCount == 24) {
+            palette.resize(256);
+            for (int i = 0; i < 256; ++i) {
+                palette[i] = {static_cast<uint8_t>((i % 8) * 32),
+                              static_cast<uint8_t>(((i / 8) % 8) * 32),
+                              static_cast<uint8_t>((i / 64) * 64), 0};
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        m_nError = kDibErrNoPaletteMemory;
+        return {};
+    }
+    return palette;
+}
+
+int CDibCodec::GetColorTriples(const DibBlock& block, uint8_t* triples) {
+    DibLayout layout;
+    if (!GetDibLayout(block, layout) || layout.header.bitCount > 8) {
+        return 0;
+    }
+    const int count = 1 << layout.header.bitCount;
+    std::memset(triples, 0, kTripleBytes);
+    const uint8_t* table = block.data() + kDibHeaderSize;
+    for (int i = 0; i < std::min(count, layout.tableEntries); ++i) {
+        triples[3 * i] = table[4 * i + 2];
+        triples[3 * i + 1] = table[4 * i + 1];
+        triples[3 * i + 2] = table[4 * i];
+    }
+    return count;
+}
+
+void CDibCodec::GreyTriples(uint8_t* triples) {
+    for (int i = 0; i < 256; ++i) {
+        triples[3 * i] = triples[3 * i + 1] = triples[3 * i + 2] = static_cast<uint8_t>(i);
+    }
+}
+
+bool CDibCodec::RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}

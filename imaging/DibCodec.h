@@ -1,0 +1,100 @@
+#pragma once
+// The file readers and writers of a CDibBMP and the colour-table operations on packed blocks.
+// Readers return an empty block for "no image" and leave the reason in m_nError; writers return
+// false and leave no partly written file behind.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imaging/DibHeader.h"
+
+// File type codes, chosen by the last three characters of a file name.
+enum DibFileType : int {
+    kDibFileUnknown = 0,
+    kDibFileBmp = 1,
+    kDibFileGif = 2,
+    kDibFileJpg = 3,
+    kDibFilePng = 4,
+    kDibFileDib = 5,
+};
+
+// Error codes kept in CDibBMP::m_nError and CDibCodec::m_nError.
+enum DibError : int {
+    kDibOk = 0,
+    kDibErrUnknownType = -1,        // the path's file type is unknown
+    kDibErrOpenRead = -2,           // the file could not be opened for reading
+    kDibErrCreateWrite = -3,        // the file could not be created, or writing it failed
+    kDibErrBadData = -5,            // the file is damaged or holds a kind of image not read
+    kDibErrTooLarge = -6,           // the file's dimensions are beyond what an image may hold
+    kDibErrNoPixelMemory = -50,     // no memory for the pixel data of a file being read
+    kDibErrNoAccess = -51,          // the block could not be accessed (or is inconsistent)
+    kDibErrNoBlock = -101,          // an operation needing a block found none
+    kDibErrNoHeader = -102,         // CreateDibPalette was given no header
+    kDibErrHeaderNot40 = -103,      // CreateDibPalette was given a header whose size is not 40
+    kDibErrNoConvertMemory = -120,  // no memory for the block of a converted image
+    kDibErrNoPaletteMemory = -202,  // no memory for a palette
+};
+
+struct DibPaletteEntry {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t flags = 0;
+};
+// A logical palette made from an image; empty means none.
+using DibPalette = std::vector<DibPaletteEntry>;
+
+// 256 red, green, blue triples.
+constexpr std::size_t kTripleBytes = 768;
+
+class CDibCodec {
+public:
+    // Pixel data larger than this is refused before anything is allocated: 256 MiB holds a
+    // 24-bit image of about 9000 x 9000 pixels, far beyond any camera frame this program handles.
+    static constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
+
+    static int GetFileType(const std::string& path);
+
+    // A zero-filled block; bit count normalised to 1, 4, 8 or 24, width and height taken as
+    // unsigned 16-bit values; triples (red, green, blue) fill the colour table when given.
+    // Empty when the pixel data would exceed kMaxPixelBytes or memory runs out.
+    DibBlock CreateDib(int width, int height, const uint8_t* triples, int bitCount);
+
+    // Colour-table entries of a 40- or 12-byte header, handled as a 16-bit count.
+    static int NumColors(const uint8_t* header);
+    static int ColorTableSize(const uint8_t* header);
+    // Whether width x height pixels of bitCount bits may be held (both 1 to 65535, pixel data
+    // within kMaxPixelBytes).
+    static bool DimensionsFit(int64_t width, int64_t height, int bitCount);
+
+    DibBlock ReadBmpFile(const std::string& path);
+    // Header and colour table of a BMP file, or of a headerless DIB file, at the file's position;
+    // leaves the position at the pixel data.
+    DibBlock ReadDibHeader(std::FILE* file);
+    bool WriteBmpFile(const std::string& path, const DibBlock& block);
+
+    DibBlock ReadJpegFile(const std::string& path);
+    bool WriteJpegFile(const std::string& path, const DibBlock& block, int quality);
+
+    DibBlock ReadPngFile(const std::string& path);
+    bool WritePngFile(const std::string& path, const DibBlock& block);
+
+    DibPalette CreateDibPalette(const DibBlock& block);
+
+    // For an image of 8 or fewer bits: fills triples (red, green, blue) from the colour table
+    // (entries the table does not hold stay 0) and returns 2^bits; otherwise 0.
+    int GetColorTriples(const DibBlock& block, uint8_t* triples);
+    static void GreyTriples(uint8_t* triples);
+
+    static bool RemoveFile(const std::string& path);
+
+    int m_nError = 0;
+    // The current image's description, set by CDibBMP::UpdateInfo.
+    const DibBlock* m_pDib = nullptr;
+    int m_nBitCount = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nRowBytes = 0;
+    const uint8_t* m_pColorTable = nullptr;
+};
