@@ -46,6 +46,8 @@ DibBlock CDibBMP::ReadFile(int type, const std::string& path) {
         case kDibFileBmp:
         case kDibFileDib:
             return m_pCodec->ReadBmpFile(path);
+        case kDibFileGif:
+            return m_pCodec->ReadGifFile(path);
         case kDibFileJpg:
             return m_pCodec->ReadJpegFile(path);
         case kDibFilePng:
@@ -61,6 +63,16 @@ bool CDibBMP::WriteFile(int type, const std::string& path, int quality) {
         case kDibFileBmp:
         case kDibFileDib:
             return m_pCodec->WriteBmpFile(path, m_hDib);
+        case kDibFileGif:
+            // GIF holds at most 256 colours: the image itself becomes the reduced one, and stays
+            // as it was when the reduction fails.
+            if (m_nBitCount > 8) {
+                DibBlock reduced = m_pCodec->QuantizeTo8Bit();
+                if (reduced.empty() || !SetDib(std::move(reduced))) {
+                    return false;
+                }
+            }
+            return m_pCodec->WriteGifFile(path, m_hDib);
         case kDibFileJpg:
             if (m_nBitCount < 24 && !ConvertTo24Bit()) {
                 return false;

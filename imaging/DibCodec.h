@@ -9,6 +9,8 @@
 
 #include "imaging/DibHeader.h"
 
+class IPrompt;
+
 // File type codes, chosen by the last three characters of a file name.
 enum DibFileType : int {
     kDibFileUnknown = 0,
@@ -80,6 +82,17 @@ public:
     DibBlock ReadPngFile(const std::string& path);
     bool WritePngFile(const std::string& path, const DibBlock& block);
 
+    DibBlock ReadGifFile(const std::string& path);
+    // The first image of a GIF file open for reading; the signature is looked for at offset 0
+    // and at offset 128.
+    DibBlock ReadGifStream(std::FILE* file);
+    // Images of 1, 2, 4 or 8 bits as GIF89a.
+    bool WriteGifFile(const std::string& path, const DibBlock& block);
+
+    // The current 24-bit image (see CDibBMP::UpdateInfo) mapped to the fixed 256-colour palette
+    // as a new 8-bit block; empty for other images or when memory runs out.
+    DibBlock QuantizeTo8Bit();
+
     DibPalette CreateDibPalette(const DibBlock& block);
 
     // For an image of 8 or fewer bits: fills triples (red, green, blue) from the colour table
@@ -97,4 +110,6 @@ public:
     int m_nHeight = 0;
     int m_nRowBytes = 0;
     const uint8_t* m_pColorTable = nullptr;
+    // Where QuantizeTo8Bit reports a failure; none: it is not shown.
+    IPrompt* m_pPrompt = nullptr;
 };

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "framework/Prompt.h"
+#include "imaging/DibCodec.h"
+
 namespace {
 constexpr int kBlueStep = 85;
 
@@ -113,4 +116,36 @@ bool CDitherQuantizer::Run() {
     DitherRow(a.get(), b.get());
     keep(m_nHeight - 1);
     return true;
+}
+
+DibBlock CDibCodec::QuantizeTo8Bit() {
+    DibLayout layout;
+    if (m_pDib == nullptr || m_nBitCount < 24) {
+        return {};
+    }
+    // 32-bit pixels or a picture beyond 16-bit dimensions are no input for the quantizer.
+    if (!GetDibLayout(*m_pDib, layout) || layout.header.bitCount != 24 ||
+        layout.header.width > 0xFFFF || layout.header.height > 0xFFFF) {
+        m_nError = kDibErrNoAccess;
+        return {};
+    }
+    const auto width = static_cast<uint16_t>(layout.header.width);
+    const auto height = static_cast<uint16_t>(layout.header.height);
+    CDitherQuantizer quantizer(width, height, m_pDib->data() + layout.bitsOffset);
+    if (!quantizer.Run()) {
+        if (m_pPrompt != nullptr) {
+            m_pPrompt->Message("Error quantizing image.", MsgButtons::Ok, MsgIcon::None,
+                               "User Advisory");
+        }
+        return {};
+    }
+    DibBlock block = CreateDib(width, height, CDitherQuantizer::Palette(), 8);
+    if (block.empty()) {
+        m_nError = kDibErrNoConvertMemory;
+        return {};
+    }
+    std::memcpy(block.data() + kDibHeaderSize + 4 * 256, quantizer.Output(),
+                std::size_t{static_cast<uint32_t>(quantizer.OutputRowBytes())} * height);
+    quantizer.FreeOutput();
+    return block;
 }
