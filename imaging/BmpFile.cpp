@@ -6,16 +6,12 @@
 
 #include "imaging/DibCodec.h"
 #include "imaging/SaveFile.h"
+#include "imaging/StdioFile.h"
 
 namespace {
 // File input and output move at most this much per call.
 constexpr std::size_t kPiece = 32768;
 constexpr std::size_t kFileHeaderSize = 14;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::size_t ReadPieces(std::FILE* file, uint8_t* data, std::size_t size) {
     std::size_t done = 0;
@@ -148,7 +144,7 @@ DibBlock CDibCodec::ReadDibHeader(std::FILE* file) {
 }
 
 DibBlock CDibCodec::ReadBmpFile(const std::string& path) {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    StdioFilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         m_nError = kDibErrOpenRead;
         return {};

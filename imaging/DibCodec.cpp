@@ -167,3 +167,17 @@ void CDibCodec::GreyTriples(uint8_t* triples) {
 bool CDibCodec::RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0;
 }
+
+bool CDibCodec::GetWritableLayout(const DibBlock& block, DibLayout& layout) {
+    if (block.empty()) {
+        m_nError = kDibErrNoBlock;
+        return false;
+    }
+    const int bitCount = GetDibLayout(block, layout) ? layout.header.bitCount : 0;
+    if ((bitCount != 1 && bitCount != 2 && bitCount != 4 && bitCount != 8 && bitCount != 24) ||
+        layout.header.width == 0 || layout.header.height == 0) {
+        m_nError = kDibErrNoAccess;
+        return false;
+    }
+    return true;
+}

@@ -112,4 +112,9 @@ public:
     const uint8_t* m_pColorTable = nullptr;
     // Where QuantizeTo8Bit reports a failure; none: it is not shown.
     IPrompt* m_pPrompt = nullptr;
+
+private:
+    // The layout of a block that the JPEG and PNG writers can store (1, 2, 4, 8 or 24 bits, not
+    // empty); false with m_nError set otherwise.
+    bool GetWritableLayout(const DibBlock& block, DibLayout& layout);
 };

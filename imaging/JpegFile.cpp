@@ -13,6 +13,7 @@
 #include "imaging/DibCodec.h"
 #include "imaging/DibRows.h"
 #include "imaging/SaveFile.h"
+#include "imaging/StdioFile.h"
 
 namespace {
 // Progressive files with more scans than any encoder writes only serve to keep the decoder busy.
@@ -175,13 +176,10 @@ bool EncodeJpeg(JpegWriteState* state) {
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 DibBlock CDibCodec::ReadJpegFile(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    StdioFilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         m_nError = kDibErrOpenRead;
         return {};
@@ -200,22 +198,11 @@ DibBlock CDibCodec::ReadJpegFile(const std::string& path) {
 
 bool CDibCodec::WriteJpegFile(const std::string& path, const DibBlock& block, int quality) {
     DibLayout layout;
-    if (block.empty()) {
-        m_nError = kDibErrNoBlock;
-        return false;
-    }
-    const int bitCount = GetDibLayout(block, layout) ? layout.header.bitCount : 0;
-    if (bitCount != 1 && bitCount != 2 && bitCount != 4 && bitCount != 8 && bitCount != 24) {
-        m_nError = kDibErrNoAccess;
-        return false;
-    }
-    if (layout.header.width == 0 || layout.header.height == 0 || layout.header.width > 65500 ||
-        layout.header.height > 65500) {
-        m_nError = kDibErrTooLarge;
+    if (!GetWritableLayout(block, layout)) {
         return false;
     }
     std::vector<uint8_t> scanline;
-    if (bitCount != 24) {
+    if (layout.header.bitCount != 24) {
         scanline.resize(std::size_t{3} * layout.header.width);
     }
     CSaveFile file(path);

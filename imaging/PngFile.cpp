@@ -10,6 +10,7 @@
 
 #include "imaging/DibCodec.h"
 #include "imaging/SaveFile.h"
+#include "imaging/StdioFile.h"
 
 namespace {
 [[noreturn]] void PngError(png_structp png, png_const_charp) {
@@ -175,13 +176,10 @@ bool EncodePng(PngWriteState* state) {
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 DibBlock CDibCodec::ReadPngFile(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    StdioFilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         m_nError = kDibErrOpenRead;
         return {};
@@ -202,17 +200,7 @@ DibBlock CDibCodec::ReadPngFile(const std::string& path) {
 
 bool CDibCodec::WritePngFile(const std::string& path, const DibBlock& block) {
     DibLayout layout;
-    if (block.empty()) {
-        m_nError = kDibErrNoBlock;
-        return false;
-    }
-    const int bitCount = GetDibLayout(block, layout) ? layout.header.bitCount : 0;
-    if (bitCount != 1 && bitCount != 2 && bitCount != 4 && bitCount != 8 && bitCount != 24) {
-        m_nError = kDibErrNoAccess;
-        return false;
-    }
-    if (layout.header.width == 0 || layout.header.height == 0) {
-        m_nError = kDibErrNoAccess;
+    if (!GetWritableLayout(block, layout)) {
         return false;
     }
     uint8_t triples[kTripleBytes] = {};
