@@ -6,10 +6,16 @@
 
 #include "imaging/LzwDecoder.h"
 #include "imaging/LzwEncoder.h"
+#include "tests/imaging/GifTestCodes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using gif_codes::Bytes;
+using gif_codes::Joined;
+
+std::vector<int> Codes(int minCodeSize, const Bytes& blocks) {
+    return gif_codes::ReadCodes(minCodeSize, blocks);
+}
 
 Bytes Encode(int minCodeSize, const Bytes& values) {
     CLzwEncoder encoder;
@@ -59,47 +65,6 @@ int Decode(int minCodeSize, const Bytes& blocks, Bytes& values) {
     const int result = CLzwDecoder::Decode(minCodeSize, source, sink);
     values = sink.m_values;
     return result;
-}
-
-Bytes Joined(const Bytes& blocks) {
-    Bytes data;
-    for (std::size_t i = 0; i < blocks.size(); i += 1 + blocks[i]) {
-        data.insert(data.end(), blocks.begin() + i + 1, blocks.begin() + i + 1 + blocks[i]);
-    }
-    return data;
-}
-
-// The codes of a stream, read at the widths any GIF decoder uses: after the first code that
-// follows a clear code, every code defines one more string.
-std::vector<int> Codes(int minCodeSize, const Bytes& blocks) {
-    const Bytes data = Joined(blocks);
-    const int clear = 1 << minCodeSize;
-    int size = minCodeSize + 1;
-    int next = clear + 2;
-    bool first = true;
-    std::vector<int> codes;
-    std::size_t bit = 0;
-    while (bit + size <= data.size() * 8) {
-        int code = 0;
-        for (int i = 0; i < size; ++i, ++bit) {
-            code |= ((data[bit / 8] >> (bit % 8)) & 1) << i;
-        }
-        codes.push_back(code);
-        if (code == clear) {
-            size = minCodeSize + 1;
-            next = clear + 2;
-            first = true;
-            continue;
-        }
-        if (code == clear + 1) {
-            break;
-        }
-        if (!first && next < 4096 && ++next == (1 << size) && size < 12) {
-            ++size;
-        }
-        first = false;
-    }
-    return codes;
 }
 
 // Values in which no two neighbours repeat an earlier pair (0 1 0 2 ... 0 255 1 2 1 3 ...):
