@@ -88,6 +88,8 @@ public:
     static void GreyTriples(uint8_t* triples);
 
     static bool RemoveFile(const std::string& path);
+    // A short English description of an error code, for messages of command-line tools.
+    static const char* ErrorText(int error);
 
     int m_nError = 0;
     // The current image's description, set by CDibBMP::UpdateInfo.
