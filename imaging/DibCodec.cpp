@@ -168,6 +168,33 @@ bool CDibCodec::RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0;
 }
 
+const char* CDibCodec::ErrorText(int error) {
+    switch (error) {
+        case kDibOk:
+            return "no error";
+        case kDibErrUnknownType:
+            return "the file type is not one of .bmp, .dib, .gif, .jpg, .png";
+        case kDibErrOpenRead:
+            return "the file cannot be opened";
+        case kDibErrCreateWrite:
+            return "the file cannot be written";
+        case kDibErrBadData:
+            return "the file is damaged or holds a kind of image that is not read";
+        case kDibErrTooLarge:
+            return "the image is too large";
+        case kDibErrNoPixelMemory:
+        case kDibErrNoConvertMemory:
+        case kDibErrNoPaletteMemory:
+            return "not enough memory";
+        case kDibErrNoAccess:
+            return "the image cannot be stored in this format";
+        case kDibErrNoBlock:
+            return "there is no image";
+        default:
+            return "the image cannot be handled";
+    }
+}
+
 bool CDibCodec::GetWritableLayout(const DibBlock& block, DibLayout& layout) {
     if (block.empty()) {
         m_nError = kDibErrNoBlock;

@@ -54,7 +54,12 @@ class CDibCodec {
 public:
     // Pixel data larger than this is refused before anything is allocated: 256 MiB holds a
     // 24-bit image of about 9000 x 9000 pixels, far beyond any camera frame this program handles.
+    // (The fuzz build lowers it: huge zero-filled images teach a fuzzer nothing.)
+#ifdef TESSIVO_MAX_PIXEL_BYTES
+    static constexpr uint64_t kMaxPixelBytes = TESSIVO_MAX_PIXEL_BYTES;
+#else
     static constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
+#endif
 
     static int GetFileType(const std::string& path);
 
@@ -101,6 +106,8 @@ public:
     static void GreyTriples(uint8_t* triples);
 
     static bool RemoveFile(const std::string& path);
+    // A short English description of an error code, for messages of command-line tools.
+    static const char* ErrorText(int error);
 
     int m_nError = 0;
     // The current image's description, set by CDibBMP::UpdateInfo.

@@ -12,6 +12,8 @@ const std::vector<Subcommand>& Subcommands() {
     static const std::vector<Subcommand> commands = {
         InstallCommand(),
         ListCommand(),
+        ConvertCommand(),
+        InfoCommand(),
     };
     return commands;
 }

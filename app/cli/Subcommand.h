@@ -14,3 +14,5 @@ struct Subcommand {
 
 Subcommand InstallCommand();
 Subcommand ListCommand();
+Subcommand ConvertCommand();
+Subcommand InfoCommand();
