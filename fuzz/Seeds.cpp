@@ -1,4 +1,4 @@
-// fuzz_seeds DIR: writes small images of 1, 4, 8 and 24 bits as BMP, DIB, JPEG and PNG files
+// fuzz_seeds DIR: writes small images of 1, 4, 8 and 24 bits as BMP, DIB, GIF, JPEG and PNG files
 // into DIR, plus a BMP with a 12-byte header, for the fuzz targets to start from.
 #include <cstdio>
 #include <string>
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             block[i] = static_cast<uint8_t>(i * 31 + bits);
         }
         dib.SetDib(block);
-        for (const char* ext : {"bmp", "dib", "png"}) {
+        for (const char* ext : {"bmp", "dib", "png", "gif"}) {
             failures += !dib.Save(dir + "/seed" + std::to_string(bits) + "." + ext);
         }
     }

@@ -27,6 +27,8 @@ if command -v convert > /dev/null && command -v cjpeg > /dev/null; then
     convert "$seeds/im.ppm" -alpha set -depth 16 -define png:color-type=6 "$seeds/rgba16.png"
     convert "$seeds/im.ppm" -colors 3 -define png:bit-depth=2 -define png:color-type=3 "$seeds/p2.png"
     convert "$seeds/im.ppm" -colorspace Gray -depth 4 "$seeds/g4.png"
+    convert "$seeds/im.ppm" -colors 50 -interlace GIF "$seeds/interlaced.gif"
+    convert "$seeds/im.ppm" -colors 200 GIF87:"$seeds/old.gif"
     rm "$seeds/im.ppm"
 fi
 

@@ -27,9 +27,30 @@ std::array<uint8_t, 768> MakePalette() {
 
 const std::array<uint8_t, 768> kPalette = MakePalette();
 
-inline uint8_t AddClamped(uint8_t value, int delta) {
-    const int v = value + delta;
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+// Per channel value: the blue level, and the error that each channel passes on (a quarter of
+// the difference to its palette level, rounded down), so that a pixel costs a few lookups.
+struct ChannelTables {
+    uint8_t blueLevel[256];
+    int8_t blueError[256];
+    int8_t redGreenError[256];
+};
+
+ChannelTables MakeChannelTables() {
+    ChannelTables t{};
+    for (int v = 0; v < 256; ++v) {
+        const int level = v / kBlueStep + (v % kBlueStep > 43 ? 1 : 0);
+        t.blueLevel[v] = static_cast<uint8_t>(level);
+        t.blueError[v] = static_cast<int8_t>((v - kPalette[3 * level + 2]) >> 2);
+        // Red and green share the levels: red of index (v AND 0xE0) is red's level of v.
+        t.redGreenError[v] = static_cast<int8_t>((v - kPalette[3 * (v & 0xE0)]) >> 2);
+    }
+    return t;
+}
+
+const ChannelTables kChannels = MakeChannelTables();
+
+inline int Clamped(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 }  // namespace
 
@@ -47,32 +68,32 @@ const uint8_t* CDitherQuantizer::Palette() {
 }
 
 void CDitherQuantizer::DitherRow(uint8_t* row, uint8_t* next) const {
+    // What the pixel on the left passed on is carried here instead of being stored into the
+    // row and read back: the same clamped sums.
+    int addBlue = 0;
+    int addGreen = 0;
+    int addRed = 0;
     for (int x = 0; x < m_nWidth; ++x) {
-        uint8_t* px = row + 3 * x;
-        const int blue = px[0];
-        const int green = px[1];
-        const int red = px[2];
-        const int blueLevel = blue / kBlueStep + (blue % kBlueStep > 43 ? 1 : 0);
-        const int index = (red & 0xE0) + ((green >> 3) & 0xFC) + blueLevel;
+        const uint8_t* px = row + 3 * x;
+        const int blue = Clamped(px[0] + addBlue);
+        const int green = Clamped(px[1] + addGreen);
+        const int red = Clamped(px[2] + addRed);
         // Byte x lies at or before the pixel just read, so the row becomes its own index row.
-        row[x] = static_cast<uint8_t>(index);
+        row[x] =
+            static_cast<uint8_t>((red & 0xE0) + ((green >> 3) & 0xFC) + kChannels.blueLevel[blue]);
 
-        const uint8_t* colour = &kPalette[3 * index];
-        const int errRed = (red - colour[0]) >> 2;
-        const int errGreen = (green - colour[1]) >> 2;
-        const int errBlue = (blue - colour[2]) >> 2;
+        const int errBlue = kChannels.blueError[blue];
+        const int errGreen = kChannels.redGreenError[green];
+        const int errRed = kChannels.redGreenError[red];
         if (next != nullptr) {
             uint8_t* below = next + 3 * x;
-            below[0] = AddClamped(below[0], errBlue);
-            below[1] = AddClamped(below[1], errGreen);
-            below[2] = AddClamped(below[2], errRed);
+            below[0] = static_cast<uint8_t>(Clamped(below[0] + errBlue));
+            below[1] = static_cast<uint8_t>(Clamped(below[1] + errGreen));
+            below[2] = static_cast<uint8_t>(Clamped(below[2] + errRed));
         }
-        if (x + 1 < m_nWidth) {
-            uint8_t* right = px + 3;
-            right[0] = AddClamped(right[0], 2 * errBlue);
-            right[1] = AddClamped(right[1], 2 * errGreen);
-            right[2] = AddClamped(right[2], 2 * errRed);
-        }
+        addBlue = 2 * errBlue;
+        addGreen = 2 * errGreen;
+        addRed = 2 * errRed;
     }
 }
 

@@ -92,24 +92,33 @@ void CLzwEncoder::Add(const uint8_t* values, std::size_t count) {
     if (m_nPrefix < 0 && count > 0) {
         m_nPrefix = values[i++];
     }
-    Tables& t = *m_pTables;
+    // The tables and the current string in locals: this loop runs once per pixel.
+    const int32_t* const prefixes = m_pTables->prefix;
+    const int32_t* const codes = m_pTables->code;
+    const uint8_t* const suffixes = m_pTables->suffix;
+    int prefix = m_nPrefix;
     for (; i < count; ++i) {
         const uint8_t value = values[i];
-        int h = ((value << 5) ^ m_nPrefix) % kHashSize;
+        int h = ((value << 5) ^ prefix) % kHashSize;
         int step = 1;
         int probes = 0;
         for (;;) {
-            if (t.code[h] == 0) {
+            const int code = codes[h];
+            if (code == 0) {
+                m_nPrefix = prefix;
                 NewString(h, value);
+                prefix = value;
                 break;
             }
-            if (t.prefix[h] == m_nPrefix && t.suffix[h] == value) {
-                m_nPrefix = t.code[h];
+            if (prefixes[h] == prefix && suffixes[h] == value) {
+                prefix = code;
                 break;
             }
             // Quadratic probing reaches only half of the slots: give up after one round.
             if (++probes == kHashSize) {
+                m_nPrefix = prefix;
                 NewString(-1, value);
+                prefix = value;
                 break;
             }
             h += step;
@@ -122,6 +131,7 @@ void CLzwEncoder::Add(const uint8_t* values, std::size_t count) {
             }
         }
     }
+    m_nPrefix = prefix;
 }
 
 void CLzwEncoder::Finish() {
