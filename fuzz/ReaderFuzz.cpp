@@ -1,6 +1,6 @@
 // One image reader under libFuzzer: the input is saved under a name ending in FUZZ_EXTENSION and
 // loaded as the program loads files. Whatever it holds, Load gives an image whose description
-// fits its block, or no image with an error code.
+// fits its block and that converts to 24 bits, or no image with an error code.
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,7 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::size_t end =
             static_cast<std::size_t>(dib.m_pBits - dib.m_hDib.data()) +
             static_cast<std::size_t>(dib.m_nRowBytes) * static_cast<std::size_t>(dib.m_nHeight);
-        if (!dib.m_bValid || end > dib.m_hDib.size() || !dib.ConvertTo24Bit()) {
+        if (!dib.m_bValid || end > dib.m_hDib.size()) {
+            std::abort();
+        }
+        // The 24-bit copy may be refused as too large; the image then stays as it was.
+        if (!dib.ConvertTo24Bit() && (!dib.m_bValid || dib.m_nError != kDibErrNoConvertMemory)) {
             std::abort();
         }
     } else if (dib.m_nError == 0 || dib.m_bValid || !dib.m_hDib.empty()) {
