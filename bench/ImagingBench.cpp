@@ -84,6 +84,26 @@ void BM_Save(benchmark::State& state, const char* extension) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 
+// GIF reduces a 24-bit image in memory to 256 colours as it saves, so each run starts again from
+// the 24-bit picture (copied outside the timing): quantizer and LZW coder both count.
+void BM_SaveGif(benchmark::State& state) {
+    CBenchFolder folder;
+    const DibBlock picture =
+        NaturalPicture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string path = folder.Path() + "/image.gif";
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDibBMP dib;
+        const bool ready = !folder.Path().empty() && dib.SetDib(picture);
+        state.ResumeTiming();
+        if (!ready || !dib.Save(path)) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
 void BM_Load(benchmark::State& state, const char* extension) {
     CBenchFolder folder;
     CDibBMP dib;
@@ -112,9 +132,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK_CAPTURE(BM_Save, jpg, ".jpg")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Save, png, ".png")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Save, bmp, ".bmp")->Apply(Sizes);
+BENCHMARK(BM_SaveGif)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Load, jpg, ".jpg")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Load, png, ".png")->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Load, bmp, ".bmp")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Load, gif, ".gif")->Apply(Sizes);
 }  // namespace
 
 BENCHMARK_MAIN();
