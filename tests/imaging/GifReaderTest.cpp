@@ -353,3 +353,15 @@ TEST(GifReaderTest, HostileFilesGiveNoImageOrTheRowsSoFar) {
     EXPECT_EQ(PictureRow(damaged, 1), (Bytes{0, 1, 0}));
     EXPECT_EQ(PictureRow(damaged, 2), (Bytes{0, 0, 0}));
 }
+
+TEST(GifReaderTest, ImageWithoutAnyColourTableGetsGreys) {
+    CImageDir dir;
+    Bytes file = Header(2, 1);
+    Append(file, Descriptor(2, 1));
+    file.push_back(2);
+    Append(file, gif_codes::WriteCodes(2, {4, 0, 1, 5}));
+    file.push_back(0x00);
+    CDibBMP dib;
+    ASSERT_TRUE(LoadBytes(dir, file, dib));
+    EXPECT_EQ(TopDownRgb(dib), (Bytes{0, 0, 0, 255, 255, 255}));
+}
