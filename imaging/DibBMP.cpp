@@ -99,9 +99,10 @@ bool CDibBMP::Load(const std::string& path) {
     FreeDib();
     m_nFileType = type;
     m_pszFormat = FormatName(type);
+    m_pCodec->m_nError = kDibOk;
     DibBlock block = ReadFile(type, path);
     if (block.empty()) {
-        m_nError = m_pCodec->m_nError;
+        m_nError = m_pCodec->m_nError != kDibOk ? m_pCodec->m_nError : kDibErrBadData;
         return false;
     }
     return SetDib(std::move(block));
@@ -119,9 +120,11 @@ bool CDibBMP::Save(const std::string& path, int quality, int type) {
         m_nError = kDibErrNoBlock;
         return false;
     }
+    m_nError = kDibOk;
+    m_pCodec->m_nError = kDibOk;
     if (!WriteFile(type, path, quality)) {
         if (m_nError == kDibOk) {
-            m_nError = m_pCodec->m_nError;
+            m_nError = m_pCodec->m_nError != kDibOk ? m_pCodec->m_nError : kDibErrCreateWrite;
         }
         return false;
     }

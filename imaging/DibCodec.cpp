@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -11,9 +10,12 @@ int CDibCodec::GetFileType(const std::string& path) {
     if (path.size() < 3) {
         return kDibFileUnknown;
     }
+    // ASCII letters only: the locale's own case rules (a dotless i) must not decide.
     std::string last = path.substr(path.size() - 3);
     for (char& c : last) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     if (last == "bmp")
         return kDibFileBmp;

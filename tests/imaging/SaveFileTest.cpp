@@ -59,6 +59,19 @@ TEST(SaveFileTest, FailedWriteKeepsThePreviousFile) {
     }
 }
 
+TEST(SaveFileTest, EncoderErrorLeavesNoFile) {
+    CImageDir dir;
+    const std::vector<uint8_t> previous = {'p', 'r', 'e', 'v'};
+    WriteBytes(dir.Path("wide.jpg"), previous);
+    CDibBMP dib;
+    // Wider than a JPEG frame may be: the library gives up once the file is open.
+    ASSERT_TRUE(dib.SetDib(TestPicture(65535, 1, 24)));
+    EXPECT_FALSE(dib.Save(dir.Path("wide.jpg")));
+    EXPECT_EQ(dib.m_nError, kDibErrCreateWrite);
+    EXPECT_EQ(ReadBytes(dir.Path("wide.jpg")), previous);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"wide.jpg"});
+}
+
 TEST(SaveFileTest, FolderThatCannotTakeTheFile) {
     CImageDir dir;
     CDibBMP dib;
