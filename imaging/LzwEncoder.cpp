@@ -99,7 +99,11 @@ void CLzwEncoder::Add(const uint8_t* values, std::size_t count) {
     int prefix = m_nPrefix;
     for (; i < count; ++i) {
         const uint8_t value = values[i];
-        int h = ((value << 5) ^ prefix) % kHashSize;
+        // value * 32 XOR prefix is below 8192, less than twice the table size.
+        int h = (value << 5) ^ prefix;
+        if (h >= kHashSize) {
+            h -= kHashSize;
+        }
         int step = 1;
         int probes = 0;
         for (;;) {
