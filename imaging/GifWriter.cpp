@@ -60,7 +60,7 @@ bool BuildGif(CDibCodec& codec, const DibBlock& block, std::vector<uint8_t>& out
     PutU16(out, height);
     out.push_back(static_cast<uint8_t>(0x80 | ((bits - 1) << 4) | (bits - 1)));
     out.push_back(0);  // background colour
-    out.push_back(0);  // pixel aspect ratio
+    out.push_back(0);  // pixel shape: not given
     uint8_t triples[kTripleBytes];
     codec.GetColorTriples(block, triples);
     out.insert(out.end(), triples, triples + 3 * (1 << bits));

@@ -80,7 +80,7 @@ Bytes DecodedByImageMagick(const CImageDir& dir, const std::string& path) {
     return ReadBytes(dir.Path("im.rgb"));
 }
 
-const char kLocalTableSpec[] = R"(screen width 8
+const char kLocalTableText[] = R"(screen width 8
 screen height 6
 screen colors 2
 netscape loop 0
@@ -115,7 +115,7 @@ xy
 yx
 )";
 
-const char kInterlacedSpec[] = R"(screen width 3
+const char kInterlacedText[] = R"(screen width 3
 screen height 9
 screen map
 	rgb 10 20 30 is x
@@ -147,8 +147,8 @@ TEST(GifReaderTest, FilesOfOtherProgramsAreReadAsTheyDecodeThem) {
     };
     const std::string out = dir.Path("out.gif");
     const std::string plasma = "convert -seed 7 -size 97x61 plasma:fractal -colors 256 ";
-    std::ofstream(dir.Path("lct.txt")) << kLocalTableSpec;
-    std::ofstream(dir.Path("interlaced.txt")) << kInterlacedSpec;
+    std::ofstream(dir.Path("lct.txt")) << kLocalTableText;
+    std::ofstream(dir.Path("interlaced.txt")) << kInterlacedText;
     const Case cases[] = {
         {"256 colours", plasma + out, 97, 61, 8},
         {"interlaced", plasma + "-interlace GIF " + out, 97, 61, 8},

@@ -86,7 +86,7 @@ TEST(GifWriterTest, GoldenBytesOfEachBitCount) {
         const char* name;
         int width, height, bits;
         Bytes values;
-        Bytes screen;  // width, height, flags, background, aspect
+        Bytes screen;  // width, height, flags, background, pixel shape
         Bytes image;   // descriptor flags, minimum code size, data sub-blocks, terminator
     };
     const Case cases[] = {
