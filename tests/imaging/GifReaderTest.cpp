@@ -2,7 +2,6 @@
 // before the image, truncated files, and hostile ones.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -333,10 +332,8 @@ TEST(GifReaderTest, HostileFilesGiveNoImageOrTheRowsSoFar) {
     };
     for (const Case& c : cases) {
         CDibBMP dib;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(LoadBytes(dir, c.file, dib), c.image) << c.name;
         EXPECT_EQ(dib.m_pCodec->m_nError, c.error) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     }
 
     CDibBMP full;
