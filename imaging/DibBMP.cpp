@@ -46,6 +46,8 @@ DibBlock CDibBMP::ReadFile(int type, const std::string& path) {
         case kDibFileBmp:
         case kDibFileDib:
             return m_pCodec->ReadBmpFile(path);
+        case kDibFileGif:
+            return m_pCodec->ReadGifFile(path);
         case kDibFileJpg:
             return m_pCodec->ReadJpegFile(path);
         case kDibFilePng:
@@ -61,6 +63,16 @@ bool CDibBMP::WriteFile(int type, const std::string& path, int quality) {
         case kDibFileBmp:
         case kDibFileDib:
             return m_pCodec->WriteBmpFile(path, m_hDib);
+        case kDibFileGif:
+            // GIF holds at most 256 colours: the image itself becomes the reduced one, and stays
+            // as it was when the reduction fails.
+            if (m_nBitCount > 8) {
+                DibBlock reduced = m_pCodec->QuantizeTo8Bit();
+                if (reduced.empty() || !SetDib(std::move(reduced))) {
+                    return false;
+                }
+            }
+            return m_pCodec->WriteGifFile(path, m_hDib);
         case kDibFileJpg:
             if (m_nBitCount < 24 && !ConvertTo24Bit()) {
                 return false;
@@ -87,9 +99,10 @@ bool CDibBMP::Load(const std::string& path) {
     FreeDib();
     m_nFileType = type;
     m_pszFormat = FormatName(type);
+    m_pCodec->m_nError = kDibOk;
     DibBlock block = ReadFile(type, path);
     if (block.empty()) {
-        m_nError = m_pCodec->m_nError;
+        m_nError = m_pCodec->m_nError != kDibOk ? m_pCodec->m_nError : kDibErrBadData;
         return false;
     }
     return SetDib(std::move(block));
@@ -107,9 +120,11 @@ bool CDibBMP::Save(const std::string& path, int quality, int type) {
         m_nError = kDibErrNoBlock;
         return false;
     }
+    m_nError = kDibOk;
+    m_pCodec->m_nError = kDibOk;
     if (!WriteFile(type, path, quality)) {
         if (m_nError == kDibOk) {
-            m_nError = m_pCodec->m_nError;
+            m_nError = m_pCodec->m_nError != kDibOk ? m_pCodec->m_nError : kDibErrCreateWrite;
         }
         return false;
     }

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -11,9 +10,12 @@ int CDibCodec::GetFileType(const std::string& path) {
     if (path.size() < 3) {
         return kDibFileUnknown;
     }
+    // ASCII letters only: the locale's own case rules (a dotless i) must not decide.
     std::string last = path.substr(path.size() - 3);
     for (char& c : last) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     if (last == "bmp")
         return kDibFileBmp;
@@ -166,6 +168,33 @@ void CDibCodec::GreyTriples(uint8_t* triples) {
 
 bool CDibCodec::RemoveFile(const std::string& path) {
     return unlink(path.c_str()) == 0;
+}
+
+const char* CDibCodec::ErrorText(int error) {
+    switch (error) {
+        case kDibOk:
+            return "no error";
+        case kDibErrUnknownType:
+            return "the file type is not one of .bmp, .dib, .gif, .jpg, .png";
+        case kDibErrOpenRead:
+            return "the file cannot be opened";
+        case kDibErrCreateWrite:
+            return "the file cannot be written";
+        case kDibErrBadData:
+            return "the file is damaged or holds a kind of image that is not read";
+        case kDibErrTooLarge:
+            return "the image is too large";
+        case kDibErrNoPixelMemory:
+        case kDibErrNoConvertMemory:
+        case kDibErrNoPaletteMemory:
+            return "not enough memory";
+        case kDibErrNoAccess:
+            return "the image cannot be stored in this format";
+        case kDibErrNoBlock:
+            return "there is no image";
+        default:
+            return "the image cannot be handled";
+    }
 }
 
 bool CDibCodec::GetWritableLayout(const DibBlock& block, DibLayout& layout) {

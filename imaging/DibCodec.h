@@ -9,6 +9,8 @@
 
 #include "imaging/DibHeader.h"
 
+class IPrompt;
+
 // File type codes, chosen by the last three characters of a file name.
 enum DibFileType : int {
     kDibFileUnknown = 0,
@@ -52,7 +54,12 @@ class CDibCodec {
 public:
     // Pixel data larger than this is refused before anything is allocated: 256 MiB holds a
     // 24-bit image of about 9000 x 9000 pixels, far beyond any camera frame this program handles.
+    // (The fuzz build lowers it: huge zero-filled images teach a fuzzer nothing.)
+#ifdef TESSIVO_MAX_PIXEL_BYTES
+    static constexpr uint64_t kMaxPixelBytes = TESSIVO_MAX_PIXEL_BYTES;
+#else
     static constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
+#endif
 
     static int GetFileType(const std::string& path);
 
@@ -80,6 +87,17 @@ public:
     DibBlock ReadPngFile(const std::string& path);
     bool WritePngFile(const std::string& path, const DibBlock& block);
 
+    DibBlock ReadGifFile(const std::string& path);
+    // The first image of a GIF file open for reading; the signature is looked for at offset 0
+    // and at offset 128.
+    DibBlock ReadGifStream(std::FILE* file);
+    // Images of 1, 2, 4 or 8 bits as GIF89a.
+    bool WriteGifFile(const std::string& path, const DibBlock& block);
+
+    // The current 24-bit image (see CDibBMP::UpdateInfo) mapped to the fixed 256-colour palette
+    // as a new 8-bit block; empty for other images or when memory runs out.
+    DibBlock QuantizeTo8Bit();
+
     DibPalette CreateDibPalette(const DibBlock& block);
 
     // For an image of 8 or fewer bits: fills triples (red, green, blue) from the colour table
@@ -88,6 +106,8 @@ public:
     static void GreyTriples(uint8_t* triples);
 
     static bool RemoveFile(const std::string& path);
+    // A short English description of an error code, for messages of command-line tools.
+    static const char* ErrorText(int error);
 
     int m_nError = 0;
     // The current image's description, set by CDibBMP::UpdateInfo.
@@ -97,6 +117,8 @@ public:
     int m_nHeight = 0;
     int m_nRowBytes = 0;
     const uint8_t* m_pColorTable = nullptr;
+    // Where QuantizeTo8Bit reports a failure; none: it is not shown.
+    IPrompt* m_pPrompt = nullptr;
 
 private:
     // The layout of a block that the JPEG and PNG writers can store (1, 2, 4, 8 or 24 bits, not

@@ -16,6 +16,8 @@ const std::vector<Subcommand>& Subcommands() {
         TestTransferCommand(),
         DriversCommand(),
         GrabCommand(),
+        ConvertCommand(),
+        InfoCommand(),
     };
     return commands;
 }

@@ -18,3 +18,5 @@ Subcommand PhonebookCommand();
 Subcommand TestTransferCommand();
 Subcommand DriversCommand();
 Subcommand GrabCommand();
+Subcommand ConvertCommand();
+Subcommand InfoCommand();

@@ -55,6 +55,13 @@ TEST(BmpFileTest, HeaderlessDibFileLoads) {
     EXPECT_EQ(dib.m_hDib, block);
     EXPECT_STREQ(dib.m_pszFormat.c_str(), "DIB");
     EXPECT_EQ(dib.m_nFileType, kDibFileDib);
+
+    // Saved as .dib it gets the file header of a BMP file.
+    ASSERT_TRUE(dib.Save(dir.Path("saved.dib")));
+    const std::vector<uint8_t> saved = ReadBytes(dir.Path("saved.dib"));
+    ASSERT_EQ(saved.size(), 14 + block.size());
+    EXPECT_EQ(saved[0], 'B');
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), saved.begin() + 14));
 }
 
 // A 4-bit 3 x 2 picture with a 12-byte header and three-byte table entries.

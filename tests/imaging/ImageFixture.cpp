@@ -1,6 +1,7 @@
 #include "tests/imaging/ImageFixture.h"
 
 #include <QDir>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -85,4 +86,37 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
+}
+
+void WritePpm(const std::string& path, const CDibBMP& dib) {
+    const std::string head =
+        "P6\n" + std::to_string(dib.m_nWidth) + " " + std::to_string(dib.m_nHeight) + "\n255\n";
+    std::vector<uint8_t> bytes(head.begin(), head.end());
+    const std::vector<uint8_t> rgb = TopDownRgb(dib);
+    bytes.insert(bytes.end(), rgb.begin(), rgb.end());
+    WriteBytes(path, bytes);
+}
+
+std::vector<uint8_t> ReadPnmAsRgb(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    // Magic, width, height, maximum, each followed by one white-space byte.
+    std::size_t pos = 0;
+    std::string fields[4];
+    for (std::string& field : fields) {
+        while (pos < bytes.size() && std::isspace(bytes[pos])) {
+            ++pos;
+        }
+        while (pos < bytes.size() && !std::isspace(bytes[pos])) {
+            field += static_cast<char>(bytes[pos++]);
+        }
+    }
+    ++pos;
+    if ((fields[0] != "P6" && fields[0] != "P5") || fields[3] != "255" || pos > bytes.size()) {
+        return {};
+    }
+    std::vector<uint8_t> rgb;
+    for (std::size_t i = pos; i < bytes.size(); ++i) {
+        rgb.insert(rgb.end(), fields[0] == "P6" ? 1 : 3, bytes[i]);
+    }
+    return rgb;
 }

@@ -29,5 +29,11 @@ std::vector<uint8_t> TopDownRgb(const CDibBMP& dib);
 // Runs a shell command (with a time-out); true when it exited with 0.
 bool RunTool(const std::string& command);
 
+// Binary PPM (P6) of the picture, for tools that read it.
+void WritePpm(const std::string& path, const CDibBMP& dib);
+// The pixels of a binary PPM or PGM file as red, green, blue bytes (grey values triplicated);
+// empty when the file is not one.
+std::vector<uint8_t> ReadPnmAsRgb(const std::string& path);
+
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,0 +1,39 @@
+#pragma once
+// Maps a 24-bit image to the fixed 8 x 8 x 4 palette, carrying each pixel's colour error to the
+// pixel on its right and the pixel in the next row. The palette never depends on the image, so
+// no colour search is made: the index is built from the colour's top bits.
+#include <cstdint>
+#include <memory>
+
+class CDitherQuantizer {
+public:
+    // `source` is the first pixel row (the bottom of the picture) of blue-green-red rows padded
+    // to a multiple of 4 bytes; it must hold `height` such rows.
+    CDitherQuantizer(uint16_t width, uint16_t height, const uint8_t* source);
+    virtual ~CDitherQuantizer();
+    CDitherQuantizer(const CDitherQuantizer&) = delete;
+    CDitherQuantizer& operator=(const CDitherQuantizer&) = delete;
+
+    // False when there was no memory for the output or the row buffers.
+    bool Run();
+
+    // The 8-bit index rows, in the same order and layout as the rows of an 8-bit packed image.
+    const uint8_t* Output() const { return m_pOutput.get(); }
+    int OutputRowBytes() const { return m_nOutputRowBytes; }
+    void FreeOutput() { m_pOutput.reset(); }
+
+    // The palette as 256 red, green, blue triples: index = 32 r + 4 g + b.
+    static const uint8_t* Palette();
+
+private:
+    // Maps `row` to indices in place (index x lands in byte x) and spreads the errors onto the
+    // rest of `row` and onto `next` (none for a single-row image).
+    void DitherRow(uint8_t* row, uint8_t* next) const;
+
+    uint16_t m_nWidth;
+    uint16_t m_nHeight;
+    int m_nSourceRowBytes;
+    int m_nOutputRowBytes;
+    const uint8_t* m_pSource;
+    std::unique_ptr<uint8_t[]> m_pOutput;
+};

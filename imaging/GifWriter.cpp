@@ -1,0 +1,115 @@
+// GIF89a files of indexed images: one image with a global colour table, coded by our own LZW
+// encoder, and a comment naming the maker.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "imaging/DibCodec.h"
+#include "imaging/DibRows.h"
+#include "imaging/LzwEncoder.h"
+#include "imaging/SaveFile.h"
+
+namespace {
+constexpr char kComment[] = "This GIF file was created by a Brenlo app.";
+
+void PutU16(std::vector<uint8_t>& out, int value) {
+    out.push_back(static_cast<uint8_t>(value & 0xFF));
+    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+void PutComment(std::vector<uint8_t>& out) {
+    out.push_back(0x21);
+    out.push_back(0xFE);
+    const std::size_t length = sizeof kComment - 1;
+    for (std::size_t done = 0; done < length;) {
+        const std::size_t n = length - done < 256 ? length - done : 255;
+        out.push_back(static_cast<uint8_t>(n));
+        out.insert(out.end(), kComment + done, kComment + done + n);
+        done += n;
+    }
+    out.push_back(0x00);
+}
+
+// The whole file for an image of 1, 2, 4 or 8 bits; false (with the codec error) for anything
+// a GIF file cannot hold, or when memory runs out.
+bool BuildGif(CDibCodec& codec, const DibBlock& block, std::vector<uint8_t>& out) {
+    if (block.empty()) {
+        codec.m_nError = kDibErrNoBlock;
+        return false;
+    }
+    DibLayout layout;
+    if (!GetDibLayout(block, layout) || layout.header.bitCount > 8 || layout.header.width < 1 ||
+        layout.header.width > 0xFFFF || layout.header.height < 1 || layout.header.height > 0xFFFF) {
+        codec.m_nError = kDibErrNoAccess;
+        return false;
+    }
+    const int bits = layout.header.bitCount;
+    const int width = layout.header.width;
+    const int height = layout.header.height;
+    CLzwEncoder encoder;
+    std::unique_ptr<uint8_t[]> values(new (std::nothrow) uint8_t[width]);
+    if (!encoder.Allocate() || !values) {
+        codec.m_nError = kDibErrNoPixelMemory;
+        return false;
+    }
+
+    static const uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
+    out.insert(out.end(), kSignature, kSignature + sizeof kSignature);
+    PutU16(out, width);
+    PutU16(out, height);
+    out.push_back(static_cast<uint8_t>(0x80 | ((bits - 1) << 4) | (bits - 1)));
+    out.push_back(0);  // background colour
+    out.push_back(0);  // pixel shape: not given
+    uint8_t triples[kTripleBytes];
+    codec.GetColorTriples(block, triples);
+    out.insert(out.end(), triples, triples + 3 * (1 << bits));
+
+    out.push_back(0x2C);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU16(out, width);
+    PutU16(out, height);
+    out.push_back(static_cast<uint8_t>(bits - 1));
+
+    const int minCodeSize = bits == 1 ? 2 : bits;
+    out.push_back(static_cast<uint8_t>(minCodeSize));
+    encoder.Begin(minCodeSize, out);
+    // The top of the picture is the last row in memory.
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* row = block.data() + layout.bitsOffset + std::size_t{layout.rowBytes} * y;
+        if (bits == 8) {
+            encoder.Add(row, width);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            values[x] = static_cast<uint8_t>(DibPixelIndex(row, x, bits));
+        }
+        encoder.Add(values.get(), width);
+    }
+    encoder.Finish();
+    out.push_back(0x00);
+
+    PutComment(out);
+    out.push_back(0x3B);
+    return true;
+}
+}  // namespace
+
+bool CDibCodec::WriteGifFile(const std::string& path, const DibBlock& block) {
+    std::vector<uint8_t> bytes;
+    try {
+        if (!BuildGif(*this, block, bytes)) {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        m_nError = kDibErrNoPixelMemory;
+        return false;
+    }
+    CSaveFile file(path);
+    if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+        m_nError = kDibErrCreateWrite;
+        return false;
+    }
+    return true;
+}
