@@ -21,8 +21,12 @@ bool CSaveFile::Open() {
     Discard();
     // O_EXCL with a name nobody else uses; mode 0666 so the umask decides as for any new file.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_strTempPath = m_strPath + ".tmp" + std::to_string(getpid()) + "-" +
-                        std::to_string(g_nextTemp.fetch_add(1));
+        // In the target's folder, so that the rename stays on one file system; a short name of
+        // its own, so that a target name near the length limit still gets one.
+        const std::size_t slash = m_strPath.rfind('/');
+        m_strTempPath = m_strPath.substr(0, slash == std::string::npos ? 0 : slash + 1) +
+                        ".tessivo-" + std::to_string(getpid()) + "-" +
+                        std::to_string(g_nextTemp.fetch_add(1)) + ".tmp";
         const int fd = open(m_strTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             m_pFile = fdopen(fd, "wb");

@@ -53,5 +53,5 @@ expect_failure "" convert "$work/a.bmp" "$work/no/such/d.png"
 expect_failure "" convert "$work/a.bmp"
 expect_failure "" info "$work/cut.jpg"
 expect_failure "" info "$work/a.txt"
-[ "$(ls "$work" | grep -c tmp)" = 0 ] || fail "temporary files left behind"
+[ "$(ls -A "$work" | grep -c tmp)" = 0 ] || fail "temporary files left behind"
 echo ok

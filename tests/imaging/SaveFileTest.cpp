@@ -92,6 +92,15 @@ TEST(SaveFileTest, ImageThatIsNotValidWritesNothing) {
     EXPECT_TRUE(dir.Names().empty());
 }
 
+TEST(SaveFileTest, NameAtTheLengthLimit) {
+    CImageDir dir;
+    const std::string name = std::string(251, 'n') + ".png";  // 255 bytes
+    CDibBMP dib;
+    ASSERT_TRUE(dib.SetDib(TestPicture(8, 8, 4)));
+    ASSERT_TRUE(dib.Save(dir.Path(name)));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
+}
+
 TEST(SaveFileTest, ReplacesAnExistingFile) {
     CImageDir dir;
     WriteBytes(dir.Path("a.png"), {'o', 'l', 'd'});
