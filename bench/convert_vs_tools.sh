@@ -43,10 +43,10 @@ compare() {
         'BEGIN { printf "%-26s tessivo-cli %8.2f ms   tool %8.2f ms   ratio %.2f\n", l, a, b, a / b }'
 }
 
-# What every tessivo-cli run pays before any image work (loading Qt and the program).
+# What every image command pays before any image work (loading the program and its libraries).
 : > "$work/s"
-for ((i = 0; i < runs; i++)); do time_ms "$cli" --help >> "$work/s"; done
-printf '%-26s tessivo-cli %8.2f ms\n' "start-up (--help)" "$(median < "$work/s")"
+for ((i = 0; i < runs; i++)); do time_ms "$cli" convert --help >> "$work/s"; done
+printf '%-26s tessivo-cli %8.2f ms\n' "start-up (convert --help)" "$(median < "$work/s")"
 
 for size in 640x480 1920x1080; do
     w=${size%x*}

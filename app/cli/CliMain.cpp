@@ -1,31 +1,43 @@
 // tessivo-cli: the program's core without windows, for scripts and headless machines.
-#include <QCoreApplication>
+// The image commands run here directly; the others come from the command module, which brings
+// the program's Qt core, libcurl and GStreamer with it.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/cli/CommandLoader.h"
+#include "app/cli/CommandModule.h"
 #include "app/cli/Subcommand.h"
 
 namespace {
-const std::vector<Subcommand>& Subcommands() {
+const std::vector<Subcommand>& ImageCommands() {
     static const std::vector<Subcommand> commands = {
-        InstallCommand(),
-        ListCommand(),
-        PhonebookCommand(),
-        TestTransferCommand(),
-        DriversCommand(),
-        GrabCommand(),
         ConvertCommand(),
         InfoCommand(),
     };
     return commands;
 }
 
-void PrintUsage(FILE* out) {
+const Subcommand* Find(const std::vector<Subcommand>& commands, const std::string& name) {
+    for (const Subcommand& c : commands) {
+        if (name == c.name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+void PrintUsage(FILE* out, const CommandModule* module) {
     std::fprintf(out, "usage: tessivo-cli COMMAND [ARGS]\n\ncommands:\n");
-    for (const Subcommand& c : Subcommands()) {
-        std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
+    std::vector<const std::vector<Subcommand>*> lists;
+    if (module != nullptr) {
+        lists.push_back(&module->commands);
+    }
+    lists.push_back(&ImageCommands());
+    for (const auto* list : lists) {
+        for (const Subcommand& c : *list) {
+            std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
+        }
     }
     std::fprintf(out, "\n'tessivo-cli COMMAND --help' describes one command.\n");
 }
@@ -36,29 +48,36 @@ bool IsHelp(const std::string& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Brenlo");
-    QCoreApplication::setApplicationName("Tessivo");
     if (argc < 2) {
-        PrintUsage(stderr);
+        PrintUsage(stderr, LoadCommandModule());
         return 1;
     }
     const std::string name = argv[1];
     if (IsHelp(name)) {
-        PrintUsage(stdout);
+        PrintUsage(stdout, LoadCommandModule());
         return 0;
     }
-    std::vector<std::string> args(argv + 2, argv + argc);
-    for (const Subcommand& c : Subcommands()) {
-        if (name == c.name) {
-            if (!args.empty() && IsHelp(args[0])) {
-                std::fputs(c.usage, stdout);
-                return 0;
-            }
-            return c.run(args);
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    const bool wantsHelp = !args.empty() && IsHelp(args[0]);
+    if (const Subcommand* c = Find(ImageCommands(), name)) {
+        if (wantsHelp) {
+            std::fputs(c->usage, stdout);
+            return 0;
         }
+        return c->run(args);
+    }
+    const CommandModule* module = LoadCommandModule();
+    if (module == nullptr) {
+        return 1;
+    }
+    if (const Subcommand* c = Find(module->commands, name)) {
+        if (wantsHelp) {
+            std::fputs(c->usage, stdout);
+            return 0;
+        }
+        return module->run(*c, args, argc, argv);
     }
     std::fprintf(stderr, "tessivo-cli: unknown command '%s'\n", name.c_str());
-    PrintUsage(stderr);
+    PrintUsage(stderr, module);
     return 1;
 }
