@@ -79,6 +79,9 @@ bool CVideoStream::Build(std::string* error) {
     gst_bin_add_many(GST_BIN(m_pPipeline), source, convert, filter, sink, nullptr);
     if (!gst_element_link_many(source, convert, filter, sink, nullptr)) {
         *error = "The video source could not be linked to the converter.";
+        // Half a pipeline must not look built to Start.
+        gst_object_unref(m_pPipeline);
+        m_pPipeline = nullptr;
         return false;
     }
     // Only the newest frame matters; the device must never wait for us.

@@ -44,6 +44,14 @@ TEST(DeviceLossTest, AMissingDeviceDoesNotConnectAndGrabsFailAtOnce) {
     EXPECT_FALSE(grabbed);
 }
 
+TEST(DeviceLossTest, ASourceWithoutVideoDoesNotConnect) {
+    // An element that makes sound cannot be linked to the video converter.
+    CGstCaptureDriver driver({CameraDriver(MakeElementSource("audiotestsrc", {}))});
+    EXPECT_FALSE(driver.DriverConnect(0));
+    EXPECT_EQ(driver.LastError(), "Camera: The video source could not be linked to the converter.");
+    EXPECT_FALSE(driver.GrabFrame());
+}
+
 TEST(DeviceLossTest, ACameraThatGoesAwayFailsTheNextGrabAndIsReopenedWhenBack) {
     // Two seconds of frames per start: the end of the stream is the camera going away, and
     // opening it again brings it back.
