@@ -270,9 +270,9 @@ void CVideoStream::Supervise(std::stop_token stop) {
 }
 
 bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
-                             std::string* error) {
+                             std::string* error, std::stop_token stop) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait_until(lock, deadline, [&] {
+    m_changed.wait_until(lock, stop, deadline, [&] {
         return !m_bRunning || m_bLost || (m_nSequence > after && m_pLatest != nullptr);
     });
     if (m_nSequence > after && m_pLatest != nullptr) {
