@@ -53,10 +53,15 @@ void CPreviewPump::Run(std::stop_token stop) {
         if (stop.stop_requested()) {
             return;
         }
-        // Waits at most one period for a frame newer than the last one handed on.
+        // Waits at most one period for a frame newer than the last one handed on; stopping
+        // ends the wait at once, however slow the rate.
         std::string error;
         const auto patience = std::max(rate, std::chrono::milliseconds(100));
-        const bool got = m_stream.WaitFrame(delivered, Clock::now() + patience, &frame, &error);
+        const bool got =
+            m_stream.WaitFrame(delivered, Clock::now() + patience, &frame, &error, stop);
+        if (stop.stop_requested()) {
+            return;
+        }
         const Clock::time_point now = Clock::now();
         if (!got) {
             next = now + patience;  // stopped or lost: look again later, do not spin

@@ -79,6 +79,9 @@ bool CVideoStream::Build(std::string* error) {
     gst_bin_add_many(GST_BIN(m_pPipeline), source, convert, filter, sink, nullptr);
     if (!gst_element_link_many(source, convert, filter, sink, nullptr)) {
         *error = "The video source could not be linked to the converter.";
+        // Half a pipeline must not look built to Start.
+        gst_object_unref(m_pPipeline);
+        m_pPipeline = nullptr;
         return false;
     }
     // Only the newest frame matters; the device must never wait for us.
@@ -267,9 +270,9 @@ void CVideoStream::Supervise(std::stop_token stop) {
 }
 
 bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
-                             std::string* error) {
+                             std::string* error, std::stop_token stop) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait_until(lock, deadline, [&] {
+    m_changed.wait_until(lock, stop, deadline, [&] {
         return !m_bRunning || m_bLost || (m_nSequence > after && m_pLatest != nullptr);
     });
     if (m_nSequence > after && m_pLatest != nullptr) {

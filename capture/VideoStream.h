@@ -35,10 +35,10 @@ public:
     void Stop();
 
     // The first frame with a sequence above `after` into *frame (its buffer is reused), waiting
-    // until the deadline. False with the reason on a time-out, when the device is lost, or when
-    // the stream is stopped.
+    // until the deadline or until `stop` is requested. False with the reason on a time-out, when
+    // the device is lost, or when the stream is stopped.
     bool WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
-                   std::string* error);
+                   std::string* error, std::stop_token stop = {});
     uint64_t Sequence() const;
     bool IsLost() const;
     std::string LostReason() const;
@@ -65,7 +65,7 @@ private:
     std::string m_strBuildError;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable_any m_changed;  // _any: a waiter may also wake for its stop token
     GstSample* m_pLatest = nullptr;
     uint64_t m_nSequence = 0;
     VideoFormat m_currentFormat;

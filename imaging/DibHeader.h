@@ -47,6 +47,11 @@ struct DibLayout {
     std::size_t bitsOffset = 0;  // first pixel row
     uint32_t rowBytes = 0;
 };
+// Offset in the block of picture row y, 0 being the top: rows are kept bottom row first.
+inline std::size_t DibTopRowOffset(const DibLayout& layout, uint32_t y) {
+    return layout.bitsOffset +
+           std::size_t{layout.rowBytes} * (static_cast<uint32_t>(layout.header.height) - 1 - y);
+}
 // False when the block is too short for what its header describes, the header size is not 40,
 // or the bit count is not one of 1, 2, 4, 8, 16, 24, 32.
 bool GetDibLayout(const DibBlock& block, DibLayout& layout);

@@ -11,10 +11,6 @@
 namespace {
 constexpr int kBlueStep = 85;
 
-int RowBytes(int bytes) {
-    return (bytes + 3) & ~3;
-}
-
 std::array<uint8_t, 768> MakePalette() {
     std::array<uint8_t, 768> table{};
     for (int i = 0; i < 256; ++i) {
@@ -57,8 +53,8 @@ inline int Clamped(int v) {
 CDitherQuantizer::CDitherQuantizer(uint16_t width, uint16_t height, const uint8_t* source)
     : m_nWidth(width),
       m_nHeight(height),
-      m_nSourceRowBytes(RowBytes(width * 3)),
-      m_nOutputRowBytes(RowBytes(width)),
+      m_nSourceRowBytes(static_cast<int>(DibRowBytes(width, 24))),
+      m_nOutputRowBytes(static_cast<int>(DibRowBytes(width, 8))),
       m_pSource(source) {}
 
 CDitherQuantizer::~CDitherQuantizer() = default;

@@ -115,11 +115,9 @@ class CRowStore : public CLzwDecoder::ISink {
 public:
     CRowStore(DibBlock& block, int width, int height, bool interlaced)
         : m_block(block), m_nWidth(width), m_nHeight(height), m_bInterlaced(interlaced) {
-        DibLayout layout;
-        GetDibLayout(block, layout);
-        m_nBitCount = layout.header.bitCount;
-        m_nRowBytes = layout.rowBytes;
-        m_nBitsOffset = layout.bitsOffset;
+        GetDibLayout(block, m_layout);
+        m_nBitCount = m_layout.header.bitCount;
+        m_nRowBytes = m_layout.rowBytes;
     }
 
     bool Allocate() {
@@ -145,8 +143,7 @@ public:
 
 private:
     void StoreRow() {
-        uint8_t* dst = m_block.data() + m_nBitsOffset +
-                       std::size_t{m_nRowBytes} * static_cast<std::size_t>(m_nHeight - 1 - m_nY);
+        uint8_t* dst = m_block.data() + DibTopRowOffset(m_layout, static_cast<uint32_t>(m_nY));
         const uint8_t* src = m_pRow.get();
         if (m_nBitCount == 8) {
             std::memcpy(dst, src, m_nWidth);
@@ -186,8 +183,8 @@ private:
     int m_nHeight;
     bool m_bInterlaced;
     int m_nBitCount = 8;
+    DibLayout m_layout;
     uint32_t m_nRowBytes = 0;
-    std::size_t m_nBitsOffset = 0;
     std::unique_ptr<uint8_t[]> m_pRow;
     int m_nX = 0;
     int m_nY = 0;

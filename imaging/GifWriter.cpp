@@ -75,9 +75,8 @@ bool BuildGif(CDibCodec& codec, const DibBlock& block, std::vector<uint8_t>& out
     const int minCodeSize = bits == 1 ? 2 : bits;
     out.push_back(static_cast<uint8_t>(minCodeSize));
     encoder.Begin(minCodeSize, out);
-    // The top of the picture is the last row in memory.
-    for (int y = height - 1; y >= 0; --y) {
-        const uint8_t* row = block.data() + layout.bitsOffset + std::size_t{layout.rowBytes} * y;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = block.data() + DibTopRowOffset(layout, static_cast<uint32_t>(y));
         if (bits == 8) {
             encoder.Add(row, width);
             continue;

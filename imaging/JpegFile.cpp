@@ -115,11 +115,8 @@ bool DecodeJpeg(JpegReadState* state) {
     }
     DibLayout layout;
     GetDibLayout(*state->block, layout);
-    uint8_t* bits0 = state->block->data() + layout.bitsOffset;
-    // Top of the picture is the last row in memory.
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = bits0 + std::size_t{layout.rowBytes} *
-                                   (cinfo.output_height - 1 - cinfo.output_scanline);
+        JSAMPROW row = state->block->data() + DibTopRowOffset(layout, cinfo.output_scanline);
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
             JpegErrorExit(reinterpret_cast<j_common_ptr>(&cinfo));
         }
@@ -157,11 +154,9 @@ bool EncodeJpeg(JpegWriteState* state) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, state->quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    const uint8_t* bits = state->block->data() + layout.bitsOffset;
     const uint8_t* table = state->block->data() + kDibHeaderSize;
     while (cinfo.next_scanline < cinfo.image_height) {
-        const uint8_t* src =
-            bits + std::size_t{layout.rowBytes} * (cinfo.image_height - 1 - cinfo.next_scanline);
+        const uint8_t* src = state->block->data() + DibTopRowOffset(layout, cinfo.next_scanline);
         JSAMPROW row;
         if (h.bitCount == 24) {
             row = const_cast<JSAMPROW>(src);

@@ -118,9 +118,8 @@ bool DecodePng(PngReadState* state) {
         png_error(png, "unexpected row size");
     }
     state->rows->resize(height);
-    uint8_t* bits0 = state->block->data() + layout.bitsOffset;
     for (png_uint_32 i = 0; i < height; ++i) {
-        (*state->rows)[i] = bits0 + std::size_t{layout.rowBytes} * (height - 1 - i);
+        (*state->rows)[i] = state->block->data() + DibTopRowOffset(layout, i);
     }
     png_read_image(png, state->rows->data());
     png_read_end(png, nullptr);
@@ -206,9 +205,9 @@ bool CDibCodec::WritePngFile(const std::string& path, const DibBlock& block) {
     uint8_t triples[kTripleBytes] = {};
     GetColorTriples(block, triples);
     std::vector<png_bytep> rows(layout.header.height);
-    uint8_t* bits = const_cast<uint8_t*>(block.data()) + layout.bitsOffset;
+    uint8_t* data = const_cast<uint8_t*>(block.data());
     for (int32_t i = 0; i < layout.header.height; ++i) {
-        rows[i] = bits + std::size_t{layout.rowBytes} * (layout.header.height - 1 - i);
+        rows[i] = data + DibTopRowOffset(layout, static_cast<uint32_t>(i));
     }
     CSaveFile file(path);
     if (!file.Open()) {

@@ -78,8 +78,7 @@ bool FromQImage(CDibBMP& dib, const QImage& image) {
     const std::size_t copy =
         std::min<std::size_t>(layout.rowBytes, static_cast<std::size_t>(source.bytesPerLine()));
     for (int y = 0; y < source.height(); ++y) {
-        std::memcpy(block.data() + layout.bitsOffset +
-                        std::size_t(layout.rowBytes) * (source.height() - 1 - y),
+        std::memcpy(block.data() + DibTopRowOffset(layout, static_cast<uint32_t>(y)),
                     source.constScanLine(y), copy);
     }
     return dib.SetDib(std::move(block));

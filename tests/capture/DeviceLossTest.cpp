@@ -44,6 +44,14 @@ TEST(DeviceLossTest, AMissingDeviceDoesNotConnectAndGrabsFailAtOnce) {
     EXPECT_FALSE(grabbed);
 }
 
+TEST(DeviceLossTest, ASourceWithoutVideoDoesNotConnect) {
+    // An element that makes sound cannot be linked to the video converter.
+    CGstCaptureDriver driver({CameraDriver(MakeElementSource("audiotestsrc", {}))});
+    EXPECT_FALSE(driver.DriverConnect(0));
+    EXPECT_EQ(driver.LastError(), "Camera: The video source could not be linked to the converter.");
+    EXPECT_FALSE(driver.GrabFrame());
+}
+
 TEST(DeviceLossTest, ACameraThatGoesAwayFailsTheNextGrabAndIsReopenedWhenBack) {
     // Two seconds of frames per start: the end of the stream is the camera going away, and
     // opening it again brings it back.
@@ -78,4 +86,17 @@ TEST(DeviceLossTest, AGrabFromASilentDeviceEndsAtTheTimeOut) {
     EXPECT_GE(seconds, 4.9);
     EXPECT_LT(seconds, 6.0);
     EXPECT_EQ(driver.LastError(), "The video device sent no frame within 5 seconds.");
+}
+
+TEST(DeviceLossTest, DisconnectingWhileThePreviewWaitsForASilentDeviceIsPrompt) {
+    CGstCaptureDriver driver({CameraDriver(std::make_shared<CBinSource>(
+        "videotestsrc is-live=true ! capsfilter caps=video/x-raw,framerate=1/10"))});
+    ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
+    ASSERT_TRUE(driver.SetPreviewRate(8000));
+    ASSERT_TRUE(driver.SetPreview(true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A new rate starts a new period at once: the preview now waits for the next frame.
+    ASSERT_TRUE(driver.SetPreviewRate(9000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(SecondsOf([&] { driver.DriverDisconnect(); }), 1.0);
 }

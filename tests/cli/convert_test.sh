@@ -31,6 +31,12 @@ header size: 40
 END
 diff -u "$work/expected.txt" "$work/info.txt" || fail "info of a.jpg"
 
+# A 24-bit image saved as GIF is reduced to 8 bits.
+"$cli" convert "$work/a.bmp" "$work/a.gif" || fail "bmp to gif"
+[ "$(head -c 6 "$work/a.gif")" = GIF89a ] || fail "a.gif is not GIF89a"
+"$cli" info "$work/a.gif" > "$work/info.txt"
+grep -qx 'bit count: 8' "$work/info.txt" || fail "a.gif bit count"
+
 convert "$work/src.png" -colors 16 -type palette -compress none "bmp3:$work/p.bmp"
 "$cli" info "$work/p.bmp" > "$work/info.txt"
 grep -qx 'format: BMP' "$work/info.txt" || fail "p.bmp format"
