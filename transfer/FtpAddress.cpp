@@ -79,6 +79,13 @@ bool CFtpAddress::Parse(const std::string& field, CFtpAddress& address, std::str
             break;
         }
     }
+    // An account typed into the address may hold a password: the reason must not repeat it.
+    if (rest.find('@') != std::string::npos) {
+        reason =
+            "The server address holds a user name; user name and password have fields of "
+            "their own.";
+        return false;
+    }
     if (rest.find("://") != std::string::npos) {
         reason = "The server address \"" + field + "\" names an unsupported protocol.";
         return false;
