@@ -68,6 +68,11 @@ bool HasLineBreakOrNul(const std::string& text) {
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
+std::string LineBreakRefusal(const std::string& what) {
+    return "The " + what +
+           " contains a line break or a NUL character, which FTP cannot send; nothing was sent.";
+}
+
 bool CFtpAddress::Parse(const std::string& field, CFtpAddress& address, std::string& reason) {
     std::string rest = field;
     CFtpAddress parsed;

@@ -186,9 +186,7 @@ bool CFtpConnection::Usable(const std::string& what, const std::string& name,
         return false;
     }
     if (HasLineBreakOrNul(name)) {
-        error.Set(kErrGeneral, "The " + what +
-                                   " contains a line break or a NUL character, which FTP cannot "
-                                   "send; nothing was sent.");
+        error.Set(kErrGeneral, LineBreakRefusal(what));
         return false;
     }
     if (name.empty()) {
