@@ -7,15 +7,9 @@
 
 #include "tests/support/LogRecorder.h"
 #include "tests/transfer/FtpTestSession.h"
-#include "transfer/StatusText.h"
+#include "tests/transfer/StatusRecorder.h"
 
 namespace {
-class CStatusRecorder : public IStatusText {
-public:
-    void SetStatusText(const std::string& text) override { m_strText = text; }
-    std::string m_strText;
-};
-
 struct FaultCase {
     const char* fault;     // of the test server; null for no server at all
     const char* host;      // when not the server's own address
@@ -64,7 +58,7 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
     CLogRecorder log;
     InternetErrorText(error, status, log);
     EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
-    EXPECT_EQ(status.m_strText, c.status);
+    EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
     EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
