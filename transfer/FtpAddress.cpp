@@ -68,6 +68,11 @@ bool HasLineBreakOrNul(const std::string& text) {
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
+std::string LineBreakRefusal(const std::string& what) {
+    return "The " + what +
+           " contains a line break or a NUL character, which FTP cannot send; nothing was sent.";
+}
+
 bool CFtpAddress::Parse(const std::string& field, CFtpAddress& address, std::string& reason) {
     std::string rest = field;
     CFtpAddress parsed;
@@ -78,6 +83,13 @@ bool CFtpAddress::Parse(const std::string& field, CFtpAddress& address, std::str
             rest.erase(0, std::char_traits<char>::length(form.prefix));
             break;
         }
+    }
+    // An account typed into the address may hold a password: the reason must not repeat it.
+    if (rest.find('@') != std::string::npos) {
+        reason =
+            "The server address holds a user name; user name and password have fields of "
+            "their own.";
+        return false;
     }
     if (rest.find("://") != std::string::npos) {
         reason = "The server address \"" + field + "\" names an unsupported protocol.";

@@ -21,3 +21,5 @@ struct CFtpAddress {
 
 // A line break or NUL would end an FTP command early and let the rest be read as another one.
 bool HasLineBreakOrNul(const std::string& text);
+// Why such a text is refused; `what` names it ("user name", "folder name").
+std::string LineBreakRefusal(const std::string& what);

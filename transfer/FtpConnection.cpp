@@ -186,9 +186,7 @@ bool CFtpConnection::Usable(const std::string& what, const std::string& name,
         return false;
     }
     if (HasLineBreakOrNul(name)) {
-        error.Set(kErrGeneral, "The " + what +
-                                   " contains a line break or a NUL character, which FTP cannot "
-                                   "send; nothing was sent.");
+        error.Set(kErrGeneral, LineBreakRefusal(what));
         return false;
     }
     if (name.empty()) {
@@ -277,7 +275,7 @@ bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
     }
     if (!ssh && (m_nQuoteReply < 200 || m_nQuoteReply >= 300)) {
         error.Set(InternetCodeForCurl(CURLE_QUOTE_ERROR, FtpCommand::Other, m_nQuoteReply),
-                  what + ": the server said: " + Scrubbed(m_strQuoteReply));
+                  what + ": the server said: " + m_strQuoteReply);
         return false;
     }
     return true;
@@ -375,7 +373,7 @@ void CFtpConnection::Describe(CURLcode result, const std::string& what,
         text += " (" + std::string(m_szError) + ")";
     }
     if (!m_strLastReply.empty()) {
-        text += "; the server said: " + Scrubbed(m_strLastReply);
+        text += "; the server said: " + m_strLastReply;
     }
     error.Set(InternetCodeForCurl(result, m_lastCommand, reply), text);
 }
@@ -406,10 +404,12 @@ int CFtpConnection::OnDebug(CURL*, curl_infotype type, char* data, size_t size, 
         connection->m_bAwaitQuoteReply =
             !connection->m_strQuoteVerb.empty() && verb == connection->m_strQuoteVerb;
     } else if (type == CURLINFO_HEADER_IN) {
-        std::string line(data, std::min<size_t>(size, 300));
+        // Scrubbed before it is cut short, so that no part of the password is kept.
+        std::string line = connection->Scrubbed(std::string(data, size));
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
             line.pop_back();
         }
+        line.resize(std::min<size_t>(line.size(), 300));
         connection->m_strLastReply = line;
         // The last line of a reply is its code and a space.
         if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {

@@ -11,11 +11,6 @@ void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-std::string RefusedText(const char* what) {
-    return std::string("The ") + what +
-           " contains a line break or a NUL character, which FTP cannot send; nothing was sent.";
-}
 }  // namespace
 
 CFtpSession::CFtpSession(FtpSettings settings) : m_settings(std::move(settings)) {
@@ -27,15 +22,15 @@ std::unique_ptr<CFtpConnection> CFtpSession::GetFtpConnection(const std::string&
                                                               const std::string& password,
                                                               CInternetError& error) const {
     if (HasLineBreakOrNul(host)) {
-        error.Set(kErrInvalidUrl, RefusedText("server address"));
+        error.Set(kErrInvalidUrl, LineBreakRefusal("server address"));
         return nullptr;
     }
     if (HasLineBreakOrNul(user)) {
-        error.Set(kErrIncorrectUser, RefusedText("user name"));
+        error.Set(kErrIncorrectUser, LineBreakRefusal("user name"));
         return nullptr;
     }
     if (HasLineBreakOrNul(password)) {
-        error.Set(kErrIncorrectPassword, RefusedText("password"));
+        error.Set(kErrIncorrectPassword, LineBreakRefusal("password"));
         return nullptr;
     }
     CFtpAddress address;

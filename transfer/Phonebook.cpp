@@ -189,8 +189,7 @@ bool CPhonebook::GetEntries(std::vector<std::string>& names) const {
     }
     while (const dirent* e = ::readdir(dir.get())) {
         const std::string name = e->d_name;
-        if (IsValidEntryName(name) && !IsBackupName(name) &&
-            IsPlainFile(m_strPeersDir + "/" + name)) {
+        if (HasEntry(name)) {
             names.push_back(name);
         }
     }

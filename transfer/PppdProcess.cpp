@@ -132,8 +132,3 @@ bool CPppdProcess::Wait(int timeoutMs, int& status) {
     status = m_nStatus;
     return true;
 }
-
-bool CPppdProcess::HasEnded() {
-    int status = 0;
-    return Wait(0, status);
-}

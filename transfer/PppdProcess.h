@@ -20,7 +20,6 @@ public:
 
     int OutputFd() const { return m_nOutputFd; }
     int ProcessFd() const { return m_nProcessFd; }
-    pid_t Pid() const { return m_nPid; }
 
     // To pppd alone: it stops what it runs itself.
     void Terminate();
@@ -29,7 +28,6 @@ public:
     // Waits up to timeoutMs (-1: no limit, 0: just looks) for the process to end and reaps it;
     // true once it has ended. The exit status is then in status.
     bool Wait(int timeoutMs, int& status);
-    bool HasEnded();
 
 private:
     void Close();

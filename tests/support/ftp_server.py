@@ -8,6 +8,7 @@ goes to --log, one line each, with the argument of PASS masked. --fault makes it
   drop-data    closes the data connection after --drop-after bytes of an upload
   stall-data   stops reading the data connection after --drop-after bytes of an upload
   full         answers 552 to STOR
+  echo-pass    answers 530 to PASS with a long reply that ends in the password
 """
 import argparse
 import socket
@@ -76,6 +77,8 @@ def run_ftp(args):
                 self.respond("530 This user may not log in.")
             elif args.fault == "refuse-pass" and cmd == "PASS":
                 self.respond("530 Login incorrect.")
+            elif args.fault == "echo-pass" and cmd == "PASS":
+                self.respond("530 Login incorrect" + "." * 270 + " with " + arg)
             elif args.fault == "full" and cmd == "STOR":
                 self.respond("552 Requested file action aborted: exceeded storage allocation.")
             else:

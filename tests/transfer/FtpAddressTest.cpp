@@ -63,3 +63,17 @@ TEST(FtpAddressTest, LineBreaksAndNulAreFound) {
     EXPECT_TRUE(HasLineBreakOrNul(std::string("a\0b", 3)));
 }
 }  // namespace
+
+namespace {
+TEST(FtpAddressTest, AnAccountTypedIntoTheAddressIsNotRepeatedInTheReason) {
+    for (const char* field : {"cam:s3cret@host", "ftp://cam:s3cret@host:21", "sftp://cam@host"}) {
+        SCOPED_TRACE(field);
+        CFtpAddress address;
+        std::string reason;
+        EXPECT_FALSE(CFtpAddress::Parse(field, address, reason));
+        EXPECT_EQ(reason.find("s3cret"), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("cam"), std::string::npos) << reason;
+        EXPECT_FALSE(reason.empty());
+    }
+}
+}  // namespace

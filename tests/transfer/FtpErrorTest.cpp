@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/LogRecorder.h"
+#include "tests/transfer/StatusRecorder.h"
 #include "transfer/FtpErrorMap.h"
 #include "transfer/InternetError.h"
-#include "transfer/StatusText.h"
 
 namespace {
-class CStatusRecorder : public IStatusText {
-public:
-    void SetStatusText(const std::string& text) override { m_texts.push_back(text); }
-    std::vector<std::string> m_texts;
-};
-
 TEST(FtpErrorTest, EachCodeHasItsStatusText) {
     const std::pair<int, const char*> table[] = {
         {12002, "Ftp Error occurred"},

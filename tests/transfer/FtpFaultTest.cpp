@@ -7,15 +7,9 @@
 
 #include "tests/support/LogRecorder.h"
 #include "tests/transfer/FtpTestSession.h"
-#include "transfer/StatusText.h"
+#include "tests/transfer/StatusRecorder.h"
 
 namespace {
-class CStatusRecorder : public IStatusText {
-public:
-    void SetStatusText(const std::string& text) override { m_strText = text; }
-    std::string m_strText;
-};
-
 struct FaultCase {
     const char* fault;     // of the test server; null for no server at all
     const char* host;      // when not the server's own address
@@ -64,10 +58,11 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
     CLogRecorder log;
     InternetErrorText(error, status, log);
     EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
-    EXPECT_EQ(status.m_strText, c.status);
+    EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
     EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
+    EXPECT_EQ(log.Lines()[0].find(password.substr(0, 4)), std::string::npos) << log.Lines()[0];
     EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
 }
 
@@ -78,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"refuse-user", nullptr, nullptr, false, 12013, "Incorrect User Name", "530"},
         FaultCase{"refuse-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
         FaultCase{"", nullptr, "not-the-password", false, 12014, "Incorrect Password", "530"},
+        // The password would sit where a long reply is cut short.
+        FaultCase{"echo-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
         FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
                   "cam.jpg"},
         // Small enough to be sent whole before the drop shows, when only the 426 answer tells.

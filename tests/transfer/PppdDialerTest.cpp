@@ -146,6 +146,11 @@ struct FailureCase {
     int error;
 };
 
+// Test listings name the case, not a byte dump of it.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PppdFailureTest : public PppdDialerTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(PppdFailureTest, EndsWithTheErrorCodeOfWhatPppdReported) {
