@@ -122,6 +122,11 @@ void CPppdSession::Run() {
         if (rc < 0 && errno == EINTR) {
             continue;
         }
+        if (rc < 0) {
+            // Nothing of pppd can be followed any more: the dial ends here rather than spin.
+            Stop();
+            break;
+        }
         if (rc == 0) {
             timedOut = true;
             Stop();
