@@ -87,6 +87,14 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
     const int tableBytes = static_cast<int>(format.header.colorsUsed) * 4;
     const int rowBytes = static_cast<int>(DibRowBytes(format.header.width, format.header.bitCount));
     const int height = format.header.height;
+    if (uint64_t{DibRowBytes(format.header.width, format.header.bitCount)} *
+            static_cast<uint64_t>(std::max(height, 0)) !=
+        format.header.imageSize) {
+        // The header's 32-bit size could not describe such a frame.
+        gst_video_frame_unmap(&video);
+        *error = "The video device delivered frames too large to hold.";
+        return false;
+    }
     frame->format = format;
     // Resized, not refilled: every byte is written below, and a reused buffer is not zeroed.
     frame->block.resize(40 + tableBytes + static_cast<size_t>(format.header.imageSize));
