@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/dialup/DialNotices.h"
 #include "dialup/DialError.h"
+#include "tests/dialup/DialNotices.h"
 
 using namespace std::chrono_literals;
 

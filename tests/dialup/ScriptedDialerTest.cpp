@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "tests/dialup/DialNotices.h"
 #include "dialup/DialError.h"
 #include "dialup/DialService.h"
+#include "tests/dialup/DialNotices.h"
 
 namespace {
 class ScriptedDialerTest : public ::testing::Test {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "tests/ftp/FtpTestSession.h"
 #include "ftp/FtpFolder.h"
+#include "tests/ftp/FtpTestSession.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LogRecorder.h"
-#include "tests/ftp/StatusRecorder.h"
 #include "ftp/FtpErrorMap.h"
 #include "ftp/InternetError.h"
+#include "tests/ftp/StatusRecorder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace {
 TEST(FtpErrorTest, EachCodeHasItsStatusText) {

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/support/LogRecorder.h"
 #include "tests/ftp/FtpTestSession.h"
 #include "tests/ftp/StatusRecorder.h"
+#include "tests/support/LogRecorder.h"
 
 namespace {
 struct FaultCase {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/FtpTestServer.h"
 #include "ftp/FtpFile.h"
 #include "ftp/FtpSession.h"
+#include "tests/support/FtpTestServer.h"
 
 inline FtpSettings ShortTimeouts() {
     FtpSettings settings;
