@@ -63,6 +63,8 @@ public:
     CMainToolbars& Toolbars() { return m_toolbars; }
     // Where the phonebook comes from (the dial-up service unless set).
     void SetPhonebookSource(IPhonebookSource* phonebook) { m_pPhonebook = phonebook; }
+    // False when a bar could not be made: start-up ends.
+    bool IsCreated() const { return m_bCreated; }
     // Records the placement and the bar layout, for the next start.
     void SaveWindowState();
 
@@ -110,4 +112,5 @@ private:
     QPointer<QMdiSubWindow> m_pVideoWindow;
     IPhonebookSource* m_pPhonebook = nullptr;
     bool m_bWasShown = false;
+    bool m_bCreated = true;
 };
