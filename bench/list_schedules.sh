@@ -41,15 +41,7 @@ done
 "$cli" list --home "$work/none" | grep -q '^Timer: none$' ||
     { echo "a schedule was active in the folder without one" >&2; exit 1; }
 
-time_ms() {
-    local start end
-    start=$EPOCHREALTIME
-    "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$EPOCHREALTIME
-    echo "$(( (${end/./} - ${start/./}) ))" | awk '{ printf "%.3f\n", $1 / 1000 }'
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$root/bench/timing.sh"
 
 : > "$work/a"
 : > "$work/b"
