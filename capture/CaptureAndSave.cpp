@@ -7,6 +7,7 @@
 #include "config/TransferNames.h"
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
+#include "framework/StatusText.h"
 #include "imaging/DibBMP.h"
 
 namespace {

@@ -8,15 +8,15 @@ class CDibBMP;
 class CTransfer;
 class ICaptureDriver;
 class ICaptureAnnotations;
-class ICaptureStatus;
 class ILogWriter;
 class IPrompt;
+class IStatusText;
 class ITransferInUse;
 
 struct CaptureServices {
     ICaptureDriver& driver;
     ITransferInUse& transfers;
-    ICaptureStatus& status;
+    IStatusText& status;
     ILogWriter& log;
     IPrompt& prompt;
     ICaptureAnnotations& annotations;

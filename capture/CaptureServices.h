@@ -1,6 +1,7 @@
 #pragma once
-// What the capture-and-save pipeline needs of the application: the transfer in use, the status
-// field, and the annotations by name. The application core implements them.
+// What the capture-and-save pipeline needs of the application besides the log, the status field
+// and the boxes: the transfer in use and the annotations by name. The application core
+// implements them.
 #include <string>
 
 class CTransfer;
@@ -12,13 +13,6 @@ public:
     // The active schedule's transfer when a schedule is active, else the current transfer; null
     // when there is none.
     virtual CTransfer* TransferInUse() = 0;
-};
-
-class ICaptureStatus {
-public:
-    virtual ~ICaptureStatus() = default;
-    // One whole text, from any thread.
-    virtual void SetStatusText(const std::string& text) = 0;
 };
 
 class ICaptureAnnotations {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <mutex>
 
 #include "capture/CaptureServices.h"
 #include "capture/GstCaptureDriver.h"
@@ -13,24 +12,9 @@
 #include "imaging/DibBMP.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/PromptRecorder.h"
+#include "tests/support/StatusRecorder.h"
 
 namespace {
-class CStatusRecorder : public ICaptureStatus {
-public:
-    void SetStatusText(const std::string& text) override {
-        std::lock_guard lock(m_mutex);
-        m_texts.push_back(text);
-    }
-    std::vector<std::string> Texts() const {
-        std::lock_guard lock(m_mutex);
-        return m_texts;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_texts;
-};
-
 // Knows one annotation name; marks the image's first pixel so a test can see it was drawn.
 class CAnnotationsStub : public ICaptureAnnotations {
 public:
@@ -136,7 +120,7 @@ TEST_F(CaptureAndSaveTest, WithoutALocalCopyTheBaseFoldersImageIsAJpeg) {
     EXPECT_EQ(back.m_nWidth, 320);
     EXPECT_EQ(back.m_nHeight, 240);
     EXPECT_EQ(m_log.Lines(), kSavedLines);
-    EXPECT_EQ(m_status.Texts(), (std::vector<std::string>{"Capturing", "Saving"}));
+    EXPECT_EQ(m_status.m_texts, (std::vector<std::string>{"Capturing", "Saving"}));
     EXPECT_TRUE(m_prompt.Texts().empty());
     EXPECT_TRUE(m_annotations.m_asked.empty());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Base() + "/image.DIB")));
@@ -160,7 +144,7 @@ TEST_F(CaptureAndSaveTest, AnAnnotationThatNoLongerExistsSavesTheFrameWithoutOne
     m_transfer.m_strAnnotation = "Gone";
     ASSERT_TRUE(m_pipeline.CaptureAndSave()) << m_pipeline.LastFailure();
     EXPECT_EQ(m_annotations.m_asked, std::vector<std::string>{"Gone"});
-    EXPECT_EQ(m_status.Texts(), (std::vector<std::string>{"Capturing", "Annotating", "Saving"}));
+    EXPECT_EQ(m_status.m_texts, (std::vector<std::string>{"Capturing", "Annotating", "Saving"}));
     CDibBMP back;
     ASSERT_TRUE(back.Load(Base() + "/a.bmp"));
     EXPECT_EQ(back.m_nWidth, 320);
@@ -202,7 +186,7 @@ TEST_F(CaptureAndSaveTest, WithoutATransferTheBoxIsShownAndNothingCaptured) {
     EXPECT_EQ(m_prompt.Texts(), std::vector<std::string>{
                                     "The current active schedule does not have a valid transfer."});
     EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"Starting Image Capture"});
-    EXPECT_TRUE(m_status.Texts().empty());
+    EXPECT_TRUE(m_status.m_texts.empty());
     EXPECT_TRUE(m_pipeline.LastPath().empty());
 }
 

@@ -3,7 +3,7 @@
 
 #include "ftp/FtpErrorMap.h"
 #include "ftp/InternetError.h"
-#include "tests/ftp/StatusRecorder.h"
+#include "tests/support/StatusRecorder.h"
 #include "tests/support/LogRecorder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
-#include "tests/ftp/StatusRecorder.h"
+#include "tests/support/StatusRecorder.h"
 #include "tests/support/LogRecorder.h"
 
 namespace {
