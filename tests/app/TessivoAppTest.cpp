@@ -352,7 +352,7 @@ TEST_F(TessivoAppTest, StartUpEvaluatesTheSchedulesAndArmsTheTimer) {
     EXPECT_TRUE(app.m_pActiveSchedule->m_bPending);
     EXPECT_EQ(app.m_pActiveSchedule->m_timeNext, 1780390800);  // 11:00 AM
     EXPECT_EQ(host.timerLog.Lines(),
-              (Texts{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 2399000"}));
+              (Texts{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 2400000"}));
     EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
     EXPECT_EQ(host.fills, 1);
     app.ExitInstance();
@@ -388,7 +388,7 @@ TEST_F(TessivoAppTest, TheTimerSendsOnceWithTheActiveSchedulesTransferAndIsArmed
     EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
     const Texts lines = host.timerLog.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Timer fired -Starting to send image"), 2);
-    EXPECT_EQ(lines.back(), "Setting Timer to: " + std::to_string((3600 - 1) * 1000));
+    EXPECT_EQ(lines.back(), "Setting Timer to: " + std::to_string(3600 * 1000));
 
     // Without a due send the timer only logs.
     day->m_bPending = false;
