@@ -287,7 +287,11 @@ TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase)
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts(),
               Texts{"Could not load the transfer's file:  " + home + "/trx/Broken.trx"});
-    EXPECT_NE(Log().find("Initializing Lists\n\rLists Initialized\n\r"), std::string::npos);
+    // The log line of a load failure also says why.
+    EXPECT_NE(Log().find("Initializing Lists\n\rCould not load the transfer's file:  " + home +
+                         "/trx/Broken.trx: a text length runs beyond the end of the file\n\r"
+                         "Lists Initialized\n\r"),
+              std::string::npos);
     ASSERT_EQ(app.m_pTransfers.size(), 2u);
     EXPECT_EQ(app.m_pTransfers[0]->GetName(), "Gate");
     EXPECT_EQ(app.m_pTransfers[0]->m_strAnnotation, "None");
