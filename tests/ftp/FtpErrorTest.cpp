@@ -1,9 +1,10 @@
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include "ftp/FtpErrorMap.h"
 #include "ftp/InternetError.h"
-#include "tests/ftp/StatusRecorder.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/StatusRecorder.h"
 
 namespace {
 TEST(FtpErrorTest, EachCodeHasItsStatusText) {
