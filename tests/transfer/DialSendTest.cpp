@@ -46,7 +46,7 @@ TEST_F(DialSendTest, DialsFollowsTheStatesSendsAndHangsUp) {
     ASSERT_TRUE(manager.Send(m_transfer));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_host.m_nLanded, 1);
-    EXPECT_FALSE(ReadWholeFile(server.Home() + "/cam.jpg").empty());
+    EXPECT_FALSE(ReadDiskFile(server.Home() + "/cam.jpg").empty());
     EXPECT_TRUE(Lines().empty());  // the line this program dialled is down again
     EXPECT_FALSE(m_bSending);
     const std::vector<std::string> log = m_log.All();

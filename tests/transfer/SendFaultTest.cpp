@@ -80,7 +80,7 @@ TEST_F(SendTest, AFolderThatCannotBeMadeSendsToTheLoginFolderAndSaysSo) {
     m_transfer.m_strRemoteDir = "blocked/cam";
     ASSERT_TRUE(Manager().Send(m_transfer));
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_FALSE(ReadWholeFile(server.Home() + "/cam.jpg").empty());
+    EXPECT_FALSE(ReadDiskFile(server.Home() + "/cam.jpg").empty());
     EXPECT_TRUE(m_log.Has("Sent: cam.jpg"));
     EXPECT_TRUE(m_log.HasPart("blocked/cam"));
 }

@@ -21,6 +21,7 @@
 #include "framework/StatusText.h"
 #include "imaging/DibBMP.h"
 #include "imaging/DibCodec.h"
+#include "tests/ftp/FtpTestSession.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/PromptRecorder.h"
 #include "transfer/ConnectionManager.h"
@@ -149,19 +150,6 @@ public:
     }
 };
 
-inline FtpSettings ShortFtpTimeouts() {
-    FtpSettings settings;
-    settings.connectTimeout = std::chrono::milliseconds(2000);
-    settings.responseTimeout = std::chrono::milliseconds(1000);
-    settings.stallTimeout = std::chrono::seconds(1);
-    return settings;
-}
-
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class SendTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,7 +174,7 @@ protected:
 
     CConnectionManager& Manager(ConnectionTimings timings = {},
                                 CConnectionManager::DialerFactory dialer = {},
-                                FtpSettings ftp = ShortFtpTimeouts()) {
+                                FtpSettings ftp = ShortTimeouts()) {
         m_manager = std::make_unique<CConnectionManager>(
             SendServices{m_log, m_status, m_prompt, m_capture, m_host,
                          SendFlags{m_bSending, m_bSendFileMode, m_nDelay}},
@@ -195,6 +183,12 @@ protected:
     }
 
     bool WaitForEnd() { return m_manager->WaitForEnd(std::chrono::seconds(20)); }
+
+    // A continuous send that waits five minutes before its first upload, once logged in.
+    bool StartWaitingSend(CConnectionManager& manager) {
+        m_nDelay = 300000;
+        return manager.StartContinuous(m_transfer) && m_log.WaitFor("FTP Connected");
+    }
 
     QTemporaryDir m_dir;
     CTestLog m_log;

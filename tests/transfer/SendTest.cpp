@@ -23,9 +23,9 @@ TEST_F(SendTest, OneSendLandsUnderTheCountedNameWithTheLogInOrder) {
     ASSERT_TRUE(WaitForEnd());
 
     // The picture the capture saved is the one on the server, in the created folder.
-    const std::string saved = ReadWholeFile(Dir() + "/snap2.jpg");
+    const std::string saved = ReadDiskFile(Dir() + "/snap2.jpg");
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(ReadWholeFile(server.Home() + "/pics/roof/cam5.jpg"), saved);
+    EXPECT_EQ(ReadDiskFile(server.Home() + "/pics/roof/cam5.jpg"), saved);
     EXPECT_EQ(m_transfer.m_nRemoteCounter, 1);  // past its maximum: back to 1
     EXPECT_EQ(m_transfer.m_nLocalCounter, 3);
     EXPECT_FALSE(m_bSending);
@@ -70,7 +70,7 @@ TEST_F(SendTest, WithoutALocalCopyTheImageGoesThroughImageJpgAndTheLocalCounterS
     ASSERT_TRUE(WaitForEnd());
     EXPECT_TRUE(m_log.Has("Sending: " + Dir() + "/image.jpg"));
     EXPECT_TRUE(m_log.Has("Sent: cam.jpg"));
-    EXPECT_EQ(ReadWholeFile(server.Home() + "/cam.jpg"), ReadWholeFile(Dir() + "/image.jpg"));
+    EXPECT_EQ(ReadDiskFile(server.Home() + "/cam.jpg"), ReadDiskFile(Dir() + "/image.jpg"));
     EXPECT_EQ(m_transfer.m_nLocalCounter, 4);
 }
 
@@ -95,7 +95,7 @@ TEST_F(SendTest, AContinuousSendUploadsAfterEachDelayOverOneLogin) {
     EXPECT_EQ(server.CountCommands("PASS"), 1);
     EXPECT_EQ(server.CountCommands("STOR"), 3);
     for (const char* name : {"cam1.jpg", "cam2.jpg", "cam3.jpg"}) {
-        EXPECT_FALSE(ReadWholeFile(server.Home() + "/" + name).empty()) << name;
+        EXPECT_FALSE(ReadDiskFile(server.Home() + "/" + name).empty()) << name;
     }
     EXPECT_EQ(m_log.Count("Disconnected"), 2);
     EXPECT_EQ(m_status.All().back(), "Transfer Complete");
@@ -124,10 +124,8 @@ TEST_F(SendTest, StopSendDuringALargeUploadKeepsTheChunkSentAndCompletes) {
 TEST_F(SendTest, StopSendEndsALongDelayAtOnceAndNothingIsUploaded) {
     CFtpTestServer server;
     StartServer(server);
-    m_nDelay = 300000;
     CConnectionManager& manager = Manager();
-    ASSERT_TRUE(manager.StartContinuous(m_transfer));
-    ASSERT_TRUE(m_log.WaitFor("FTP Connected"));
+    ASSERT_TRUE(StartWaitingSend(manager));
     manager.StopSending();
     ASSERT_TRUE(manager.WaitForEnd(std::chrono::seconds(5)));
     // After the wait the send goes on as it always does: a frame is taken, nothing is sent.
@@ -169,10 +167,8 @@ INSTANTIATE_TEST_SUITE_P(DelayOrStalledUpload, SendExitTest, ::testing::Bool());
 TEST_F(SendTest, ASecondSendWhileOneRunsIsRefusedAndTheFirstGoesOn) {
     CFtpTestServer server;
     StartServer(server);
-    m_nDelay = 300000;
     CConnectionManager& manager = Manager();
-    ASSERT_TRUE(manager.StartContinuous(m_transfer));
-    ASSERT_TRUE(m_log.WaitFor("FTP Connected"));
+    ASSERT_TRUE(StartWaitingSend(manager));
     CTransfer other = m_transfer;
     other.m_strName = "Gate";
     EXPECT_FALSE(manager.Send(other));
@@ -202,7 +198,7 @@ TEST_F(SendTest, ASnappedImageIsSentAsItIsAndTheSavedNamesComeBack) {
     ASSERT_TRUE(Manager().Send(m_transfer));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_capture.m_nCalls, 0);
-    EXPECT_EQ(ReadWholeFile(server.Home() + "/cam.jpg"), "picture bytes");
+    EXPECT_EQ(ReadDiskFile(server.Home() + "/cam.jpg"), "picture bytes");
     EXPECT_EQ(m_host.m_nEndSendFileMode, 1);
     EXPECT_FALSE(m_bSendFileMode);
 }
