@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "app/FindByName.h"
+#include "app/HelpPages.h"
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
 #include "resources/ResourceIds.h"
-#include "app/HelpPages.h"
 #include "shell/InstallPath.h"
 #include "shell/Installation.h"
 
@@ -81,9 +81,9 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     }
     WriteLog("Log File Created");
     if (firstStart) {
-        WriteLog(installed.ok ? "First start: settings created in " + installed.settingsFile
-                              : "First start: the settings could not be created: " +
-                                    installed.error);
+        WriteLog(installed.ok
+                     ? "First start: settings created in " + installed.settingsFile
+                     : "First start: the settings could not be created: " + installed.error);
     }
 
     m_host.RegisterDocumentTemplate();

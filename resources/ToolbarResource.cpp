@@ -32,13 +32,20 @@ const std::map<int, Button>& Buttons() {
 const std::vector<int>& ToolbarButtons() {
     using namespace ids;
     static const std::vector<int> items = {
-        ID_FILE_OPEN,        ID_FILE_SAVE,
-        0,                   ID_EDIT_SCHEDULES,
-        ID_EDIT_TRANSFERS,   ID_EDIT_ANNOTATIONS,
-        0,                   ID_CAPTURE_SINGLE_FRAME,
-        ID_CAPTURE_AND_SEND, ID_START_SEND,
-        ID_STOP_SEND,        0,
-        ID_OPTIONS_NETWORK,  ID_HELP_TOOLBAR,
+        ID_FILE_OPEN,
+        ID_FILE_SAVE,
+        0,
+        ID_EDIT_SCHEDULES,
+        ID_EDIT_TRANSFERS,
+        ID_EDIT_ANNOTATIONS,
+        0,
+        ID_CAPTURE_SINGLE_FRAME,
+        ID_CAPTURE_AND_SEND,
+        ID_START_SEND,
+        ID_STOP_SEND,
+        0,
+        ID_OPTIONS_NETWORK,
+        ID_HELP_TOOLBAR,
     };
     return items;
 }

@@ -31,8 +31,7 @@ public:
 
     // OK, after the checked radios and the box have been read: writes all five values to the
     // store and applies what changed. A box checked now keeps a log whatever it was before.
-    void Accept(bool keepLogChecked, CSettingsStore& store, COptions& options,
-                IOptionsView& view);
+    void Accept(bool keepLogChecked, CSettingsStore& store, COptions& options, IOptionsView& view);
 
     int32_t Field(Group group) const;
 

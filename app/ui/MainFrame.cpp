@@ -168,8 +168,9 @@ void CMainFrame::RegisterCommands() {
         if (!m_app.m_pSettings || !m_app.m_pOptions) {
             return;
         }
-        COptionsDlg dialog(*m_app.m_pSettings, *m_app.m_pOptions, *this,
-                           [this] { OpenHelpPage("/opthelp.htm"); }, this);
+        COptionsDlg dialog(
+            *m_app.m_pSettings, *m_app.m_pOptions, *this, [this] { OpenHelpPage("/opthelp.htm"); },
+            this);
         dialog.exec();
     });
     OnCommand(ID_OPTIONS_NETWORK, [this] { RunNetworkDialog(); });
@@ -193,8 +194,9 @@ void CMainFrame::RunNetworkDialog() {
         own = std::make_unique<CDialPhonebook>(m_app.Prompt());
         phonebook = own.get();
     }
-    CNetworkDlg dialog(*m_app.m_pSettings, *phonebook, m_app.Prompt(),
-                       [this] { OpenHelpPage("/nethelp.htm"); }, this);
+    CNetworkDlg dialog(
+        *m_app.m_pSettings, *phonebook, m_app.Prompt(), [this] { OpenHelpPage("/nethelp.htm"); },
+        this);
     dialog.exec();
 }
 

@@ -27,7 +27,10 @@ class QMdiArea;
 class QMdiSubWindow;
 class IPhonebookSource;
 
-class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IScheduleView,
+class CMainFrame : public QMainWindow,
+                   public CCmdTarget,
+                   public IMainWindow,
+                   public IScheduleView,
                    public IOptionsView {
     Q_OBJECT
 public:

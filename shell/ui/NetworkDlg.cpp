@@ -68,8 +68,7 @@ void CNetworkDlg::OnLan() {
 
 void CNetworkDlg::accept() {
     const std::string selected = m_ui->IDC_1108->currentText().toStdString();
-    if (m_form.OnOK(m_ui->IDC_1104->isChecked(), selected) ==
-        CNetworkForm::OkResult::KeepOpen) {
+    if (m_form.OnOK(m_ui->IDC_1104->isChecked(), selected) == CNetworkForm::OkResult::KeepOpen) {
         m_ui->IDC_1108->setFocus();
         return;
     }

@@ -77,8 +77,7 @@ void CScrollingCredits::Tick() {
         p.setClipRect(revealed);
         p.setFont(FontOf(step.kind));
         p.setPen(step.kind == CCreditsRoll::Kind::Heading ? m_colours[1] : m_colours[2]);
-        p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine,
-                   QString::fromStdString(step.text));
+        p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(step.text));
     }
     p.end();
     update();

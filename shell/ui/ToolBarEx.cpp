@@ -84,8 +84,7 @@ CToolBarEx::CToolBarEx(const QString& title, int barId, QWidget* parent)
     ReadColours();
 }
 
-bool CToolBarEx::LoadToolBar(CCommandBinder& binder, const std::vector<int>& items,
-                             int imageSize) {
+bool CToolBarEx::LoadToolBar(CCommandBinder& binder, const std::vector<int>& items, int imageSize) {
     m_imageSize = QSize(imageSize, imageSize);
     // The resource's button: the picture with a 3-pixel margin each side, one more across.
     m_buttonSize = QSize(imageSize + 7, imageSize + 6);

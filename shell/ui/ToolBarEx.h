@@ -5,8 +5,8 @@
 // custom-draw hook) whether to change the label's colour.
 #include <QBasicTimer>
 #include <QColor>
-#include <QImage>
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QToolBar>

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMdiArea>
@@ -86,7 +86,7 @@ TEST_F(ShellUiTest, EachButtonStyleShowsOneToolbarInTheChosenLook) {
         bool flat;
     } cases[] = {
         {7, 1, IDW_LARGE_BAR, true},  // no such style: the bars stay as created
-        {0, 1, IDW_LARGE_BAR, true}, {1, 1, IDW_SMALL_BAR, true}, {2, 1, IDW_TEXT_BAR, true},
+        {0, 1, IDW_LARGE_BAR, true},  {1, 1, IDW_SMALL_BAR, true}, {2, 1, IDW_TEXT_BAR, true},
         {0, 0, IDW_LARGE_BAR, false}, {2, 0, IDW_TEXT_BAR, false},
     };
     for (const Case& c : cases) {
@@ -109,11 +109,11 @@ TEST_F(ShellUiTest, EachButtonStyleShowsOneToolbarInTheChosenLook) {
 
 TEST_F(ShellUiTest, TheBarsCarryTheButtonsPicturesAndLabels) {
     Start();
-    const std::vector<int> order{ID_FILE_OPEN,        ID_FILE_SAVE,  ID_EDIT_SCHEDULES,
+    const std::vector<int> order{ID_FILE_OPEN,        ID_FILE_SAVE,        ID_EDIT_SCHEDULES,
                                  ID_EDIT_TRANSFERS,   ID_EDIT_ANNOTATIONS, ID_CAPTURE_SINGLE_FRAME,
-                                 ID_CAPTURE_AND_SEND, ID_START_SEND, ID_STOP_SEND,
+                                 ID_CAPTURE_AND_SEND, ID_START_SEND,       ID_STOP_SEND,
                                  ID_OPTIONS_NETWORK,  ID_HELP_TOOLBAR};
-    const QStringList labels{"Open", "Save", "Sch.",  "Trx.",  "Ann.", "Grab",
+    const QStringList labels{"Open", "Save",  "Sch.", "Trx.",  "Ann.", "Grab",
                              "Send", "Start", "Stop", "NtWrk", "Help"};
     struct Bar {
         CToolBarEx* bar;
@@ -165,9 +165,8 @@ TEST_F(ShellUiTest, OnTheFlatTextBarTheLabelUnderTheMouseIsBlue) {
     Start();
     CToolBarEx* text = Bars().m_wndTextBar;
     Frame().ShowTextButtonBar();
-    ASSERT_TRUE(SpinUntil([&] {
-        return text->Button(ID_START_SEND)->x() != text->Button(ID_STOP_SEND)->x();
-    }));
+    ASSERT_TRUE(SpinUntil(
+        [&] { return text->Button(ID_START_SEND)->x() != text->Button(ID_STOP_SEND)->x(); }));
     const QPoint inside = text->Button(ID_START_SEND)->geometry().center();
     const QPoint outside = text->Button(ID_STOP_SEND)->geometry().center();
     QColor colour = Qt::black;

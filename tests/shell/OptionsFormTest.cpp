@@ -51,13 +51,20 @@ TEST(OptionsFormRadios, EachCodeHasItsRadioAndOutOfRangeCodesNone) {
         int code;
         int radio;
     } cases[] = {
-        {G::LogFileSize, 0, IDC_LARGE_LOG},      {G::LogFileSize, 1, IDC_MEDIUM_LOG},
-        {G::LogFileSize, 2, IDC_SMALL_LOG},      {G::LogFileSize, 3, 0},
-        {G::ToolbarStyle, 0, IDC_BUTTON_TOOLBAR}, {G::ToolbarStyle, 1, IDC_FLAT_TOOLBAR},
-        {G::ToolbarStyle, -1, 0},                 {G::ButtonStyle, 0, IDC_LARGE_BUTTONS},
-        {G::ButtonStyle, 1, IDC_SMALL_BUTTONS},   {G::ButtonStyle, 2, IDC_TEXT_BUTTONS},
-        {G::VideoPosition, 0, IDC_VIDEO_LEFT},    {G::VideoPosition, 1, IDC_VIDEO_CENTER},
-        {G::VideoPosition, 2, IDC_VIDEO_RIGHT},   {G::VideoPosition, 3, 0},
+        {G::LogFileSize, 0, IDC_LARGE_LOG},
+        {G::LogFileSize, 1, IDC_MEDIUM_LOG},
+        {G::LogFileSize, 2, IDC_SMALL_LOG},
+        {G::LogFileSize, 3, 0},
+        {G::ToolbarStyle, 0, IDC_BUTTON_TOOLBAR},
+        {G::ToolbarStyle, 1, IDC_FLAT_TOOLBAR},
+        {G::ToolbarStyle, -1, 0},
+        {G::ButtonStyle, 0, IDC_LARGE_BUTTONS},
+        {G::ButtonStyle, 1, IDC_SMALL_BUTTONS},
+        {G::ButtonStyle, 2, IDC_TEXT_BUTTONS},
+        {G::VideoPosition, 0, IDC_VIDEO_LEFT},
+        {G::VideoPosition, 1, IDC_VIDEO_CENTER},
+        {G::VideoPosition, 2, IDC_VIDEO_RIGHT},
+        {G::VideoPosition, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -128,6 +135,7 @@ TEST_F(OptionsFormTest, StoreFailuresAreReportedAndTheScreenStillChanges) {
     form.OnRadio(IDC_SMALL_BUTTONS);
     form.Accept(true, store, options, view);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"small", "flat"}));
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>(5, "Could not open Tessivo registry settings."));
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>(5, "Could not open Tessivo registry settings."));
 }
 }  // namespace
