@@ -13,3 +13,7 @@ void CAnnotationStore::LoadAnnotations(AnnotationList& list) {
 bool CAnnotationStore::StoreAnnotation(CAnnotation& record) {
     return StoreRecord(m_folder, record);
 }
+
+bool CAnnotationStore::DeleteAnnotation(const CAnnotation& record) {
+    return m_folder.Remove(record.GetName());
+}

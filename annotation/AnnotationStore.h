@@ -24,6 +24,9 @@ public:
     // Writes the record's file; false when it could not be written.
     bool StoreAnnotation(CAnnotation& record);
 
+    // Deletes the record's file; false when it is still there.
+    bool DeleteAnnotation(const CAnnotation& record);
+
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
 
 private:

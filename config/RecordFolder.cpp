@@ -105,6 +105,15 @@ bool CRecordFolder::Write(const std::string& name, const std::string& content) c
     return true;
 }
 
+bool CRecordFolder::Remove(const std::string& name) const {
+    if (!IsUsableName(name)) {
+        return false;
+    }
+    std::error_code ec;
+    fs::remove(PathOf(name), ec);
+    return !ec;
+}
+
 void CRecordFolder::RemoveOtherSpellings(const std::string& fileName) const {
     std::error_code ec;
     for (fs::directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec)) {

@@ -30,6 +30,9 @@ public:
     // other letter cases, so one file stays per record. False when nothing was written.
     bool Write(const std::string& name, const std::string& content) const;
 
+    // Deletes the record's file; true also when there was none.
+    bool Remove(const std::string& name) const;
+
 private:
     void RemoveOtherSpellings(const std::string& fileName) const;
 

@@ -27,6 +27,9 @@ public:
     // Writes the record's file, readable by its owner only; false when it could not be written.
     bool StoreTransfer(CTransfer& record);
 
+    // Deletes the record's file; false when it is still there.
+    bool DeleteTransfer(const CTransfer& record);
+
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
 
 private:
