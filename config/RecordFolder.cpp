@@ -88,7 +88,9 @@ bool CRecordFolder::Write(const std::string& name, const std::string& content) c
         return false;
     }
     QSaveFile file(QString::fromStdString(PathOf(name)));
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered write that fails when the disk is full still lets commit() succeed,
+    // renaming a cut-short file over the good one; a short write here is seen below.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     // Set on the temporary file before anything is written to it.

@@ -53,8 +53,8 @@ void CopyEdited(const CTransfer& from, CTransfer& to) {
 }  // namespace
 
 CTransferEntry::CTransferEntry(Records records, const std::string& trxDir,
-                               const std::string& schDir, ITransferEntryHost& host,
-                               IPrompt& prompt, ILogWriter& log)
+                               const std::string& schDir, ITransferEntryHost& host, IPrompt& prompt,
+                               ILogWriter& log)
     : m_records(records),
       m_store(trxDir, prompt, log),
       m_scheduleStore(schDir, prompt, log),
@@ -168,9 +168,9 @@ void CTransferEntry::SelectLocalExtension(int index) {
 }
 
 void CTransferEntry::New() {
-    for (std::string* box : {&m_form.strHost, &m_form.strUser, &m_form.strPassword,
-                             &m_form.strRemoteBase, &m_form.strRemoteDir, &m_form.strLocalDir,
-                             &m_form.strLocalBase}) {
+    for (std::string* box :
+         {&m_form.strHost, &m_form.strUser, &m_form.strPassword, &m_form.strRemoteBase,
+          &m_form.strRemoteDir, &m_form.strLocalDir, &m_form.strLocalBase}) {
         box->clear();
     }
     m_form.strName = "Untitled";

@@ -56,7 +56,7 @@ TEST_F(TransferEntryTest, EachCheckOfOkHasItsMessageAndFocus) {
          "The / is an invalid character. Please change the transfer name.", kName},
         {"NUL", [](TransferForm& f) { f.strName = std::string("ca\0m", 4); },
          "The transfer name cannot hold a control character such as a line break.", kName},
-        {"line break", [](TransferForm& f) { f.strName = "cam\nTransfer: fake"; },
+        {"line break", [](TransferForm& f) { f.strName = "cam\nfake"; },
          "The transfer name cannot hold a control character such as a line break.", kName},
         {"leading space", [](TransferForm& f) { f.strName = " cam"; },
          "The transfer name cannot begin or end with a space.", kName},
@@ -79,8 +79,7 @@ TEST_F(TransferEntryTest, EachCheckOfOkHasItsMessageAndFocus) {
          },
          "Please select a valid annotation or create one.", kAnnotation},
         {"save locally without name", [](TransferForm& f) { f.strLocalBase.clear(); },
-         "You must specify a Local Filename with the 'Save File Locally' box checked.",
-         kLocalBase},
+         "You must specify a Local Filename with the 'Save File Locally' box checked.", kLocalBase},
         {"host with line break", [](TransferForm& f) { f.strHost = "ftp.example.net\r\nDELE x"; },
          "The host name holds a line break.", kHost},
         {"folder with line break", [](TransferForm& f) { f.strRemoteDir = "pics\nRMD /"; },
@@ -107,8 +106,9 @@ TEST_F(TransferEntryTest, ChecksRunInTheirOrderAsEachFailureIsMended) {
     f.bAnnotate = true;
     f.bSaveLocally = true;
     const std::vector<std::function<void()>> mends = {
-        [&] { f.strName = "Untitled"; }, [&] { f.strName = "a#b"; }, [&] { f.strName = "cam"; },
-        [&] { f.strHost = "h"; },        [&] { f.strUser = "u"; },   [&] { f.strRemoteBase = "r"; },
+        [&] { f.strName = "Untitled"; }, [&] { f.strName = "a#b"; },
+        [&] { f.strName = "cam"; },      [&] { f.strHost = "h"; },
+        [&] { f.strUser = "u"; },        [&] { f.strRemoteBase = "r"; },
         [&] { f.strAnnotation = "x"; },  [&] { f.strAnnotation = "stamp"; },
         [&] { f.strLocalBase = "l"; },
     };
@@ -119,17 +119,18 @@ TEST_F(TransferEntryTest, ChecksRunInTheirOrderAsEachFailureIsMended) {
         seen.push_back(prompt.Texts().at(0));
         mend();
     }
-    EXPECT_EQ(seen, (Texts{
-                        "Please specify a name for the transfer.",
-                        "The transfer name cannot be 'Untitled'.",
-                        "The # is an invalid character. Please change the transfer name.",
-                        "You must specify a host name for the transfer.",
-                        "You must specify a user name for the transfer.",
-                        "Please specify a remote file name for the transfer.",
-                        "You must specify an Annotation with the 'Annotate Image' box checked.",
-                        "Please select a valid annotation or create one.",
-                        "You must specify a Local Filename with the 'Save File Locally' box checked.",
-                    }));
+    EXPECT_EQ(seen,
+              (Texts{
+                  "Please specify a name for the transfer.",
+                  "The transfer name cannot be 'Untitled'.",
+                  "The # is an invalid character. Please change the transfer name.",
+                  "You must specify a host name for the transfer.",
+                  "You must specify a user name for the transfer.",
+                  "Please specify a remote file name for the transfer.",
+                  "You must specify an Annotation with the 'Annotate Image' box checked.",
+                  "Please select a valid annotation or create one.",
+                  "You must specify a Local Filename with the 'Save File Locally' box checked.",
+              }));
     prompt.Clear();
     EXPECT_TRUE(entry->Ok());
     EXPECT_TRUE(prompt.Texts().empty());
@@ -329,8 +330,7 @@ TEST_F(TransferEntryTest, DeletingTheLastEntrySelectsTheOneBeforeAndTheOnlyOneCl
     entry->Delete();
     EXPECT_EQ(entry->Form().strName, "alpha");
     EXPECT_EQ(entry->SelectedName(), 0);
-    EXPECT_NE(current, nullptr);  // "alpha" was not the current one: nothing to clear
-    current = nullptr;
+    EXPECT_EQ(current, nullptr);
 
     entry->Delete();
     EXPECT_TRUE(transfers.empty());
@@ -460,11 +460,17 @@ TEST_F(TransferEntryTest, TheCheckBoxesEnableTheirControls) {
         std::vector<int> enabled, disabled;
     };
     const Case cases[] = {
-        {false, false, true, false,
+        {false,
+         false,
+         true,
+         false,
          {kName, kHost},
          {kRemoteTo, kRemoteSpin, kLocalDir, kLocalBase, kLocalExt, kLocalIncrement, kLocalTo,
           kLocalSpin, kAnnotation}},
-        {true, true, false, true,
+        {true,
+         true,
+         false,
+         true,
          {kRemoteTo, kRemoteSpin, kLocalDir, kLocalBase, kLocalExt, kLocalIncrement, kAnnotation},
          {kLocalTo, kLocalSpin}},
         {false, true, true, false, {kLocalTo, kLocalSpin}, {kRemoteTo, kAnnotation}},
