@@ -3,6 +3,7 @@
 #include <new>
 
 #include "config/NameList.h"
+#include "config/RecordName.h"
 #include "config/RecordLoader.h"
 #include "config/TransferNames.h"
 
@@ -203,9 +204,9 @@ void CAnnotationEntry::Delete() {
         return;
     }
     // The file goes first, so that a failed deletion leaves the annotation as it was.
-    if (!m_store.DeleteAnnotation(*record)) {
-        m_prompt.Message("Could not delete the annotation's file:  " +
-                         m_store.PathOf(record->GetName()));
+    std::string path;
+    if (!m_store.DeleteAnnotation(*record, path)) {
+        m_prompt.Message("Could not delete the annotation's file:  " + path);
         return;
     }
     if (m_records.currentAnnotation == record) {
@@ -243,7 +244,7 @@ CAnnotation CAnnotationEntry::FormValues() const {
 
 CAnnotation* CAnnotationEntry::FindAnnotation(const std::string& name) const {
     for (const auto& annotation : m_records.annotations) {
-        if (EqualIgnoringCase(annotation->GetName(), name)) {
+        if (SameRecordName(annotation->GetName(), name)) {
             return annotation.get();
         }
     }

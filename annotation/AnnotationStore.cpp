@@ -14,6 +14,6 @@ bool CAnnotationStore::StoreAnnotation(CAnnotation& record) {
     return StoreRecord(m_folder, record);
 }
 
-bool CAnnotationStore::DeleteAnnotation(const CAnnotation& record) {
-    return m_folder.Remove(record.GetName());
+bool CAnnotationStore::DeleteAnnotation(const CAnnotation& record, std::string& path) {
+    return DeleteRecordFile(m_folder, record, path);
 }

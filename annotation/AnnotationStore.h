@@ -21,11 +21,12 @@ public:
     // letter case; a file that cannot be read to its end is reported and skipped.
     void LoadAnnotations(AnnotationList& list);
 
-    // Writes the record's file; false when it could not be written.
+    // Writes the file named after the record (config/RecordLoader.h says which files it may
+    // replace or remove); false when it could not be written.
     bool StoreAnnotation(CAnnotation& record);
 
-    // Deletes the record's file; false when it is still there.
-    bool DeleteAnnotation(const CAnnotation& record);
+    // Deletes the record's own file; false, with its path, when it is still there.
+    bool DeleteAnnotation(const CAnnotation& record, std::string& path);
 
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
 

@@ -2,34 +2,17 @@
 
 #include <algorithm>
 
-#include "config/RecordFolder.h"
+#include "config/RecordName.h"
 
-namespace {
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Folded(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded) {
-        c = Lower(c);
-    }
-    return folded;
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    const int order = Folded(a).compare(Folded(b));
-    return order != 0 ? order < 0 : a < b;
-}
-}  // namespace
 
 void SortNamesIgnoringCase(std::vector<std::string>& names) {
-    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return RecordNameLess(a, b); });
 }
 
 int FindNameIgnoringCase(const std::vector<std::string>& names, const std::string& name) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (EqualIgnoringCase(names[i], name)) {
+        if (SameRecordName(names[i], name)) {
             return static_cast<int>(i);
         }
     }
@@ -42,7 +25,7 @@ int FindPrefixIgnoringCase(const std::vector<std::string>& names, const std::str
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].size() >= text.size() &&
-            EqualIgnoringCase(names[i].substr(0, text.size()), text)) {
+            SameRecordName(names[i].substr(0, text.size()), text)) {
             return static_cast<int>(i);
         }
     }

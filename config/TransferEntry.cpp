@@ -3,6 +3,7 @@
 #include <new>
 
 #include "config/NameList.h"
+#include "config/RecordName.h"
 #include "config/RecordLoader.h"
 #include "config/TransferNames.h"
 
@@ -364,9 +365,9 @@ void CTransferEntry::Delete() {
         m_prompt.Message("Could not delete that transfer");
         return;
     }
-    if (!m_store.DeleteTransfer(*record)) {
-        m_prompt.Message("Could not delete the transfer's file:  " +
-                         m_store.PathOf(record->GetName()));
+    std::string path;
+    if (!m_store.DeleteTransfer(*record, path)) {
+        m_prompt.Message("Could not delete the transfer's file:  " + path);
         return;
     }
     // Only once the transfer is gone, so that a failed deletion leaves its schedules alone.
@@ -470,7 +471,7 @@ bool CTransferEntry::IsEnabled(int control) const {
 
 CTransfer* CTransferEntry::FindTransfer(const std::string& name) const {
     for (const auto& transfer : m_records.transfers) {
-        if (EqualIgnoringCase(transfer->GetName(), name)) {
+        if (SameRecordName(transfer->GetName(), name)) {
             return transfer.get();
         }
     }

@@ -22,6 +22,6 @@ bool CTransferStore::StoreTransfer(CTransfer& record) {
     return StoreRecord(m_folder, record);
 }
 
-bool CTransferStore::DeleteTransfer(const CTransfer& record) {
-    return m_folder.Remove(record.GetName());
+bool CTransferStore::DeleteTransfer(const CTransfer& record, std::string& path) {
+    return DeleteRecordFile(m_folder, record, path);
 }
