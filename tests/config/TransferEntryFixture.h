@@ -83,6 +83,7 @@ struct TransferEntryFixture {
     // A transfer in the list and in its file.
     CTransfer* AddStored(const CTransfer& t) {
         transfers.push_back(std::make_unique<CTransfer>(t));
+        transfers.back()->m_strFileName = t.m_strName + ".trx";  // as loading gives it
         WriteBytes(TrxPath(t.m_strName), StoredBytes(*transfers.back()));
         return transfers.back().get();
     }
