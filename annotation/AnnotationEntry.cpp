@@ -3,8 +3,8 @@
 #include <new>
 
 #include "config/NameList.h"
-#include "config/RecordName.h"
 #include "config/RecordLoader.h"
+#include "config/RecordName.h"
 #include "config/TransferNames.h"
 
 namespace {
@@ -13,7 +13,8 @@ constexpr std::size_t kMaxNameBytes = 255 - 4;
 
 bool EndsWith(const std::string& text, const char* ending) {
     const std::string end = ending;
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 void CopyForm(const AnnotationForm& form, CAnnotation& record) {
@@ -85,9 +86,9 @@ void CAnnotationEntry::LoadRecord(const CAnnotation& record) {
 }
 
 void CAnnotationEntry::SelectName(int index) {
-    const CAnnotation* record =
-        index >= 0 && index < static_cast<int>(m_names.size()) ? FindAnnotation(m_names[index])
-                                                                : nullptr;
+    const CAnnotation* record = index >= 0 && index < static_cast<int>(m_names.size())
+                                    ? FindAnnotation(m_names[index])
+                                    : nullptr;
     if (record == nullptr) {
         m_prompt.Message("Could not select that annotation");
         return;

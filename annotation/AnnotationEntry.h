@@ -46,8 +46,8 @@ enum : int {
 struct AnnotationForm {
     std::string strName;
     std::string strCaption;
-    int32_t nCaptionH = 0;  // 0 left, 1 centre, 2 right
-    int32_t nCaptionV = 0;  // 0 top, 1 centre, 2 bottom
+    int32_t nCaptionH = 0;     // 0 left, 1 centre, 2 right
+    int32_t nCaptionV = 0;     // 0 top, 1 centre, 2 bottom
     int32_t nStampFormat = 0;  // the entry of the time-stamp list
     int32_t nStampH = 0;
     int32_t nStampV = 0;

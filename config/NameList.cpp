@@ -4,7 +4,6 @@
 
 #include "config/RecordName.h"
 
-
 void SortNamesIgnoringCase(std::vector<std::string>& names) {
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return RecordNameLess(a, b); });

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "config/NameList.h"
-#include "config/RecordName.h"
 #include "config/RecordLoader.h"
+#include "config/RecordName.h"
 #include "config/TransferNames.h"
 
 const char* const CTransferEntry::kExtensions[8] = {".JPG", ".BMP", ".GIF", ".PNG",

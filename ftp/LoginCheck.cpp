@@ -7,8 +7,9 @@
 #include "ftp/FtpFolder.h"
 #include "ftp/FtpSession.h"
 
-FtpLoginCheckResult CheckFtpLogin(const FtpLoginCheck& check, const FtpSettings& settings,
-                                  IStatusText& status, ILogWriter& log) {
+FtpLoginCheckResult CheckFtpLogin(
+    const FtpLoginCheck& check, const FtpSettings& settings, IStatusText& status, ILogWriter& log,
+    const std::function<void(const FtpLoginCheckResult&)>& connected) {
     FtpLoginCheckResult result;
     CFtpSession session(settings);
     status.SetStatusText("FTP Connecting");
@@ -27,6 +28,9 @@ FtpLoginCheckResult CheckFtpLogin(const FtpLoginCheck& check, const FtpSettings&
     result.bFolderEntered = check.strRemoteDir.empty() ||
                             EnterRemoteFolder(*connection, check.strRemoteDir, result.error);
     result.strFolder = connection->GetCurrentDirectory();
+    if (connected) {
+        connected(result);
+    }
     log.WriteLog("FTP Disconnecting");
     connection->Close();
     log.WriteLog("Disconnected");

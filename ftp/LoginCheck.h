@@ -2,6 +2,7 @@
 // A login as a send makes it, without sending anything: log in, enter (or create) the remote
 // folder, disconnect. What `tessivo-cli test-transfer` and the Transfer Entry dialog's Test
 // Connection run, so that a camera can be checked before it is left alone.
+#include <functional>
 #include <string>
 
 #include "ftp/FtpSettings.h"
@@ -25,6 +26,8 @@ struct FtpLoginCheckResult {
 };
 
 // The status texts and log lines are those of a send: "FTP Connecting", "FTP Connected" or the
-// error's text, then the disconnection's lines. settings.fnAbort ends a wait early.
-FtpLoginCheckResult CheckFtpLogin(const FtpLoginCheck& check, const FtpSettings& settings,
-                                  IStatusText& status, ILogWriter& log);
+// error's text, then the disconnection's lines. settings.fnAbort ends a wait early. After a
+// login, connected runs with what the folder gave, before the disconnection.
+FtpLoginCheckResult CheckFtpLogin(
+    const FtpLoginCheck& check, const FtpSettings& settings, IStatusText& status, ILogWriter& log,
+    const std::function<void(const FtpLoginCheckResult&)>& connected = {});

@@ -94,18 +94,18 @@ int RunTestTransfer(const std::vector<std::string>& args) {
     CPrintedStatus status;
     const FtpLoginCheckResult result = CheckFtpLogin(
         {transfer->m_strHost, transfer->m_strUser, password, transfer->m_strRemoteDir}, settings,
-        status, log);
-    if (!result.bLoggedIn) {
-        return 1;
-    }
-    if (!result.bFolderEntered) {
-        std::fprintf(stderr,
-                     "tessivo-cli test-transfer: the remote folder '%s' could not be entered or "
-                     "created; uploads would go to the login folder instead: %s\n",
-                     transfer->m_strRemoteDir.c_str(), result.error.m_strDescription.c_str());
-    }
-    std::printf("remote folder: %s\n", result.strFolder.c_str());
-    return result.bFolderEntered ? 0 : 1;
+        status, log, [&](const FtpLoginCheckResult& connected) {
+            if (!connected.bFolderEntered) {
+                std::fprintf(stderr,
+                             "tessivo-cli test-transfer: the remote folder '%s' could not be "
+                             "entered or created; uploads would go to the login folder instead: "
+                             "%s\n",
+                             transfer->m_strRemoteDir.c_str(),
+                             connected.error.m_strDescription.c_str());
+            }
+            std::printf("remote folder: %s\n", connected.strFolder.c_str());
+        });
+    return result.bLoggedIn && result.bFolderEntered ? 0 : 1;
 }
 }  // namespace
 
