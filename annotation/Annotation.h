@@ -20,6 +20,9 @@ public:
     int32_t m_nStampFormat = 0;  // 0: no time stamp; 1 to 12: a format
     std::string m_strName = "Untitled";
     std::string m_strLogo;  // a ".bmp" or ".ico" path, or empty
+    // Not stored: the file this record was loaded from or last stored to, in its folder; empty
+    // for a record that has none yet (see config/RecordLoader.h).
+    std::string m_strFileName;
 
     // Walks the file's field list. A face name longer than a LOGFONT holds is cut to fit.
     void Serialize(CArchive& ar);

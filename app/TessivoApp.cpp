@@ -96,8 +96,10 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     DeleteRecordLists();
     WriteLog("Initializing Lists");
     m_strCurrentSchedule = m_pSettings->GetCurrentSchedule();
+    m_pendingWrites.clear();
     LoadRecordLists({m_strAnnDir, m_strTrxDir, m_strSchDir}, m_strCurrentSchedule, m_pAnnotations,
-                    m_pTransfers, m_pSchedules, m_prompt, *this);
+                    m_pTransfers, m_pSchedules, m_prompt, *this,
+                    Writes() ? nullptr : &m_pendingWrites);
     WriteLog("Lists Initialized");
 
     m_pScheduler =

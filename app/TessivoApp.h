@@ -85,6 +85,8 @@ public:
     CSchedule* m_pActiveSchedule = nullptr;
     // The "Current Schedule" setting as start-up read it; a send command reads it afresh.
     std::string m_strCurrentSchedule;
+    // Started read-only: the record files that loading would have written back.
+    std::vector<std::string> m_pendingWrites;
     std::unique_ptr<CScheduler> m_pScheduler;
 
     int32_t m_nUseRas = 0;

@@ -1,62 +1,16 @@
 #include "ftp/FtpConnection.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 
 #include "ftp/FtpFile.h"
+#include "ftp/FtpPath.h"
 
 namespace {
-// Unreserved characters and the separator stay; everything else is percent-encoded.
-std::string EncodePath(const std::string& path) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string url;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
-}
-
-// One slash between parts, none at the end (except for the root itself).
-std::string Normalize(const std::string& path) {
-    std::string out;
-    for (char c : path) {
-        if (c != '/' || out.empty() || out.back() != '/') {
-            out += c;
-        }
-    }
-    if (out.size() > 1 && out.back() == '/') {
-        out.pop_back();
-    }
-    return out;
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-    if (dir.empty()) {
-        return Normalize(name);
-    }
-    return Normalize(dir + "/" + name);
-}
-
-// An argument of an SSH quote command: quoted, so that spaces and quotes stay in the name.
-std::string SshQuoted(const std::string& path) {
-    std::string out = "\"";
-    for (char c : path) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
     if (what.empty()) {
         return;
@@ -72,6 +26,55 @@ struct QuoteList {
     ~QuoteList() { curl_slist_free_all(list); }
 };
 }  // namespace
+
+// curl calls these with the connection as its data pointer.
+struct FtpCurlCallbacks {
+    static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+        auto* connection = static_cast<CFtpConnection*>(self);
+        if (type == CURLINFO_HEADER_OUT) {
+            // Only the command word is looked at: the line of PASS holds the password.
+            const std::string_view line(data, size);
+            std::string verb(line.substr(0, std::min<size_t>(line.find_first_of(" \r\n"), 8)));
+            for (char& c : verb) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            connection->m_lastCommand = verb == "USER"   ? FtpCommand::User
+                                        : verb == "PASS" ? FtpCommand::Pass
+                                                         : FtpCommand::Other;
+            // Around the data connection of active mode curl notes a harmless failure and then
+            // keeps no later message, so from here on its message may say nothing about the
+            // request.
+            if (verb == "EPRT" || verb == "PORT") {
+                connection->m_bErrorStale = true;
+            }
+            connection->m_bAwaitQuoteReply =
+                !connection->m_strQuoteVerb.empty() && verb == connection->m_strQuoteVerb;
+        } else if (type == CURLINFO_HEADER_IN) {
+            // Scrubbed before it is cut short, so that no part of the password is kept.
+            std::string line = connection->Scrubbed(std::string(data, size));
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+                line.pop_back();
+            }
+            line.resize(std::min<size_t>(line.size(), 300));
+            connection->m_strLastReply = line;
+            // The last line of a reply is its code and a space.
+            if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {
+                connection->m_nQuoteReply = std::atol(line.substr(0, 3).c_str());
+                connection->m_strQuoteReply = line;
+                connection->m_bAwaitQuoteReply = false;
+            }
+        }
+        return 0;
+    }
+
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<CFtpConnection*>(self)->m_settings.fnAbort() ? 1 : 0;
+    }
+
+    static size_t OnListData(char*, size_t size, size_t count, void*) {
+        return size * count;  // a folder listing only proves that the folder exists
+    }
+};
 
 CFtpConnection::CFtpConnection(const CFtpAddress& address, const FtpSettings& settings)
     : m_address(address), m_settings(settings) {
@@ -108,7 +111,8 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     m_strPassword = password;
     CURL* h = m_pEasy;
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_szError);
+    static_assert(sizeof m_szError >= CURL_ERROR_SIZE);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, m_szError.data());
     // Credentials go as options, never into the address.
     curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
@@ -151,17 +155,17 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
         }
     }
     if (m_settings.fnAbort) {
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CFtpConnection::OnProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &FtpCurlCallbacks::OnProgress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &CFtpConnection::OnDebug);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &FtpCurlCallbacks::OnDebug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
 
     Prepare(UrlOf("", true), Request::Info, nullptr);
     Start();
-    const CURLcode result = Finish();
+    const int result = Finish();
     if (result != CURLE_OK) {
         Describe(result, "Could not log in to " + m_address.BaseUrl(), error);
         return false;
@@ -169,7 +173,7 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     char* entry = nullptr;
     if (curl_easy_getinfo(h, CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry != nullptr &&
         entry[0] == '/') {
-        m_strLoginDir = Normalize(entry);
+        m_strLoginDir = NormalizeFtpPath(entry);
     }
     m_strCurrentDir = m_strLoginDir;
     return true;
@@ -197,22 +201,11 @@ bool CFtpConnection::Usable(const std::string& what, const std::string& name,
 }
 
 std::string CFtpConnection::Resolve(const std::string& dir) const {
-    return dir.front() == '/' ? Normalize(dir) : Join(m_strLoginDir, dir);
+    return ResolveFtpPath(m_strLoginDir, dir);
 }
 
 std::string CFtpConnection::UrlOf(const std::string& path, bool folder) const {
-    std::string url = m_address.BaseUrl();
-    if (m_address.m_scheme == FtpScheme::Sftp) {
-        // SSH paths in the address are absolute; "/~/" starts from the login folder.
-        url += path.empty() || path.front() != '/' ? "/~/" + EncodePath(path) : EncodePath(path);
-    } else {
-        // curl takes "//x" as the absolute "/x" and "/x" as x under the login folder.
-        url += "/" + EncodePath(path);
-    }
-    if (folder && url.back() != '/') {
-        url += '/';
-    }
-    return url;
+    return FtpUrlOf(m_address.BaseUrl(), m_address.m_scheme == FtpScheme::Sftp, path, folder);
 }
 
 bool CFtpConnection::SetCurrentDirectory(const std::string& dir, CInternetError& error) {
@@ -224,7 +217,7 @@ bool CFtpConnection::SetCurrentDirectory(const std::string& dir, CInternetError&
     Prepare(UrlOf(path, true),
             m_address.m_scheme == FtpScheme::Sftp ? Request::List : Request::Info, nullptr);
     Start();
-    const CURLcode result = Finish();
+    const int result = Finish();
     if (result != CURLE_OK) {
         Describe(result, "Could not change to the remote folder \"" + path + "\"", error);
         return false;
@@ -246,7 +239,7 @@ bool CFtpConnection::Remove(const std::string& name, CInternetError& error) {
     if (!Usable("file name", name, error)) {
         return false;
     }
-    const std::string path = Join(m_strCurrentDir, name);
+    const std::string path = JoinFtpPath(m_strCurrentDir, name);
     return RunQuote(m_address.m_scheme == FtpScheme::Sftp ? "rm" : "DELE", path,
                     "Could not delete the remote file \"" + path + "\"", error);
 }
@@ -256,7 +249,7 @@ bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
     // A refused FTP command makes curl drop the connection, and the next request would log in
     // again; so curl is told to go on ('*') and the answer is judged here instead.
     const bool ssh = m_address.m_scheme == FtpScheme::Sftp;
-    const std::string command = ssh ? verb + " " + SshQuoted(path) : "*" + verb + " " + path;
+    const std::string command = ssh ? verb + " " + SshQuotedPath(path) : "*" + verb + " " + path;
     QuoteList quote;
     quote.list = curl_slist_append(nullptr, command.c_str());
     if (quote.list == nullptr) {
@@ -266,7 +259,7 @@ bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
     Prepare(UrlOf(m_strCurrentDir, true), Request::Info, quote.list);
     Start();
     m_strQuoteVerb = ssh ? "" : verb;
-    const CURLcode result = Finish();
+    const int result = Finish();
     m_strQuoteVerb.clear();
     curl_easy_setopt(m_pEasy, CURLOPT_QUOTE, nullptr);
     if (result != CURLE_OK) {
@@ -285,7 +278,7 @@ std::unique_ptr<CFtpFile> CFtpConnection::OpenFile(const std::string& name, CInt
     if (!Usable("file name", name, error)) {
         return nullptr;
     }
-    const std::string path = Join(m_strCurrentDir, name);
+    const std::string path = JoinFtpPath(m_strCurrentDir, name);
     std::unique_ptr<CFtpFile> file(new CFtpFile(*this));
     file->m_strName = path;
     Prepare(UrlOf(path, false), Request::Upload, nullptr);
@@ -295,7 +288,7 @@ std::unique_ptr<CFtpFile> CFtpConnection::OpenFile(const std::string& name, CInt
     // The first call for data means the server took the STOR and the data connection is up.
     Pump([&file] { return file->m_bStarted; });
     if (!Running()) {
-        const CURLcode result = Finish();
+        const int result = Finish();
         Describe(result == CURLE_OK ? CURLE_UPLOAD_FAILED : result,
                  "Could not open the remote file \"" + path + "\" for writing", error);
         return nullptr;
@@ -311,7 +304,7 @@ void CFtpConnection::Prepare(const std::string& url, Request request, curl_slist
     curl_easy_setopt(h, CURLOPT_UPLOAD, request == Request::Upload ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_NOBODY, request == Request::Info ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_DIRLISTONLY, request == Request::List ? 1L : 0L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CFtpConnection::OnListData);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &FtpCurlCallbacks::OnListData);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
 }
 
@@ -355,7 +348,7 @@ void CFtpConnection::Pump(const std::function<bool()>& done) {
     }
 }
 
-CURLcode CFtpConnection::Finish() {
+int CFtpConnection::Finish() {
     Pump(nullptr);
     if (m_bAdded) {
         curl_multi_remove_handle(m_pMulti, m_pEasy);
@@ -364,13 +357,12 @@ CURLcode CFtpConnection::Finish() {
     return m_result;
 }
 
-void CFtpConnection::Describe(CURLcode result, const std::string& what,
-                              CInternetError& error) const {
+void CFtpConnection::Describe(int result, const std::string& what, CInternetError& error) const {
     long reply = 0;
     curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &reply);
-    std::string text = what + ": " + curl_easy_strerror(result);
+    std::string text = what + ": " + curl_easy_strerror(static_cast<CURLcode>(result));
     if (m_szError[0] != '\0' && !m_bErrorStale) {
-        text += " (" + std::string(m_szError) + ")";
+        text += " (" + std::string(m_szError.data()) + ")";
     }
     if (!m_strLastReply.empty()) {
         text += "; the server said: " + m_strLastReply;
@@ -382,49 +374,4 @@ std::string CFtpConnection::Scrubbed(std::string reply) const {
     // A server might echo what it was sent; the password never reaches a description.
     ReplaceAll(reply, m_strPassword, "***");
     return reply;
-}
-
-int CFtpConnection::OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
-    auto* connection = static_cast<CFtpConnection*>(self);
-    if (type == CURLINFO_HEADER_OUT) {
-        // Only the command word is looked at: the line of PASS holds the password.
-        const std::string_view line(data, size);
-        std::string verb(line.substr(0, std::min<size_t>(line.find_first_of(" \r\n"), 8)));
-        for (char& c : verb) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        connection->m_lastCommand = verb == "USER"   ? FtpCommand::User
-                                    : verb == "PASS" ? FtpCommand::Pass
-                                                     : FtpCommand::Other;
-        // Around the data connection of active mode curl notes a harmless failure and then
-        // keeps no later message, so from here on its message may say nothing about the request.
-        if (verb == "EPRT" || verb == "PORT") {
-            connection->m_bErrorStale = true;
-        }
-        connection->m_bAwaitQuoteReply =
-            !connection->m_strQuoteVerb.empty() && verb == connection->m_strQuoteVerb;
-    } else if (type == CURLINFO_HEADER_IN) {
-        // Scrubbed before it is cut short, so that no part of the password is kept.
-        std::string line = connection->Scrubbed(std::string(data, size));
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-            line.pop_back();
-        }
-        line.resize(std::min<size_t>(line.size(), 300));
-        connection->m_strLastReply = line;
-        // The last line of a reply is its code and a space.
-        if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {
-            connection->m_nQuoteReply = std::atol(line.substr(0, 3).c_str());
-            connection->m_strQuoteReply = line;
-            connection->m_bAwaitQuoteReply = false;
-        }
-    }
-    return 0;
-}
-
-int CFtpConnection::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<CFtpConnection*>(self)->m_settings.fnAbort() ? 1 : 0;
-}
-
-size_t CFtpConnection::OnListData(char*, size_t size, size_t count, void*) {
-    return size * count;  // a folder listing only proves that the folder exists
 }

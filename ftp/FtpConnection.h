@@ -1,8 +1,7 @@
 #pragma once
 // One logged-in FTP connection. Every operation runs over the same curl handle, so all the
 // uploads of a send share one login; curl logs in again by itself if the server dropped it.
-#include <curl/curl.h>
-
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "ftp/InternetError.h"
 
 class CFtpFile;
+struct curl_slist;
 
 class CFtpConnection {
 public:
@@ -42,6 +42,7 @@ public:
 private:
     friend class CFtpSession;
     friend class CFtpFile;
+    friend struct FtpCurlCallbacks;
 
     enum class Request { Info, List, Upload };
 
@@ -59,24 +60,21 @@ private:
     void Start();
     // Drives curl until the request ends or done() says enough.
     void Pump(const std::function<bool()>& done);
-    CURLcode Finish();
+    int Finish();  // curl's result
     bool Running() const { return m_bAdded && !m_bDone; }
-    void Describe(CURLcode result, const std::string& what, CInternetError& error) const;
+    void Describe(int result, const std::string& what, CInternetError& error) const;
     std::string Scrubbed(std::string reply) const;
-
-    static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
-    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-    static size_t OnListData(char*, size_t size, size_t count, void*);
 
     CFtpAddress m_address;
     FtpSettings m_settings;
-    CURLM* m_pMulti = nullptr;
-    CURL* m_pEasy = nullptr;
-    char m_szError[CURL_ERROR_SIZE] = {};
+    // curl's multi and easy handles, opaque here so that curl's header stays out of ours.
+    void* m_pMulti = nullptr;
+    void* m_pEasy = nullptr;
+    std::array<char, 256> m_szError = {};
     bool m_bErrorStale = false;
     bool m_bAdded = false;
     bool m_bDone = false;
-    CURLcode m_result = CURLE_OK;
+    int m_result = 0;
     FtpCommand m_lastCommand = FtpCommand::None;
     std::string m_strLastReply;
     std::string m_strQuoteVerb;  // the quoted command whose answer is awaited

@@ -1,9 +1,11 @@
 #include "ftp/FtpErrorMap.h"
 
+#include <curl/curl.h>
+
 #include "ftp/InternetError.h"
 
-int InternetCodeForCurl(CURLcode result, FtpCommand lastCommand, long lastReply) {
-    switch (result) {
+int InternetCodeForCurl(int curlResult, FtpCommand lastCommand, long lastReply) {
+    switch (static_cast<CURLcode>(curlResult)) {
         case CURLE_COULDNT_RESOLVE_HOST:
             return kErrUnknownHost;
         case CURLE_COULDNT_CONNECT:

@@ -1,5 +1,7 @@
 #include "ftp/FtpFile.h"
 
+#include <curl/curl.h>
+
 #include <cstring>
 
 #include "ftp/FtpConnection.h"
@@ -72,7 +74,7 @@ bool CFtpFile::Close(CInternetError& error) {
     }
     m_bEnd = true;
     Resume();
-    const CURLcode result = m_connection.Finish();
+    const int result = m_connection.Finish();
     m_connection.m_bFileOpen = false;
     if (result != CURLE_OK) {
         m_connection.Describe(result, "Could not upload the remote file \"" + m_strName + "\"",
@@ -83,7 +85,7 @@ bool CFtpFile::Close(CInternetError& error) {
 }
 
 bool CFtpFile::Failed(const std::string& what, CInternetError& error) {
-    const CURLcode result = m_bClosed ? CURLE_OK : m_connection.m_result;
+    const int result = m_bClosed ? CURLE_OK : m_connection.m_result;
     if (m_bClosed || result == CURLE_OK) {
         error.Set(kErrGeneral, what + ": the file is closed.");
     } else {

@@ -91,6 +91,9 @@ void PrintRecords(const CTessivoApp& app) {
     for (const auto& a : app.m_pAnnotations) {
         PrintAnnotation(*a);
     }
+    for (const std::string& path : app.m_pendingWrites) {
+        Line("Would store", path);
+    }
 }
 
 // Then the current records' names, empty when there is none.
@@ -135,9 +138,9 @@ Subcommand ListCommand() {
             "field (the password as its length only), \"Schedule: NAME\" with its schedule-bar\n"
             "columns separated by tabs and \"active: 0\" or \"1\", \"Annotation: NAME\" with its\n"
             "fields, then the current transfer, annotation and schedule. Last, after one\n"
-            "schedule evaluation as at start-up (it waits a second for the active schedule),\n"
-            "\"Next Send Time: \" with the schedule bar's text for it and \"Timer: N ms\" with\n"
-            "the delay the schedule timer would be armed with, or \"Timer: none\". Messages\n"
-            "that start-up would show in a box go to standard error.\n",
+            "schedule evaluation as at start-up, \"Next Send Time: \" with the schedule bar's\n"
+            "text for it and \"Timer: N ms\" with the delay the schedule timer would be armed\n"
+            "with, or \"Timer: none\". Messages that start-up would show in a box go to\n"
+            "standard error.\n",
             RunList};
 }

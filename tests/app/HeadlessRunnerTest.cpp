@@ -127,7 +127,7 @@ TEST(HeadlessRunnerTest, ReadOnlyLoadsAndEvaluatesButChangesNothingOnDisk) {
     EXPECT_EQ(app.m_pCurrentTransfer, app.FindTransfer("Roof"));
     EXPECT_EQ(app.m_strCurrentSchedule, "DAY");
     ASSERT_EQ(app.m_pActiveSchedule, app.FindSchedule("Day"));
-    EXPECT_EQ(runner.ScheduleTimerPeriod(), 2399000);  // to 11:00 AM, after the evaluation's pause
+    EXPECT_EQ(runner.ScheduleTimerPeriod(), 2400000);  // to 11:00 AM
     EXPECT_EQ(runner.NextSendTime(), "Tue, 11:00:00 AM");
     EXPECT_EQ(runner.Finish(), 0);
 
@@ -161,11 +161,11 @@ TEST(HeadlessRunnerTest, TheScheduleTimerStartsTheScheduledSendInTheEventLoop) {
     WriteRecords(settings.Home());
 
     CPromptRecorder prompt;
-    // Two seconds before 11:00 AM: after the evaluation's pause the timer is armed for one.
+    // Two seconds before 11:00 AM, the shortest wait the evaluation arms for a send.
     CFakeScheduleClock clock(kTuesdayMorning + 40 * 60 - 2);
     CHeadlessRunner runner(prompt, StartMode::Program, clock);
     ASSERT_TRUE(runner.Start({}));
-    ASSERT_EQ(runner.ScheduleTimerPeriod(), 1000);
+    ASSERT_EQ(runner.ScheduleTimerPeriod(), 2000);
     Texts sent;
     runner.App().SetScheduledSend([&](CTransfer& transfer) { sent.push_back(transfer.GetName()); });
     EXPECT_TRUE(SpinUntil([&] { return !sent.empty(); }, 5000));

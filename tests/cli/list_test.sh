@@ -40,6 +40,7 @@ printf '\x04Tr' > "$base/trx/bad.trx"
 { s32 3600; s32 7200; s32 0; s32 0; s32 0; s32 0; s32 1; s32 0; s32 0; s32 1; s32 0; s32 0
   str Lost; str ''; str Nope
 } > "$base/sch/Lost.sch"
+cp "$base/sch/Lost.sch" "$work/Lost.sch"
 # font numbers and bytes, face, colour, caption, positions, format, name, logo
 { s32 -16; s32 0; s32 0; s32 0; s32 700; printf '\x00\x00\x00\x00\x00\x00\x00\x22'
   str 'Liberation Sans'; s32 255; str Hello; s32 1; s32 2; s32 0; s32 2; s32 3; str Stamp
@@ -116,6 +117,7 @@ m_nStampV: 2
 m_nStampFormat: 3
 m_strName: Stamp
 m_strLogo: /logo.bmp
+Would store: $base/sch/Lost.sch
 Current Transfer: B
 Current Annotation: Stamp
 Current Schedule: Day
@@ -140,7 +142,7 @@ done
 [ $found = 1 ] || fail "the timer ($timer) does not point at the next send ($next)"
 [ "$(cat "$work/err.txt")" = "Could not load the transfer's file:  $base/trx/bad.trx" ] ||
     fail "unexpected messages: $(cat "$work/err.txt")"
-grep -q None "$base/sch/Lost.sch" || fail "the schedule without its transfer was not stored again"
+cmp -s "$base/sch/Lost.sch" "$work/Lost.sch" || fail "list wrote the schedule without its transfer"
 
 # The base folder from the environment; no records and no current names.
 TESSIVO_HOME="$work/empty" "$cli" list > "$work/empty.txt" 2> "$work/empty-err.txt" ||
@@ -148,6 +150,12 @@ TESSIVO_HOME="$work/empty" "$cli" list > "$work/empty.txt" 2> "$work/empty-err.t
 printf 'Current Transfer: \nCurrent Annotation: \nCurrent Schedule: \nNext Send Time: No Active Schedules\nTimer: none\n' |
     cmp -s - "$work/empty.txt" ||
     fail "empty listing: $(cat "$work/empty.txt")"
+# Listing changes nothing: no base folder is made, and a running program's log stays as it is.
+[ ! -e "$work/empty" ] || fail "list made the base folder"
+echo "earlier lines" > "$base/Tessivo.log"
+"$cli" list --home "$base" > /dev/null 2>&1 || fail "second listing failed"
+[ "$(cat "$base/Tessivo.log")" = "earlier lines" ] || fail "list wrote the activity log"
+[ ! -e "$base/Help" ] || fail "list made the help folder"
 
 "$cli" list --help | grep -q -- "--home DIR" || fail "list --help"
 if "$cli" list --home 2> /dev/null; then fail "--home without a folder was accepted"; fi
