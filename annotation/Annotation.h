@@ -2,6 +2,7 @@
 // An annotation: a caption in a font and colour, a time stamp in one of twelve formats, each at
 // one of nine places, and a logo picture. One record per file in the annotation folder.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "annotation/LogFont.h"
@@ -49,4 +50,10 @@ public:
     void SetName(const std::string& value) { m_strName = value; }
     std::string GetLogo() const { return m_strLogo; }
     void SetLogo(const std::string& value) { m_strLogo = value; }
+
+    // The time stamp of the record's format at that local time, with English names; empty for
+    // format 0 and any number outside 1 to 12.
+    std::string FormatTimeStamp(std::time_t when) const;
+    static std::string FormatTimeStamp(int32_t format, std::time_t when);
+    static constexpr int32_t kStampFormats = 12;
 };
