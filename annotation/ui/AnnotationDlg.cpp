@@ -88,7 +88,7 @@ CAnnotationDlg::CAnnotationDlg(CAnnotationEntry& entry, Services services, QWidg
     Connect();
     m_entry.Open(Now());
     ShowForm();
-    FocusControl(m_entry.Focus());
+    FocusControl(*this, m_entry.Focus());
     // The live video moves on and the time stamp with it.
     m_previewTimer.setInterval(1000);
     connect(&m_previewTimer, &QTimer::timeout, this, &CAnnotationDlg::UpdatePreview);
@@ -105,18 +105,8 @@ void CAnnotationDlg::Connect() {
     });
     connect(m_ui->id1008, &QPushButton::clicked, this, &CAnnotationDlg::OnOk);
     connect(m_ui->id255, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->id1233, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_entry.New();
-        ShowForm();
-        FocusControl(m_entry.Focus());
-    });
-    connect(m_ui->id1231, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_entry.Delete();
-        ShowForm();
-        FocusControl(m_entry.Focus());
-    });
+    connect(m_ui->id1233, &QPushButton::clicked, this, [this] { Step(&CAnnotationEntry::New); });
+    connect(m_ui->id1231, &QPushButton::clicked, this, [this] { Step(&CAnnotationEntry::Delete); });
     connect(m_ui->id1182, &QPushButton::clicked, this, [this] { m_entry.Help(); });
     connect(m_ui->id1227, &QPushButton::clicked, this, &CAnnotationDlg::OnSelectFont);
     connect(m_ui->id1164, &QPushButton::clicked, this, &CAnnotationDlg::OnBrowse);
@@ -174,10 +164,11 @@ void CAnnotationDlg::ShowForm() {
     UpdatePreview();
 }
 
-void CAnnotationDlg::FocusControl(int id) {
-    if (QWidget* control = FindControl(*this, id)) {
-        control->setFocus();
-    }
+void CAnnotationDlg::Step(void (CAnnotationEntry::*step)()) {
+    ReadControls();
+    (m_entry.*step)();
+    ShowForm();
+    FocusControl(*this, m_entry.Focus());
 }
 
 void CAnnotationDlg::OnOk() {
@@ -187,7 +178,7 @@ void CAnnotationDlg::OnOk() {
         return;
     }
     ShowForm();
-    FocusControl(m_entry.Focus());
+    FocusControl(*this, m_entry.Focus());
 }
 
 void CAnnotationDlg::OnSelectFont() {

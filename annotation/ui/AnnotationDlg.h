@@ -46,7 +46,8 @@ private:
     void Connect();
     void ReadControls();
     void ShowForm();
-    void FocusControl(int id);
+    // Reads the controls, runs the step of the logic, shows its form and its focus.
+    void Step(void (CAnnotationEntry::*step)());
     void OnOk();
     void OnSelectFont();
     void OnBrowse();

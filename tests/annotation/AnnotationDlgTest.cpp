@@ -9,10 +9,10 @@
 
 #include "annotation/CurrentFrame.h"
 #include "annotation/ui/FontChoice.h"
-#include "framework/ui/DialogBinding.h"
 #include "imaging/DibBMP.h"
 #include "imaging/qt/DibImage.h"
 #include "tests/annotation/AnnotationEntryFixture.h"
+#include "tests/support/DialogControls.h"
 
 using namespace AnnotationCtl;
 
@@ -46,16 +46,9 @@ struct AnnotationDlgTest : ::testing::Test, AnnotationEntryFixture {
         dialog->show();
         return dialog;
     }
-    template <class Widget>
-    static Widget* Control(const QWidget& dialog, int id) {
-        auto* control = qobject_cast<Widget*>(FindControl(dialog, id));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
     static bool Checked(const QWidget& dialog, int id) {
         return Control<QRadioButton>(dialog, id)->isChecked();
     }
-    static void Click(const QWidget& dialog, int id) { Control<QPushButton>(dialog, id)->click(); }
 
     static int CountPixels(const QImage& image, QRgb colour) {
         int count = 0;

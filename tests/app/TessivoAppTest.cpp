@@ -280,15 +280,22 @@ CSchedule ScheduleNamed(const std::string& name, const std::string& transfer) {
 }
 }  // namespace
 
-TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase) {
-    Install();
-    const std::string home = settings.Home();
-    fs::create_directories(home + "/ann");
-    fs::create_directories(home + "/trx");
-    fs::create_directories(home + "/sch");
+namespace {
+// The three data folders, with the annotation "Stamp".
+std::string MakeFoldersWithStamp(const std::string& home) {
+    for (const char* folder : {"/ann", "/trx", "/sch"}) {
+        fs::create_directories(home + folder);
+    }
     CAnnotation stamp;
     stamp.m_strName = "Stamp";
     WriteRecord(home + "/ann/Stamp.ann", stamp);
+    return home;
+}
+}  // namespace
+
+TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase) {
+    Install();
+    const std::string home = MakeFoldersWithStamp(settings.Home());
     WriteRecord(home + "/trx/Roof.trx", TransferNamed("Roof", "STAMP"));
     WriteRecord(home + "/trx/Gate.trx", TransferNamed("Gate", "Deleted"));
     std::ofstream(home + "/trx/Broken.trx") << "x";
@@ -329,13 +336,7 @@ TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase)
 
 TEST_F(TessivoAppTest, TheRecordDialogsWorkOnTheApplicationsListsAndSettings) {
     Install();
-    const std::string home = settings.Home();
-    fs::create_directories(home + "/ann");
-    fs::create_directories(home + "/trx");
-    fs::create_directories(home + "/sch");
-    CAnnotation stamp;
-    stamp.m_strName = "Stamp";
-    WriteRecord(home + "/ann/Stamp.ann", stamp);
+    const std::string home = MakeFoldersWithStamp(settings.Home());
     WriteRecord(home + "/trx/Roof.trx", TransferNamed("Roof", "Stamp"));
     WriteRecord(home + "/sch/Day.sch", ScheduleNamed("Day", "Roof"));
     CSettingsStore store(prompt);
