@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "tests/transfer/FtpTestSession.h"
+#include "tests/ftp/FtpTestSession.h"
 
 namespace {
 constexpr int kUploads = 100;

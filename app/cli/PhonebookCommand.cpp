@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/cli/Subcommand.h"
-#include "transfer/DialService.h"
+#include "dialup/DialService.h"
 
 namespace {
 int RunPhonebook(const std::vector<std::string>& args) {

@@ -10,10 +10,10 @@
 #include "app/cli/Subcommand.h"
 #include "config/TransferStore.h"
 #include "framework/LogWriter.h"
+#include "framework/StatusText.h"
+#include "ftp/FtpFolder.h"
+#include "ftp/FtpSession.h"
 #include "shell/InstallPath.h"
-#include "transfer/FtpFolder.h"
-#include "transfer/FtpSession.h"
-#include "transfer/StatusText.h"
 
 namespace {
 // What the schedule bar would show and the activity log would get, one line each.

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // One Show on a thread of its own, like the send thread's error boxes.
 class CWorkerAsk {
 public:

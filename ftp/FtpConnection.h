@@ -1,0 +1,88 @@
+#pragma once
+// One logged-in FTP connection. Every operation runs over the same curl handle, so all the
+// uploads of a send share one login; curl logs in again by itself if the server dropped it.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ftp/FtpAddress.h"
+#include "ftp/FtpErrorMap.h"
+#include "ftp/FtpSettings.h"
+#include "ftp/InternetError.h"
+
+class CFtpFile;
+struct curl_slist;
+
+class CFtpConnection {
+public:
+    ~CFtpConnection();
+    CFtpConnection(const CFtpConnection&) = delete;
+    CFtpConnection& operator=(const CFtpConnection&) = delete;
+
+    // A folder is absolute ("/pub/cam") or taken from the login folder ("pub/cam"), so that
+    // naming the same folder before each upload always means the same place. A failed change
+    // leaves the current folder as it was.
+    bool SetCurrentDirectory(const std::string& dir, CInternetError& error);
+    bool CreateDirectory(const std::string& dir, CInternetError& error);
+
+    // Names are taken from the current folder.
+    bool Remove(const std::string& name, CInternetError& error);
+    // Starts a binary upload; none, with the error, when the server refused it. One file at a
+    // time: the connection can do nothing else until it is closed.
+    std::unique_ptr<CFtpFile> OpenFile(const std::string& name, CInternetError& error);
+
+    // Says goodbye to the server; the connection is of no further use.
+    void Close();
+
+    // Absolute, as the server names them; empty when the server did not say.
+    const std::string& GetLoginDirectory() const { return m_strLoginDir; }
+    const std::string& GetCurrentDirectory() const { return m_strCurrentDir; }
+
+private:
+    friend class CFtpSession;
+    friend class CFtpFile;
+    friend struct FtpCurlCallbacks;
+
+    enum class Request { Info, List, Upload };
+
+    CFtpConnection(const CFtpAddress& address, const FtpSettings& settings);
+    bool Login(const std::string& user, const std::string& password, CInternetError& error);
+
+    bool Usable(const std::string& what, const std::string& name, CInternetError& error) const;
+    std::string Resolve(const std::string& dir) const;
+    std::string UrlOf(const std::string& path, bool folder) const;
+    bool RunQuote(const std::string& verb, const std::string& path, const std::string& what,
+                  CInternetError& error);
+
+    // One request over the handle: Prepare, then Start and Pump until Finish.
+    void Prepare(const std::string& url, Request request, curl_slist* quote);
+    void Start();
+    // Drives curl until the request ends or done() says enough.
+    void Pump(const std::function<bool()>& done);
+    int Finish();  // curl's result
+    bool Running() const { return m_bAdded && !m_bDone; }
+    void Describe(int result, const std::string& what, CInternetError& error) const;
+    std::string Scrubbed(std::string reply) const;
+
+    CFtpAddress m_address;
+    FtpSettings m_settings;
+    // curl's multi and easy handles, opaque here so that curl's header stays out of ours.
+    void* m_pMulti = nullptr;
+    void* m_pEasy = nullptr;
+    std::array<char, 256> m_szError = {};
+    bool m_bErrorStale = false;
+    bool m_bAdded = false;
+    bool m_bDone = false;
+    int m_result = 0;
+    FtpCommand m_lastCommand = FtpCommand::None;
+    std::string m_strLastReply;
+    std::string m_strQuoteVerb;  // the quoted command whose answer is awaited
+    bool m_bAwaitQuoteReply = false;
+    long m_nQuoteReply = 0;  // and that answer
+    std::string m_strQuoteReply;
+    std::string m_strPassword;  // kept only to keep it out of what the server says back
+    std::string m_strLoginDir;
+    std::string m_strCurrentDir;
+    bool m_bFileOpen = false;
+};

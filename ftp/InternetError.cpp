@@ -1,0 +1,42 @@
+#include "ftp/InternetError.h"
+
+#include "framework/LogWriter.h"
+#include "framework/StatusText.h"
+
+void CInternetError::Set(int code, std::string description) {
+    m_nCode = code;
+    if (description.size() > kMaxDescription) {
+        description.resize(kMaxDescription);
+    }
+    m_strDescription = std::move(description);
+}
+
+const char* InternetStatusText(int code) {
+    switch (code) {
+        case kErrTimeout:
+            return "Ftp Error occurred";
+        case kErrAccessDenied:
+            return "Access denied. Check user name and password";
+        case kErrInvalidUrl:
+            return "Invalid URL";
+        case kErrUnknownHost:
+            return "Incorrect server name or address";
+        case kErrIncorrectUser:
+            return "Incorrect User Name";
+        case kErrIncorrectPassword:
+            return "Incorrect Password";
+        case kErrLoginFailure:
+            return "Internet Login Failure";
+        case kErrCannotConnect:
+            return "Cannot connect to Internet";
+        case kErrConnectionAborted:
+            return "Internet connection aborted";
+        default:
+            return "FTP Error occurred";
+    }
+}
+
+void InternetErrorText(const CInternetError& error, IStatusText& status, ILogWriter& log) {
+    status.SetStatusText(InternetStatusText(error.m_nCode));
+    log.WriteLog(error.m_strDescription);
+}

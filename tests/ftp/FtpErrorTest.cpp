@@ -1,0 +1,80 @@
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include "ftp/FtpErrorMap.h"
+#include "ftp/InternetError.h"
+#include "tests/support/LogRecorder.h"
+#include "tests/support/StatusRecorder.h"
+
+namespace {
+TEST(FtpErrorTest, EachCodeHasItsStatusText) {
+    const std::pair<int, const char*> table[] = {
+        {12002, "Ftp Error occurred"},
+        {12003, "Access denied. Check user name and password"},
+        {12005, "Invalid URL"},
+        {12007, "Incorrect server name or address"},
+        {12013, "Incorrect User Name"},
+        {12014, "Incorrect Password"},
+        {12015, "Internet Login Failure"},
+        {12029, "Cannot connect to Internet"},
+        {12030, "Internet connection aborted"},
+        {kErrGeneral, "FTP Error occurred"},
+        {12006, "FTP Error occurred"},
+        {0, "FTP Error occurred"},
+    };
+    for (const auto& [code, text] : table) {
+        EXPECT_STREQ(InternetStatusText(code), text) << code;
+    }
+}
+
+TEST(FtpErrorTest, InternetErrorTextShowsTheStatusTextAndLogsTheDescription) {
+    CInternetError error;
+    error.Set(kErrIncorrectPassword, "Could not log in: Login denied");
+    CStatusRecorder status;
+    CLogRecorder log;
+    InternetErrorText(error, status, log);
+    EXPECT_EQ(status.m_texts, std::vector<std::string>{"Incorrect Password"});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Could not log in: Login denied"});
+}
+
+TEST(FtpErrorTest, DescriptionsAreCutAt1024Bytes) {
+    CInternetError error;
+    error.Set(kErrGeneral, std::string(5000, 'x'));
+    EXPECT_EQ(error.m_strDescription.size(), 1024u);
+}
+
+TEST(FtpErrorTest, CurlResultsMapOntoTheStatusCodes) {
+    struct Case {
+        CURLcode result;
+        FtpCommand command;
+        long reply;
+        int code;
+    };
+    const Case cases[] = {
+        {CURLE_COULDNT_RESOLVE_HOST, FtpCommand::None, 0, 12007},
+        {CURLE_COULDNT_CONNECT, FtpCommand::None, 0, 12029},
+        {CURLE_URL_MALFORMAT, FtpCommand::None, 0, 12005},
+        {CURLE_UNSUPPORTED_PROTOCOL, FtpCommand::None, 0, 12005},
+        {CURLE_LOGIN_DENIED, FtpCommand::User, 530, 12013},
+        {CURLE_LOGIN_DENIED, FtpCommand::Pass, 530, 12014},
+        {CURLE_LOGIN_DENIED, FtpCommand::Other, 530, 12015},
+        {CURLE_LOGIN_DENIED, FtpCommand::None, 0, 12015},  // SSH has no USER and PASS
+        {CURLE_REMOTE_ACCESS_DENIED, FtpCommand::Other, 550, 12003},
+        {CURLE_QUOTE_ERROR, FtpCommand::Other, 550, 12003},
+        {CURLE_QUOTE_ERROR, FtpCommand::Other, 501, kErrGeneral},
+        {CURLE_UPLOAD_FAILED, FtpCommand::Other, 552, kErrGeneral},
+        {CURLE_OPERATION_TIMEDOUT, FtpCommand::None, 0, 12002},
+        {CURLE_FTP_ACCEPT_TIMEOUT, FtpCommand::Other, 0, 12002},
+        {CURLE_SEND_ERROR, FtpCommand::Other, 150, 12030},
+        {CURLE_RECV_ERROR, FtpCommand::Other, 150, 12030},
+        {CURLE_GOT_NOTHING, FtpCommand::None, 0, 12030},
+        {CURLE_PARTIAL_FILE, FtpCommand::Other, 426, 12030},
+        {CURLE_PEER_FAILED_VERIFICATION, FtpCommand::Other, 234, kErrGeneral},
+        {CURLE_SSL_CONNECT_ERROR, FtpCommand::Other, 234, kErrGeneral},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InternetCodeForCurl(c.result, c.command, c.reply), c.code)
+            << curl_easy_strerror(c.result);
+    }
+}
+}  // namespace

@@ -1,0 +1,148 @@
+// Every way a login or an upload fails gives its status text and a description, and none of
+// them shows the password. The servers misbehave on purpose (tests/support/ftp_server.py).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/ftp/FtpTestSession.h"
+#include "tests/support/LogRecorder.h"
+#include "tests/support/StatusRecorder.h"
+
+namespace {
+struct FaultCase {
+    const char* fault;     // of the test server; null for no server at all
+    const char* host;      // when not the server's own address
+    const char* password;  // when not the right one
+    bool bUpload;          // the login works; an upload of a big file fails
+    int code;
+    const char* status;
+    const char* described;  // part of the description
+    std::size_t nUpload = 32 << 20;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
+    return out << (c.fault ? c.fault : "") << (c.host ? c.host : "")
+               << (c.password ? " wrong password" : "");
+}
+
+class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
+    const FaultCase& c = GetParam();
+    CFtpTestServer server(c.fault ? c.fault : "", 128 * 1024);
+    std::string host = c.host ? c.host : "";
+    if (c.fault != nullptr) {
+        std::string why;
+        ASSERT_TRUE(server.Start(why)) << why;
+        host = server.Address();
+    } else if (host.empty()) {
+        host = "127.0.0.1:" + std::to_string(FreeLoopbackPort());  // nothing listens there
+    }
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    const std::string password = c.password ? c.password : CFtpTestServer::kPassword;
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<CFtpConnection> connection =
+        session.GetFtpConnection(host, CFtpTestServer::kUser, password, error);
+    if (c.bUpload) {
+        ASSERT_TRUE(connection) << error.m_strDescription;
+        EXPECT_FALSE(UploadBytes(*connection, "cam.jpg", RandomBytes(c.nUpload), error));
+    } else {
+        EXPECT_FALSE(connection);
+    }
+    // Within the shortened time-outs, whatever the fault.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    CStatusRecorder status;
+    CLogRecorder log;
+    InternetErrorText(error, status, log);
+    EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
+    EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
+    EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
+    EXPECT_EQ(log.Lines()[0].find(password.substr(0, 4)), std::string::npos) << log.Lines()[0];
+    EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FtpFaultTest,
+    ::testing::Values(
+        FaultCase{"silent", nullptr, nullptr, false, 12002, "Ftp Error occurred", "imeout"},
+        FaultCase{"refuse-user", nullptr, nullptr, false, 12013, "Incorrect User Name", "530"},
+        FaultCase{"refuse-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
+        FaultCase{"", nullptr, "not-the-password", false, 12014, "Incorrect Password", "530"},
+        // The password would sit where a long reply is cut short.
+        FaultCase{"echo-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
+        FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
+                  "cam.jpg"},
+        // Small enough to be sent whole before the drop shows, when only the 426 answer tells.
+        FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
+                  "cam.jpg", 130 * 1024},
+        // The server stops reading: no progress for the stall time-out ends the upload.
+        FaultCase{"stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred", "cam.jpg"},
+        FaultCase{"full", nullptr, nullptr, true, kErrGeneral, "FTP Error occurred", "552"},
+        FaultCase{nullptr, nullptr, nullptr, false, 12029, "Cannot connect to Internet",
+                  "127.0.0.1"},
+        FaultCase{nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL", "bad host"},
+        FaultCase{nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005, "Invalid URL",
+                  "line break"}));
+
+TEST(FtpFaultLoginTest, LineBreaksInTheAccountAreRefusedBeforeAnythingIsSent) {
+    CFtpTestServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    EXPECT_FALSE(session.GetFtpConnection(server.Address(), "cam\r\nDELE x",
+                                          CFtpTestServer::kPassword, error));
+    EXPECT_EQ(error.m_nCode, kErrIncorrectUser);
+    EXPECT_FALSE(session.GetFtpConnection(server.Address(), CFtpTestServer::kUser,
+                                          std::string("pw\0DELE x", 9), error));
+    EXPECT_EQ(error.m_nCode, kErrIncorrectPassword);
+    EXPECT_NE(error.m_strDescription.find("nothing was sent"), std::string::npos);
+    EXPECT_EQ(server.CommandLog(), "");
+}
+}  // namespace
+
+namespace {
+TEST(FtpFaultAbortTest, AnAbortEndsAWaitLongBeforeItsTimeOut) {
+    CFtpTestServer server("silent");
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    std::atomic<bool> stop{false};
+    FtpSettings settings;  // the full time-outs of a real send
+    settings.fnAbort = [&stop] { return stop.load(); };
+    CFtpSession session(settings);
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    CInternetError error;
+    EXPECT_FALSE(session.GetFtpConnection(server.Address(), "cam", "pw", error));
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(error.m_nCode, kErrGeneral);
+    EXPECT_NE(error.m_strDescription.find("aborted"), std::string::npos) << error.m_strDescription;
+}
+
+// No SSH server runs here; these show that an SSH login fails cleanly, never hangs.
+TEST(FtpFaultSshTest, AnSshLoginToNoServerOrToAnFtpServerFails) {
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    EXPECT_FALSE(session.GetFtpConnection("sftp://127.0.0.1:" + std::to_string(FreeLoopbackPort()),
+                                          "cam", "pw", error));
+    EXPECT_EQ(error.m_nCode, kErrCannotConnect) << error.m_strDescription;
+
+    CFtpTestServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    // The SSH greeting never comes: the connect time-out ends the wait.
+    EXPECT_FALSE(session.GetFtpConnection("sftp://" + server.Address(), "cam", "pw", error));
+    EXPECT_EQ(error.m_nCode, kErrTimeout);
+    EXPECT_NE(error.m_strDescription.find("sftp://127.0.0.1"), std::string::npos)
+        << error.m_strDescription;
+}
+}  // namespace
