@@ -3,29 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "imaging/DibBMP.h"
 #include "imaging/DitherQuantizer.h"
 #include "tests/imaging/ImageFixture.h"
-
-namespace {
-// While set, every nothrow array allocation of this thread fails, as when memory runs out.
-thread_local bool t_bNoArrayMemory = false;
-}  // namespace
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (t_bNoArrayMemory) {
-        return nullptr;
-    }
-    try {
-        return ::operator new[](size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
+#include "tests/support/NoArrayMemory.h"
 
 namespace {
 
@@ -213,10 +197,10 @@ TEST(GifWriterTest, AQuantizerWithoutMemoryIsReportedByItsCodeAndWritesNothing) 
     CDibBMP dib;
     ASSERT_TRUE(dib.SetDib(TestPicture(9, 7, 24)));
     const DibBlock before = dib.m_hDib;
-    t_bNoArrayMemory = true;
-    const bool saved = dib.Save(dir.Path("q.gif"));
-    t_bNoArrayMemory = false;
-    EXPECT_FALSE(saved);
+    {
+        CNoArrayMemory noMemory;
+        EXPECT_FALSE(dib.Save(dir.Path("q.gif")));
+    }
     EXPECT_EQ(dib.m_nError, kDibErrQuantize);
     // The text that the callers show in their box.
     EXPECT_STREQ(CDibCodec::ErrorText(dib.m_nError), "Error quantizing image.");
