@@ -150,6 +150,12 @@ TESSIVO_HOME="$work/empty" "$cli" list > "$work/empty.txt" 2> "$work/empty-err.t
 printf 'Current Transfer: \nCurrent Annotation: \nCurrent Schedule: \nNext Send Time: No Active Schedules\nTimer: none\n' |
     cmp -s - "$work/empty.txt" ||
     fail "empty listing: $(cat "$work/empty.txt")"
+# Listing changes nothing: no base folder is made, and a running program's log stays as it is.
+[ ! -e "$work/empty" ] || fail "list made the base folder"
+echo "earlier lines" > "$base/Tessivo.log"
+"$cli" list --home "$base" > /dev/null 2>&1 || fail "second listing failed"
+[ "$(cat "$base/Tessivo.log")" = "earlier lines" ] || fail "list wrote the activity log"
+[ ! -e "$base/Help" ] || fail "list made the help folder"
 
 # Names are printed with their control bytes shown, so no name can forge a line or steer the
 # terminal; a folder that start-up would change is left as it is.
@@ -168,13 +174,23 @@ mkdir -p "$odd/trx" "$odd/sch" "$odd/ann"
 { s32 0; s32 3600; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 0; s32 5; s32 0
   str daily; str ''; str missing
 } > "$odd/sch/zz-import.sch"
+# Latin-1 names: two transfers one byte apart, the current one named in the settings as bytes.
+for name in "$(printf 'caf\xe9')" "$(printf 'caf\xe8')"; do
+    { str "$name"; str None; str h; str u; str ''; str ''; str a.bmp; str ''; s32 0; s32 0
+      str ''; str ''; str ''; s32 0; s32 0; s32 0; s32 0; s32 0
+    } > "$odd/trx/$name.trx"
+done
+sed -i -e 's/^Current%20Transfer=.*/Current%20Transfer=@ByteArray(CAF\\xe9)/' "$conf"
 printf '\x09x' > "$odd/trx/bad$(printf '\033').trx"
 (cd "$odd" && find . -type f -exec md5sum {} + | sort) > "$work/odd-before.txt"
 for run in 1 2; do
     "$cli" list --home "$odd" > "$work/odd.txt" 2> "$work/odd-err.txt" || fail "list on odd names failed"
 done
 grep -qxF 'Transfer: x\x0ATransfer: fake\x1B[2J' "$work/odd.txt" || fail "control bytes printed raw"
-[ "$(grep -c '^Transfer: ' "$work/odd.txt")" = 2 ] || fail "a name forged a line: $(cat "$work/odd.txt")"
+[ "$(grep -c '^Transfer: ' "$work/odd.txt")" = 4 ] || fail "a name forged a line: $(cat "$work/odd.txt")"
+grep -qx "$(printf 'Transfer: caf\xe8')" "$work/odd.txt" && grep -qx "$(printf 'Transfer: caf\xe9')" "$work/odd.txt" ||
+    fail "the Latin-1 names were not listed as they are"
+grep -qx "$(printf 'Current Transfer: caf\xe9')" "$work/odd.txt" || fail "the current Latin-1 name was not found"
 grep -qx 'Schedule: Daily' "$work/odd.txt" && grep -qx 'Schedule: daily' "$work/odd.txt" ||
     fail "both schedules should be listed"
 grep -qxF "Would store: $odd/sch/zz-import.sch" "$work/odd.txt" || fail "what start-up would store"
