@@ -8,7 +8,7 @@
 #include "app/AppHost.h"
 #include "app/TessivoApp.h"
 #include "app/ui/DesktopUi.h"
-#include "app/ui/InstanceGuard.h"
+#include "app/InstanceGuard.h"
 #include "framework/ui/PromptService.h"
 
 class CDocTemplate;

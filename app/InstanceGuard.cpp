@@ -1,4 +1,4 @@
-#include "app/ui/InstanceGuard.h"
+#include "app/InstanceGuard.h"
 
 #include <unistd.h>
 
