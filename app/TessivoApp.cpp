@@ -58,6 +58,12 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pSettings->FillOptions(*m_pOptions);
 
     m_strBaseDir = GetProgramDir(1);
+    // Without a base folder the log and the data folders would land in the root folder.
+    if (m_strBaseDir.empty()) {
+        m_prompt.Message(kNoInstallPathText, MsgButtons::Ok, MsgIcon::Stop);
+        m_bExitEarly = true;
+        return false;
+    }
     if (Writes()) {
         // A base folder that is not there yet (the program run before its installation step) is
         // made, so the log and the data folders have a home and start-up goes on.

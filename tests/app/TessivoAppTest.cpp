@@ -14,7 +14,9 @@
 #include "framework/WindowTimers.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
+#include "shell/InstallPath.h"
 #include "shell/Installation.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/FakeScheduleClock.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/PromptRecorder.h"
@@ -135,6 +137,16 @@ TEST_F(TessivoAppTest, ALogThatCannotBeCreatedEndsStartUp) {
     EXPECT_FALSE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts().back(), "Log file could not be created.");
     EXPECT_TRUE(app.m_bExitEarly);
+}
+
+TEST_F(TessivoAppTest, WithoutAFolderOfTheUserStartUpEndsBeforeWritingAnything) {
+    CEnvGuard home("TESSIVO_HOME", std::nullopt);
+    CEnvGuard data("XDG_DATA_HOME", std::nullopt);
+    CEnvGuard user("HOME", std::nullopt);
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts().back(), kNoInstallPathText);
+    EXPECT_TRUE(app.m_bExitEarly);
+    EXPECT_EQ(host.shown, 0);
 }
 
 TEST_F(TessivoAppTest, AMainWindowThatCannotBeCreatedEndsStartUpWithoutABox) {
