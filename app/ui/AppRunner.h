@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/AppHost.h"
+#include "app/InstanceGuard.h"
 #include "app/TessivoApp.h"
 #include "app/ui/DesktopUi.h"
-#include "app/InstanceGuard.h"
 #include "framework/ui/PromptService.h"
 
 class CDocTemplate;
