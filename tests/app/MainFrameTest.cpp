@@ -24,8 +24,8 @@
 #include <map>
 #include <mutex>
 
+#include "app/InstanceGuard.h"
 #include "app/ui/AppRunner.h"
-#include "app/ui/InstanceGuard.h"
 #include "framework/ProfileStore.h"
 #include "framework/ui/CommandBinder.h"
 #include "framework/ui/DocTemplate.h"
