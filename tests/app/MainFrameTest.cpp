@@ -28,8 +28,8 @@
 #include <map>
 #include <mutex>
 
+#include "app/InstanceGuard.h"
 #include "app/ui/AppRunner.h"
-#include "app/ui/InstanceGuard.h"
 #include "framework/ProfileStore.h"
 #include "framework/ui/CommandBinder.h"
 #include "framework/ui/DialogBinding.h"
