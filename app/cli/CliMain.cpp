@@ -7,6 +7,7 @@
 
 #include "app/cli/CommandLoader.h"
 #include "app/cli/CommandModule.h"
+#include "app/cli/ModuleHelp.h"
 #include "app/cli/Subcommand.h"
 
 namespace {
@@ -27,17 +28,18 @@ const Subcommand* Find(const std::vector<Subcommand>& commands, const std::strin
     return nullptr;
 }
 
-void PrintUsage(FILE* out, const CommandModule* module) {
+// The module's commands come from the list made when the program was built: loading the
+// module (and Qt, libcurl and GStreamer with it) only to print a list would take ten times longer.
+void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: tessivo-cli COMMAND [ARGS]\n\ncommands:\n");
-    std::vector<const std::vector<Subcommand>*> lists;
-    if (module != nullptr) {
-        lists.push_back(&module->commands);
-    }
-    lists.push_back(&ImageCommands());
-    for (const auto* list : lists) {
-        for (const Subcommand& c : *list) {
+    if (CommandModuleInstalled()) {
+        for (int i = 0; i < kModuleCommandCount; ++i) {
+            const CommandSummaryLine& c = kModuleCommandSummaries[i];
             std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
         }
+    }
+    for (const Subcommand& c : ImageCommands()) {
+        std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
     }
     std::fprintf(out, "\n'tessivo-cli COMMAND --help' describes one command.\n");
 }
@@ -49,12 +51,12 @@ bool IsHelp(const std::string& arg) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        PrintUsage(stderr, LoadCommandModule());
+        PrintUsage(stderr);
         return 1;
     }
     const std::string name = argv[1];
     if (IsHelp(name)) {
-        PrintUsage(stdout, LoadCommandModule());
+        PrintUsage(stdout);
         return 0;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);
@@ -78,6 +80,6 @@ int main(int argc, char** argv) {
         return module->run(*c, args, argc, argv);
     }
     std::fprintf(stderr, "tessivo-cli: unknown command '%s'\n", name.c_str());
-    PrintUsage(stderr, module);
+    PrintUsage(stderr);
     return 1;
 }

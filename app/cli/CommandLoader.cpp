@@ -22,6 +22,11 @@ std::string ProgramFolder() {
 }
 }  // namespace
 
+bool CommandModuleInstalled() {
+    const std::string folder = ProgramFolder();
+    return !folder.empty() && access((folder + "/" + kCommandModuleFile).c_str(), R_OK) == 0;
+}
+
 const CommandModule* LoadCommandModule() {
     const std::string folder = ProgramFolder();
     if (folder.empty()) {

@@ -5,3 +5,5 @@ struct CommandModule;
 
 // The module beside this program, or null with the reason on standard error.
 const CommandModule* LoadCommandModule();
+// Whether the module file is there, without loading it.
+bool CommandModuleInstalled();
