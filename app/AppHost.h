@@ -23,6 +23,8 @@ public:
     virtual CScheduleTimer& ScheduleTimer() = 0;
     // The schedule bar as the schedule evaluation refills it.
     virtual IScheduleView& ScheduleView() = 0;
+    // The Network Configuration dialog, modal; how it was closed does not matter.
+    virtual void RunNetworkDialog() {}
 };
 
 class IAppHost {
@@ -40,6 +42,11 @@ public:
     virtual bool OpenDocumentFile(const std::string& path) = 0;
     // The file-open dialog; empty when cancelled.
     virtual std::vector<std::string> ChooseFilesToOpen(const std::string& filter) = 0;
+
+    // The Transfer Entry and Annotation dialogs, shown modally on the application's dialog
+    // logic; true when they closed with OK. A program without windows shows none.
+    virtual bool ShowTransferDialog() { return false; }
+    virtual bool ShowAnnotationDialog() { return false; }
 
     enum class OpenResult { Ok, NotFound, NoApplication, Failed };
     // The desktop's "open" action on a file path or web address.

@@ -3,10 +3,13 @@
 #include <filesystem>
 
 #include "app/FindByName.h"
+#include "app/HelpPages.h"
+#include "app/RecordDialogHost.h"
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
 #include "resources/ResourceIds.h"
 #include "shell/InstallPath.h"
+#include "shell/Installation.h"
 
 const char* const CTessivoApp::kHomePage = "https://www.brenlo.example/";
 const char* const CTessivoApp::kFileFilter =
@@ -41,6 +44,8 @@ void CTessivoApp::RegisterCommands() {
         OnCommand(id, [this] { ShellOpen(m_strHelpDir + "/index.htm"); });
     }
     OnCommand(ID_HELP_HOME_PAGE, [this] { ShellOpen(kHomePage); });
+    OnCommand(ID_EDIT_TRANSFERS, [this] { m_host.ShowTransferDialog(); });
+    OnCommand(ID_EDIT_ANNOTATIONS, [this] { m_host.ShowAnnotationDialog(); });
     // Schedules need a connected capture driver; no live-video window exists yet to have one.
     OnUpdate(ID_EDIT_SCHEDULES, [](CCmdUI& ui) { ui.Enable(false); });
 }
@@ -51,6 +56,14 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         m_host.BringRunningInstanceForward();
         m_bExitEarly = true;
         return false;
+    }
+
+    // No installer writes a user's settings on this platform: a first start does it itself,
+    // instead of reporting every setting missing at each start.
+    const bool firstStart = SettingsNeedInstalling();
+    InstallResult installed;
+    if (firstStart) {
+        installed = InstallDefaults();
     }
 
     m_pSettings = std::make_unique<CSettingsStore>(m_prompt);
@@ -78,6 +91,11 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         }
     }
     WriteLog("Log File Created");
+    if (firstStart) {
+        WriteLog(installed.ok
+                     ? "First start: settings created in " + installed.settingsFile
+                     : "First start: the settings could not be created: " + installed.error);
+    }
 
     m_host.RegisterDocumentTemplate();
     WriteLog("Document Templates Created");
@@ -94,6 +112,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     if (m_nUseRas > 1) {
         m_prompt.Message("Please choose either a Network connection or Dialup connection.",
                          MsgButtons::Ok, MsgIcon::Information);
+        m_pMainFrame->RunNetworkDialog();
         m_nUseRas = m_pSettings->GetUseRas();
     }
 
@@ -106,6 +125,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     LoadRecordLists({m_strAnnDir, m_strTrxDir, m_strSchDir}, m_strCurrentSchedule, m_pAnnotations,
                     m_pTransfers, m_pSchedules, m_prompt, *this,
                     Writes() ? nullptr : &m_pendingWrites);
+    CreateRecordDialogs();
     WriteLog("Lists Initialized");
 
     m_pScheduler =
@@ -117,6 +137,16 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pCurrentAnnotation = FindAnnotation(m_pSettings->GetCurrentAnnotation());
     m_pCurrentTransfer = FindTransfer(m_pSettings->GetCurrentTransfer());
     return true;
+}
+
+void CTessivoApp::CreateRecordDialogs() {
+    m_pDialogHost = std::make_unique<CRecordDialogHost>(*this);
+    m_pAnnotationDlg = std::make_unique<CAnnotationEntry>(
+        CAnnotationEntry::Records{m_pAnnotations, m_pCurrentAnnotation, m_pTransfers}, m_strAnnDir,
+        *m_pDialogHost, m_prompt, *this);
+    m_pTransferDlg = std::make_unique<CTransferEntry>(
+        CTransferEntry::Records{m_pTransfers, m_pCurrentTransfer, m_pSchedules, m_pActiveSchedule},
+        m_strTrxDir, m_strSchDir, *m_pDialogHost, m_prompt, *this);
 }
 
 void CTessivoApp::CreateDataFolders() {
@@ -134,6 +164,11 @@ void CTessivoApp::CreateDataFolders() {
             m_prompt.Message(*dir + "\nCannot create directory");
         }
     }
+    // The pages come with the program: a newer program brings its own.
+    std::string error;
+    if (!InstallHelpPages(m_strHelpDir, &error)) {
+        WriteLog("Help pages not installed: " + error);
+    }
 }
 
 int CTessivoApp::ExitInstance() {
@@ -142,6 +177,8 @@ int CTessivoApp::ExitInstance() {
     }
     DeleteRecordLists();
     m_pScheduler.reset();
+    m_pTransferDlg.reset();
+    m_pAnnotationDlg.reset();
     m_pMainFrame = nullptr;
     m_pSettings.reset();
     m_pOptions.reset();
