@@ -114,8 +114,7 @@ bool CSaveFile::Commit() {
     if (m_pFile == nullptr) {
         return false;
     }
-    bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile) &&
-              fdatasync(fileno(m_pFile)) == 0;
+    bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile) && fdatasync(fileno(m_pFile)) == 0;
     ok = std::fclose(m_pFile) == 0 && ok;
     m_pFile = nullptr;
     if (ok && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) == 0) {
