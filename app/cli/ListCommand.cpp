@@ -2,6 +2,7 @@
 // what start-up's schedule evaluation makes of them.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/cli/StderrPrompt.h"
 #include "app/cli/Subcommand.h"
 #include "framework/LogWriter.h"
+#include "framework/VisibleText.h"
 #include "schedule/NextSendText.h"
 #include "schedule/ScheduleClock.h"
 #include "schedule/ScheduleTimerControl.h"
@@ -32,6 +34,8 @@ struct LoadedRecords {
     CAnnotation* currentAnnotation = nullptr;
     CTransfer* currentTransfer = nullptr;
     CSchedule* currentSchedule = nullptr;
+    // The files start-up would write; list itself writes nothing.
+    std::vector<std::string> pendingWrites;
 };
 
 // The loading steps of start-up, in its order, reading the settings as it does.
@@ -41,14 +45,17 @@ void LoadAsStartUp(LoadedRecords& records, IPrompt& prompt) {
     CNoLog log;
     const std::string currentSchedule = settings.GetCurrentSchedule();
     LoadRecordLists({base + "/ann", base + "/trx", base + "/sch"}, currentSchedule,
-                    records.annotations, records.transfers, records.schedules, prompt, log);
+                    records.annotations, records.transfers, records.schedules, prompt, log,
+                    &records.pendingWrites);
     records.currentAnnotation = FindByName(records.annotations, settings.GetCurrentAnnotation());
     records.currentTransfer = FindByName(records.transfers, settings.GetCurrentTransfer());
     records.currentSchedule = FindByName(records.schedules, currentSchedule);
 }
 
+// Texts come from files anyone may have made: a line break or an escape sequence in a name must
+// neither forge a line nor reach the terminal.
 void Line(const char* field, const std::string& value) {
-    std::printf("%s: %s\n", field, value.c_str());
+    std::printf("%s: %s\n", field, VisibleText(value).c_str());
 }
 
 void Line(const char* field, long long value) {
@@ -81,9 +88,9 @@ void PrintTransfer(const CTransfer& t) {
 void PrintSchedule(const CSchedule& s) {
     Line("Schedule", s.m_strName);
     // The schedule bar's columns.
-    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", s.m_strName.c_str(), s.m_strTransfer.c_str(),
-                s.GetStartText().c_str(), s.GetStopText().c_str(), s.GetIntervalText().c_str(),
-                s.GetDaysText().c_str());
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", VisibleText(s.m_strName).c_str(),
+                VisibleText(s.m_strTransfer).c_str(), s.GetStartText().c_str(),
+                s.GetStopText().c_str(), s.GetIntervalText().c_str(), s.GetDaysText().c_str());
     Line("active", s.m_bActive);
 }
 
@@ -130,6 +137,12 @@ void PrintRecords(const LoadedRecords& records) {
     }
 }
 
+void PrintPendingWrites(const LoadedRecords& records) {
+    for (const std::string& path : records.pendingWrites) {
+        Line("Would store", path);
+    }
+}
+
 // Last: the current records' names, empty when there is none.
 void PrintCurrent(const LoadedRecords& records) {
     Line("Current Transfer", records.currentTransfer ? records.currentTransfer->m_strName : "");
@@ -169,9 +182,18 @@ void PrintEvaluation(LoadedRecords& records) {
 int RunList(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--home" && i + 1 < args.size() && !args[i + 1].empty()) {
-            setenv("TESSIVO_HOME", args[++i].c_str(), 1);
+            const std::string home = args[++i];
+            // Listing nothing for a mistyped folder would look like a folder without records.
+            std::error_code ec;
+            if (!std::filesystem::is_directory(home, ec)) {
+                std::fprintf(stderr, "tessivo-cli list: %s is not a folder\n",
+                             VisibleText(home).c_str());
+                return 1;
+            }
+            setenv("TESSIVO_HOME", home.c_str(), 1);
         } else {
-            std::fprintf(stderr, "tessivo-cli list: unexpected argument '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "tessivo-cli list: unexpected argument '%s'\n",
+                         VisibleText(args[i]).c_str());
             return 1;
         }
     }
@@ -179,6 +201,7 @@ int RunList(const std::vector<std::string>& args) {
     LoadedRecords records;
     LoadAsStartUp(records, prompt);
     PrintRecords(records);
+    PrintPendingWrites(records);
     PrintCurrent(records);
     PrintEvaluation(records);
     return 0;
@@ -193,10 +216,12 @@ Subcommand ListCommand() {
             "and prints them in list order: \"Transfer: NAME\" with one \"field: value\" line per\n"
             "field (the password as its length only), \"Schedule: NAME\" with its schedule-bar\n"
             "columns separated by tabs and \"active: 0\" or \"1\", \"Annotation: NAME\" with its\n"
-            "fields, then the current transfer, annotation and schedule. Last, after one\n"
-            "schedule evaluation as at start-up, \"Next Send Time: \" with the schedule bar's\n"
-            "text for it and \"Timer: N ms\" with the delay the schedule timer would be armed\n"
-            "with, or \"Timer: none\". Messages that start-up would show in a box go to\n"
-            "standard error.\n",
+            "fields, \"Would store: PATH\" for each file start-up would write (list itself\n"
+            "writes nothing), then the current transfer, annotation and schedule. Last, after\n"
+            "one schedule evaluation as at start-up, \"Next Send Time: \" with the schedule\n"
+            "bar's text for it and \"Timer: N ms\" with the delay the schedule timer would be\n"
+            "armed with, or \"Timer: none\". Messages that start-up would show in a box go to\n"
+            "standard error. Control bytes in the texts are shown as \\xNN and a backslash as\n"
+            "\\\\. A DIR that is not a folder is an error.\n",
             RunList};
 }
