@@ -179,6 +179,6 @@ bool CRecordFolder::WriteFile(const std::string& fileName, const std::string& co
     return false;
 }
 
-void CRecordFolder::RemoveFile(const std::string& fileName) const {
-    unlink(PathOfFile(fileName).c_str());
+bool CRecordFolder::RemoveFile(const std::string& fileName) const {
+    return unlink(PathOfFile(fileName).c_str()) == 0 || errno == ENOENT;
 }

@@ -1,34 +1,11 @@
 // Writes that fail leave the previous file as it was and no partial or temporary file behind.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "imaging/DibBMP.h"
 #include "tests/imaging/ImageFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
-// Files may grow to a few kilobytes only while this lives: writes beyond fail as on a full disk.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 // Noise, so that no format can pack it into a few kilobytes.
 DibBlock NoisePicture() {
     DibBlock block = TestPicture(300, 200, 24);
