@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "capture/CaptureDriver.h"
@@ -42,6 +43,7 @@ public:
         m_grabRequested = requested;
     }
     const CapturedFrame& GrabbedFrame() const override { return m_grabbed; }
+    CapturedFrame TakeGrabbedFrame() override { return std::exchange(m_grabbed, {}); }
     bool FileSaveDib(const std::string& path) override;
     std::string LastError() const override { return m_strError; }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "capture/DriverList.h"
 #include "capture/GstCaptureDriver.h"
 
 namespace {
@@ -49,8 +50,9 @@ OptionTaken TakeCaptureOption(const std::vector<std::string>& args, std::size_t&
     return OptionTaken::Yes;
 }
 
-bool ConnectCapture(CGstCaptureDriver& driver, int count, const CaptureOptions& options,
-                    const char* command, std::string* reason) {
+namespace {
+bool Connect(CGstCaptureDriver& driver, int count, const CaptureOptions& options,
+             const char* command, std::string* reason) {
     const FrameSize size = options.size.value_or(FrameSize{});
     if (options.driver) {
         if (!driver.DriverConnect(*options.driver, size)) {
@@ -67,4 +69,35 @@ bool ConnectCapture(CGstCaptureDriver& driver, int count, const CaptureOptions& 
     }
     *reason = "no capture driver connected";
     return false;
+}
+
+std::unique_ptr<CGstCaptureDriver> ConnectTo(std::vector<DriverEntry> drivers,
+                                             const CaptureOptions& options, const char* command,
+                                             std::string* reason) {
+    if (drivers.empty()) {
+        *reason = "no video capture drivers were found";
+        return nullptr;
+    }
+    const int count = static_cast<int>(drivers.size());
+    auto driver = std::make_unique<CGstCaptureDriver>(std::move(drivers));
+    if (!Connect(*driver, count, options, command, reason)) {
+        return nullptr;
+    }
+    return driver;
+}
+}  // namespace
+
+std::unique_ptr<CGstCaptureDriver> ConnectCapture(const CaptureOptions& options,
+                                                  const char* command, std::string* reason) {
+    const bool testPattern = TestPatternRequested(options.testPattern);
+    // The test pattern is driver 0: when it is the one wanted, probing every device is skipped.
+    if (testPattern && options.driver.value_or(0) == 0) {
+        if (auto driver = ConnectTo({TestPatternDriver()}, options, command, reason)) {
+            return driver;
+        }
+        if (options.driver) {
+            return nullptr;
+        }
+    }
+    return ConnectTo(EnumerateDrivers(testPattern), options, command, reason);
 }

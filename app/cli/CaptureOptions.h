@@ -1,5 +1,6 @@
 #pragma once
 // The options of the tessivo-cli commands that capture: which driver, and at what size.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ enum class OptionTaken { No, Yes, Bad };
 OptionTaken TakeCaptureOption(const std::vector<std::string>& args, std::size_t& i,
                               CaptureOptions& options, std::string* problem);
 
-// Connects driver N, else the first that connects (each failure told on standard error after
-// the command's name), starting it at the asked size. False with the reason.
-bool ConnectCapture(CGstCaptureDriver& driver, int count, const CaptureOptions& options,
-                    const char* command, std::string* reason);
+// A driver connected as the options ask: driver N, else the first that connects (each failure
+// told on standard error after the command's name), started at the asked size. Null with the
+// reason when none connected.
+std::unique_ptr<CGstCaptureDriver> ConnectCapture(const CaptureOptions& options,
+                                                  const char* command, std::string* reason);

@@ -4,7 +4,6 @@
 
 #include "app/cli/CaptureOptions.h"
 #include "app/cli/Subcommand.h"
-#include "capture/DriverList.h"
 #include "capture/FrameFile.h"
 #include "capture/GstCaptureDriver.h"
 
@@ -54,15 +53,12 @@ int RunGrab(const std::vector<std::string>& args) {
     if (CDibCodec::GetFileType(out) == kDibFileUnknown) {
         return Usage(out + ": the name must end in .DIB, .bmp, .jpg, .png or .gif");
     }
-    const std::vector<DriverEntry> drivers = EnumerateDrivers(TestPatternRequested(capture.testPattern));
-    if (drivers.empty()) {
-        return Usage("no video capture drivers were found");
-    }
-    CGstCaptureDriver driver(drivers);
     std::string reason;
-    if (!ConnectCapture(driver, static_cast<int>(drivers.size()), capture, "grab", &reason)) {
+    const std::unique_ptr<CGstCaptureDriver> connected = ConnectCapture(capture, "grab", &reason);
+    if (connected == nullptr) {
         return Usage(reason);
     }
+    CGstCaptureDriver& driver = *connected;
     driver.RequestGrabSince(asked);  // the frame that connecting waited for is new enough
     if (!driver.GrabFrame()) {
         return Usage(driver.LastError());

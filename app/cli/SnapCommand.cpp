@@ -3,12 +3,14 @@
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
 
-#include "annotation/FontMapping.h"
+#include "annotation/Annotate.h"
 #include "app/CaptureAnnotations.h"
 #include "app/FindByName.h"
 #include "app/RecordLists.h"
@@ -17,7 +19,6 @@
 #include "app/cli/Subcommand.h"
 #include "capture/CaptureAndSave.h"
 #include "capture/CaptureServices.h"
-#include "capture/DriverList.h"
 #include "capture/GstCaptureDriver.h"
 #include "framework/LogWriter.h"
 #include "framework/StatusText.h"
@@ -56,6 +57,13 @@ private:
     bool m_bVerbose;
 };
 
+// Qt's own notes (a missing runtime folder, say) are not the command's business; its errors are.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+    }
+}
+
 class CFixedTransfer : public ITransferInUse {
 public:
     explicit CFixedTransfer(CTransfer& transfer) : m_transfer(transfer) {}
@@ -84,17 +92,7 @@ public:
 
 private:
     void Connect(const CaptureOptions& options) {
-        const std::vector<DriverEntry> drivers =
-            EnumerateDrivers(TestPatternRequested(options.testPattern));
-        if (drivers.empty()) {
-            m_strReason = "no video capture drivers were found";
-            return;
-        }
-        auto driver = std::make_unique<CGstCaptureDriver>(drivers);
-        if (ConnectCapture(*driver, static_cast<int>(drivers.size()), options, "snap",
-                           &m_strReason)) {
-            m_driver = std::move(driver);
-        }
+        m_driver = ConnectCapture(options, "snap", &m_strReason);
     }
 
     std::unique_ptr<CGstCaptureDriver> m_driver;
@@ -166,6 +164,9 @@ int RunSnap(const std::vector<std::string>& args) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (!a.verbose) {
+        qInstallMessageHandler(QuietQtMessages);
+    }
     int argc = 1;
     char name[] = "tessivo-cli";
     char* argv[] = {name, nullptr};
@@ -176,30 +177,33 @@ int RunSnap(const std::vector<std::string>& args) {
     CStderrPrompt prompt;
     CSnapReport report(a.verbose);
     const std::string base = ReadInstallPath();
-    CSettingsStore settings(prompt);
     AnnotationList annotations;
     TransferList transfers;
     ScheduleList schedules;
     std::vector<std::string> unwritten;  // snap writes no record, whatever loading would mend
-    LoadRecordLists({base + "/ann", base + "/trx", base + "/sch"}, settings.GetCurrentSchedule(),
-                    annotations, transfers, schedules, prompt, report, &unwritten);
+    LoadRecordLists({base + "/ann", base + "/trx", base + "/sch"}, std::string(), annotations,
+                    transfers, schedules, prompt, report, &unwritten);
 
-    const std::string transferName = a.transfer.value_or(settings.GetCurrentTransfer());
-    const CTransfer* stored = FindByName(transfers, transferName);
+    // The current transfer only when it can matter: with OUT and --annotation it cannot.
+    const CTransfer* stored = nullptr;
+    if (a.transfer) {
+        stored = FindByName(transfers, *a.transfer);
+    } else if (a.out.empty() || !a.annotation) {
+        stored = FindByName(transfers, CSettingsStore(prompt).GetCurrentTransfer());
+    }
     if (a.transfer && stored == nullptr) {
         return Fail("there is no transfer named '" + *a.transfer + "'");
     }
     if (stored == nullptr && a.out.empty()) {
         return Fail("no transfer to take the file name from: give OUT or --transfer NAME");
     }
+    if (a.annotation && FindByName(annotations, *a.annotation) == nullptr) {
+        return Fail("there is no annotation named '" + *a.annotation + "'");
+    }
     CTransfer transfer = TransferForSnap(stored, a);
-    if (a.annotation) {
-        const CAnnotation* annotation = FindByName(annotations, *a.annotation);
-        if (annotation == nullptr) {
-            return Fail("there is no annotation named '" + *a.annotation + "'");
-        }
-        // Sets the fonts up while the device may still be starting.
-        MeasureText(FontFromLogFont(annotation->m_font), QStringLiteral("0"));
+    if (const CAnnotation* annotation =
+            transfer.m_bAnnotate ? FindByName(annotations, transfer.m_strAnnotation) : nullptr) {
+        PrepareToAnnotate(*annotation, std::time(nullptr));  // while the device starts
     }
 
     std::string reason;
@@ -215,7 +219,11 @@ int RunSnap(const std::vector<std::string>& args) {
         return Fail(pipeline.LastFailure());
     }
     std::printf("%s\n", VisibleText(pipeline.LastPath()).c_str());
-    return 0;
+    // The file is written and in place. Taking down the platform plugin, the font set-up and
+    // the stream would cost more than capturing a small frame; the system frees them at once.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 }  // namespace
 
