@@ -77,7 +77,7 @@ CTransferDlg::CTransferDlg(CTransferEntry& entry, Services services, QWidget* pa
     Connect();
     m_entry.Open();
     ShowForm();
-    FocusControl(m_entry.Focus());
+    FocusControl(*this, m_entry.Focus());
 }
 
 CTransferDlg::~CTransferDlg() {
@@ -118,18 +118,8 @@ void CTransferDlg::Connect() {
     }
     connect(m_ui->id1001, &QPushButton::clicked, this, &CTransferDlg::OnOk);
     connect(m_ui->id1230, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->id9, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_entry.New();
-        ShowForm();
-        FocusControl(m_entry.Focus());
-    });
-    connect(m_ui->id1003, &QPushButton::clicked, this, [this] {
-        ReadControls();
-        m_entry.Delete();
-        ShowForm();
-        FocusControl(m_entry.Focus());
-    });
+    connect(m_ui->id9, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::New); });
+    connect(m_ui->id1003, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::Delete); });
     connect(m_ui->id1232, &QPushButton::clicked, this, [this] { m_entry.Help(); });
     connect(m_ui->id1002, &QPushButton::clicked, this, &CTransferDlg::OnEditAnnotation);
     connect(m_ui->testConnection, &QPushButton::clicked, this, &CTransferDlg::OnTestConnection);
@@ -195,10 +185,11 @@ void CTransferDlg::ApplyEnableRules() {
     }
 }
 
-void CTransferDlg::FocusControl(int id) {
-    if (QWidget* control = FindControl(*this, id)) {
-        control->setFocus();
-    }
+void CTransferDlg::Step(void (CTransferEntry::*step)()) {
+    ReadControls();
+    (m_entry.*step)();
+    ShowForm();
+    FocusControl(*this, m_entry.Focus());
 }
 
 void CTransferDlg::SetAllEnabled(bool enabled) {
@@ -216,7 +207,7 @@ void CTransferDlg::OnOk() {
         return;
     }
     ShowForm();
-    FocusControl(m_entry.Focus());
+    FocusControl(*this, m_entry.Focus());
 }
 
 void CTransferDlg::OnEditAnnotation() {

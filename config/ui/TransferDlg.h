@@ -46,7 +46,8 @@ private:
     void ReadControls();
     void ShowForm();
     void ApplyEnableRules();
-    void FocusControl(int id);
+    // Reads the controls, runs the step of the logic, shows its form and its focus.
+    void Step(void (CTransferEntry::*step)());
     void SetAllEnabled(bool enabled);
 
     void OnOk();

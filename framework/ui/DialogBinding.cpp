@@ -10,6 +10,12 @@ QWidget* FindControl(const QWidget& dialog, int id) {
     return dialog.findChild<QWidget*>(ControlName(id));
 }
 
+void FocusControl(const QWidget& dialog, int id) {
+    if (QWidget* control = FindControl(dialog, id)) {
+        control->setFocus();
+    }
+}
+
 QString ToText(const std::string& bytes) {
     return QString::fromStdString(bytes);
 }

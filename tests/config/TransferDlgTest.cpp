@@ -10,8 +10,8 @@
 #include <QTcpServer>
 
 #include "app/ConnectionTester.h"
-#include "framework/ui/DialogBinding.h"
 #include "tests/config/TransferEntryFixture.h"
+#include "tests/support/DialogControls.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/FtpTestServer.h"
 
@@ -27,19 +27,12 @@ struct TransferDlgTest : ::testing::Test, TransferEntryFixture {
         dialog->show();
         return dialog;
     }
-    template <class Widget>
-    static Widget* Control(const QWidget& dialog, int id) {
-        auto* control = qobject_cast<Widget*>(FindControl(dialog, id));
-        EXPECT_NE(control, nullptr) << id;
-        return control;
-    }
     static QString Text(const QWidget& dialog, int id) {
         return Control<QLineEdit>(dialog, id)->text();
     }
     static void Type(const QWidget& dialog, int id, const QString& text) {
         Control<QLineEdit>(dialog, id)->setText(text);
     }
-    static void Click(const QWidget& dialog, int id) { Control<QPushButton>(dialog, id)->click(); }
     static QString TestStatus(const QWidget& dialog) {
         return dialog.findChild<QLabel*>("testStatus")->text();
     }
