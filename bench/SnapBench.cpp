@@ -30,15 +30,6 @@ public:
     MsgResult Show(const PromptRequest& request) override { return SafeAnswer(request.buttons); }
 };
 
-class COneTransfer : public ITransferInUse {
-public:
-    explicit COneTransfer(CTransfer& transfer) : m_transfer(transfer) {}
-    CTransfer* TransferInUse() override { return &m_transfer; }
-
-private:
-    CTransfer& m_transfer;
-};
-
 // In memory where the system has such a folder: the peer writes no file either, so a disk's
 // flush would only measure the disk.
 std::string MakeTempFolder() {
@@ -78,7 +69,7 @@ void BM_CaptureAnnotateJpeg(benchmark::State& state) {
     transfer.m_bAnnotate = true;
     transfer.m_strAnnotation = "Bench";
     CQuiet quiet;
-    COneTransfer inUse(transfer);
+    CFixedTransferInUse inUse(transfer);
     CCaptureAnnotations drawn(annotations, quiet);
     CCaptureAndSave pipeline({driver, inUse, quiet, quiet, quiet, drawn}, folder);
     for (auto _ : state) {

@@ -233,9 +233,8 @@ bool CGstCaptureDriver::GrabFrame() {
         m_grabRequested ? m_stream->SequenceBefore(*m_grabRequested) : m_stream->Sequence();
     m_grabRequested.reset();
     std::string error;
-    if (!m_stream->WaitFrame(after,
-                             CVideoStream::Clock::now() + CVideoStream::kFrameTimeout, &m_grabbed,
-                             &error)) {
+    if (!m_stream->WaitFrame(after, CVideoStream::Clock::now() + CVideoStream::kFrameTimeout,
+                             &m_grabbed, &error)) {
         m_grabbed.block.clear();
         return Fail(error);
     }

@@ -64,15 +64,6 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     }
 }
 
-class CFixedTransfer : public ITransferInUse {
-public:
-    explicit CFixedTransfer(CTransfer& transfer) : m_transfer(transfer) {}
-    CTransfer* TransferInUse() override { return &m_transfer; }
-
-private:
-    CTransfer& m_transfer;
-};
-
 // Connects the driver on its own thread; Join gives it back, or the reason it did not connect.
 class CBackgroundConnect {
 public:
@@ -212,7 +203,7 @@ int RunSnap(const std::vector<std::string>& args) {
         return Fail(reason);
     }
     driver->RequestGrabSince(asked);
-    CFixedTransfer inUse(transfer);
+    CFixedTransferInUse inUse(transfer);
     CCaptureAnnotations drawn(annotations, report);
     CCaptureAndSave pipeline({*driver, inUse, report, report, prompt, drawn}, base);
     if (!pipeline.CaptureAndSave(transfer)) {
