@@ -115,7 +115,6 @@ void CTransferEntry::ShowTransfer(const CTransfer* transfer) {
         m_form.bLocalIncrement = shown.m_nLocalCounter != 0;
         m_form.bSaveLocally = shown.m_bSaveLocally;
         m_form.bAnnotate = shown.m_bAnnotate;
-        // The plain names: the copy's counters may be set back, never the record's.
         remoteName = BuildRemoteName(shown, false);
         localName = BuildLocalName(shown, false);
     }

@@ -181,9 +181,7 @@ TEST_F(TransferDlgTest, TestConnectionLogsInWithTheFormsValues) {
     }
 
     Type(*dialog, kPassword, "wrong");
-    EXPECT_TRUE(RunTest(*dialog).contains("Incorrect Password") ||
-                TestStatus(*dialog).contains("Access denied"))
-        << TestStatus(*dialog).toStdString();
+    EXPECT_EQ(RunTest(*dialog), "FTP Connecting\nIncorrect Password");  // each run starts afresh
 }
 
 TEST_F(TransferDlgTest, TestConnectionToAClosedPortShowsItsFailure) {
