@@ -23,6 +23,8 @@ public:
     virtual CScheduleTimer& ScheduleTimer() = 0;
     // The schedule bar as the schedule evaluation refills it.
     virtual IScheduleView& ScheduleView() = 0;
+    // The Network Configuration dialog, modal; how it was closed does not matter.
+    virtual void RunNetworkDialog() {}
 };
 
 class IAppHost {

@@ -64,6 +64,9 @@ public:
     using ScheduledSend = std::function<void(CTransfer& transfer)>;
     void SetScheduledSend(ScheduledSend send) { m_sendScheduled = std::move(send); }
 
+    // The message boxes every part of the program asks through.
+    IPrompt& Prompt() { return m_prompt; }
+
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
 
