@@ -302,6 +302,9 @@ bool CTransferEntry::SaveTransfer() {
             return false;
         }
         record = created.get();
+    } else if (m_host.IsSending()) {
+        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
+        return false;
     } else if (DiffersFromShown(values) &&
                m_prompt.Message("'" + name + "'\nThis" +
                                     " transfer configuration already exists.\n" +
@@ -339,6 +342,10 @@ void CTransferEntry::Delete() {
     m_nFocus = TransferCtl::kName;
     if (name.empty()) {
         m_bDeleteEnabled = false;
+        return;
+    }
+    if (m_host.IsSending()) {
+        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
         return;
     }
     if (m_prompt.Message("Delete the transfer configuration named '" + name + "'?",
