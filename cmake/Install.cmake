@@ -2,12 +2,12 @@
 # the Debian package that CPack makes of them (`cpack -G DEB` in the build folder).
 include(GNUInstallDirs)
 
-# tessivo-cli loads its command module from its own folder only, so both live in a private
+# tessivo-cli loads its command modules from its own folder only, so both live in a private
 # folder; the command on the search path is a link to it.
 set(TESSIVO_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/tessivo)
 install(TARGETS tessivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tessivo-cli RUNTIME DESTINATION ${TESSIVO_PRIVATE_DIR})
-install(TARGETS tessivo_cli_commands LIBRARY DESTINATION ${TESSIVO_PRIVATE_DIR})
+install(TARGETS tessivo_cli_commands tessivo_cli_capture LIBRARY DESTINATION ${TESSIVO_PRIVATE_DIR})
 install(CODE "
   set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tessivo-cli\")
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

@@ -1,6 +1,6 @@
 // tessivo-cli: the program's core without windows, for scripts and headless machines.
-// The image commands run here directly; the others come from the command module, which brings
-// the program's Qt core, libcurl and GStreamer with it.
+// The image commands run here directly; the others come from the command modules, which bring
+// the program's Qt core with them, and libcurl or GStreamer.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,20 +28,29 @@ const Subcommand* Find(const std::vector<Subcommand>& commands, const std::strin
     return nullptr;
 }
 
-// The module's commands come from the list made when the program was built: loading the
-// module (and Qt, libcurl and GStreamer with it) only to print a list would take ten times longer.
+// Every module's commands, then the image commands. The modules' commands come from the list
+// made when the program was built: loading the modules (and Qt, libcurl and GStreamer with
+// them) only to print a list would take ten times longer.
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: tessivo-cli COMMAND [ARGS]\n\ncommands:\n");
-    if (CommandModuleInstalled()) {
-        for (int i = 0; i < kModuleCommandCount; ++i) {
-            const CommandSummaryLine& c = kModuleCommandSummaries[i];
-            std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
+    for (const CommandSummaryLine* c = kModuleCommandSummaries; c->name != nullptr; ++c) {
+        if (CommandModuleInstalled(c->moduleFile)) {
+            std::fprintf(out, "  %-14s %s\n", c->name, c->summary);
         }
     }
     for (const Subcommand& c : ImageCommands()) {
         std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
     }
     std::fprintf(out, "\n'tessivo-cli COMMAND --help' describes one command.\n");
+}
+
+const char* ModuleFileFor(const std::string& name) {
+    for (const char* capture : kCaptureCommandNames) {
+        if (name == capture) {
+            return kCaptureModuleFile;
+        }
+    }
+    return kCommandModuleFile;
 }
 
 bool IsHelp(const std::string& arg) {
@@ -68,7 +77,7 @@ int main(int argc, char** argv) {
         }
         return c->run(args);
     }
-    const CommandModule* module = LoadCommandModule();
+    const CommandModule* module = LoadCommandModule(ModuleFileFor(name));
     if (module == nullptr) {
         return 1;
     }

@@ -1,5 +1,5 @@
-// Build tool: writes the C++ source of the module's command list (ModuleHelp.h) to standard
-// output, from the command module beside it.
+// Build tool: writes the C++ source of the modules' command list (ModuleHelp.h) to standard
+// output, from the command modules beside it.
 #include <cstdio>
 #include <string>
 
@@ -20,17 +20,19 @@ std::string Quoted(const char* text) {
 }  // namespace
 
 int main() {
-    const CommandModule* module = LoadCommandModule();
-    if (module == nullptr) {
-        return 1;
-    }
-    std::printf("// Generated from the command module when tessivo-cli is built.\n");
+    std::printf("// Generated from the command modules when tessivo-cli is built.\n");
     std::printf("#include \"app/cli/ModuleHelp.h\"\n\n");
     std::printf("const CommandSummaryLine kModuleCommandSummaries[] = {\n");
-    for (const Subcommand& c : module->commands) {
-        std::printf("    {%s, %s},\n", Quoted(c.name).c_str(), Quoted(c.summary).c_str());
+    for (const char* file : {kCommandModuleFile, kCaptureModuleFile}) {
+        const CommandModule* module = LoadCommandModule(file);
+        if (module == nullptr) {
+            return 1;
+        }
+        for (const Subcommand& c : module->commands) {
+            std::printf("    {%s, %s, %s},\n", Quoted(c.name).c_str(), Quoted(c.summary).c_str(),
+                        Quoted(file).c_str());
+        }
     }
-    std::printf("    {nullptr, nullptr},\n};\n");
-    std::printf("const int kModuleCommandCount = %zu;\n", module->commands.size());
+    std::printf("    {nullptr, nullptr, nullptr},\n};\n");
     return 0;
 }
