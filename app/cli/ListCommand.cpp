@@ -1,59 +1,17 @@
 // tessivo-cli list: the stored transfers, schedules and annotations as start-up loads them, and
-// what start-up's schedule evaluation makes of them.
+// what start-up's schedule evaluation makes of them. It is the program's own start-up, read-only.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "app/FindByName.h"
-#include "app/RecordLists.h"
+#include "app/HeadlessRunner.h"
 #include "app/cli/StderrPrompt.h"
 #include "app/cli/Subcommand.h"
-#include "framework/LogWriter.h"
 #include "framework/VisibleText.h"
-#include "schedule/NextSendText.h"
-#include "schedule/ScheduleClock.h"
-#include "schedule/ScheduleTimerControl.h"
-#include "schedule/ScheduleView.h"
-#include "schedule/Scheduler.h"
-#include "shell/InstallPath.h"
-#include "shell/SettingsStore.h"
 
 namespace {
-// Start-up would log its error boxes; here their text already went to standard error.
-class CNoLog : public ILogWriter {
-public:
-    void WriteLog(const std::string&) override {}
-};
-
-struct LoadedRecords {
-    AnnotationList annotations;
-    TransferList transfers;
-    ScheduleList schedules;
-    CAnnotation* currentAnnotation = nullptr;
-    CTransfer* currentTransfer = nullptr;
-    CSchedule* currentSchedule = nullptr;
-    // The files start-up would write; list itself writes nothing.
-    std::vector<std::string> pendingWrites;
-};
-
-// The loading steps of start-up, in its order, reading the settings as it does.
-void LoadAsStartUp(LoadedRecords& records, IPrompt& prompt) {
-    const std::string base = ReadInstallPath();
-    CSettingsStore settings(prompt);
-    CNoLog log;
-    const std::string currentSchedule = settings.GetCurrentSchedule();
-    LoadRecordLists({base + "/ann", base + "/trx", base + "/sch"}, currentSchedule,
-                    records.annotations, records.transfers, records.schedules, prompt, log,
-                    &records.pendingWrites);
-    records.currentAnnotation = FindByName(records.annotations, settings.GetCurrentAnnotation());
-    records.currentTransfer = FindByName(records.transfers, settings.GetCurrentTransfer());
-    records.currentSchedule = FindByName(records.schedules, currentSchedule);
-}
-
-// Texts come from files anyone may have made: a line break or an escape sequence in a name must
-// neither forge a line nor reach the terminal.
 void Line(const char* field, const std::string& value) {
     std::printf("%s: %s\n", field, VisibleText(value).c_str());
 }
@@ -125,58 +83,27 @@ void PrintAnnotation(const CAnnotation& a) {
 }
 
 // Every record in list order.
-void PrintRecords(const LoadedRecords& records) {
-    for (const auto& t : records.transfers) {
+void PrintRecords(const CTessivoApp& app) {
+    for (const auto& t : app.m_pTransfers) {
         PrintTransfer(*t);
     }
-    for (const auto& s : records.schedules) {
+    for (const auto& s : app.m_pSchedules) {
         PrintSchedule(*s);
     }
-    for (const auto& a : records.annotations) {
+    for (const auto& a : app.m_pAnnotations) {
         PrintAnnotation(*a);
     }
-}
-
-void PrintPendingWrites(const LoadedRecords& records) {
-    for (const std::string& path : records.pendingWrites) {
+    for (const std::string& path : app.m_pendingWrites) {
         Line("Would store", path);
     }
 }
 
-// Last: the current records' names, empty when there is none.
-void PrintCurrent(const LoadedRecords& records) {
-    Line("Current Transfer", records.currentTransfer ? records.currentTransfer->m_strName : "");
-    Line("Current Annotation",
-         records.currentAnnotation ? records.currentAnnotation->m_strName : "");
-    Line("Current Schedule", records.currentSchedule ? records.currentSchedule->m_strName : "");
-}
-
-// The schedule timer as the evaluation would arm it.
-class CArmedTimer : public IScheduleTimerControl {
-public:
-    void StopScheduleTimer() override { m_armed.reset(); }
-    void SetScheduleTimer(int milliseconds) override { m_armed = milliseconds; }
-    std::optional<int> m_armed;
-};
-
-// The schedule bar's "Next Send Time" field as the evaluation would leave it.
-class CNextSendField : public IScheduleView {
-public:
-    explicit CNextSendField(CSchedule*& activeSchedule) : m_activeSchedule(activeSchedule) {}
-    void FillScheduleList() override { m_strText = NextSendText(m_activeSchedule); }
-    std::string m_strText;
-
-private:
-    CSchedule*& m_activeSchedule;
-};
-
-void PrintEvaluation(LoadedRecords& records) {
-    CSchedule* activeSchedule = nullptr;
-    CArmedTimer timer;
-    CNextSendField field(activeSchedule);
-    CScheduler(records.schedules, activeSchedule, SystemScheduleClock(), timer, field).Reschedule();
-    Line("Next Send Time", field.m_strText);
-    Line("Timer", timer.m_armed ? std::to_string(*timer.m_armed) + " ms" : "none");
+// Then the current records' names, empty when there is none.
+void PrintCurrent(const CTessivoApp& app) {
+    const CSchedule* schedule = app.FindSchedule(app.m_strCurrentSchedule);
+    Line("Current Transfer", app.m_pCurrentTransfer ? app.m_pCurrentTransfer->m_strName : "");
+    Line("Current Annotation", app.m_pCurrentAnnotation ? app.m_pCurrentAnnotation->m_strName : "");
+    Line("Current Schedule", schedule ? schedule->m_strName : "");
 }
 
 int RunList(const std::vector<std::string>& args) {
@@ -198,13 +125,18 @@ int RunList(const std::vector<std::string>& args) {
         }
     }
     CStderrPrompt prompt;
-    LoadedRecords records;
-    LoadAsStartUp(records, prompt);
-    PrintRecords(records);
-    PrintPendingWrites(records);
-    PrintCurrent(records);
-    PrintEvaluation(records);
-    return 0;
+    CHeadlessRunner runner(prompt, StartMode::ReadOnly);
+    if (!runner.Start({})) {
+        runner.Finish();
+        return 1;
+    }
+    PrintRecords(runner.App());
+    PrintCurrent(runner.App());
+    // Last, what the evaluation left in the schedule bar and the timer.
+    const std::optional<int> period = runner.ScheduleTimerPeriod();
+    Line("Next Send Time", runner.NextSendTime());
+    Line("Timer", period ? std::to_string(*period) + " ms" : "none");
+    return runner.Finish();
 }
 }  // namespace
 

@@ -11,7 +11,7 @@
 #include "app/ScheduleTimer.h"
 #include "config/Archive.h"
 #include "framework/CommandRouter.h"
-#include "framework/ui/WindowTimers.h"
+#include "framework/WindowTimers.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
 #include "shell/Installation.h"

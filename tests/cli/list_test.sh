@@ -150,6 +150,12 @@ TESSIVO_HOME="$work/empty" "$cli" list > "$work/empty.txt" 2> "$work/empty-err.t
 printf 'Current Transfer: \nCurrent Annotation: \nCurrent Schedule: \nNext Send Time: No Active Schedules\nTimer: none\n' |
     cmp -s - "$work/empty.txt" ||
     fail "empty listing: $(cat "$work/empty.txt")"
+# Listing changes nothing: no base folder is made, and a running program's log stays as it is.
+[ ! -e "$work/empty" ] || fail "list made the base folder"
+echo "earlier lines" > "$base/Tessivo.log"
+"$cli" list --home "$base" > /dev/null 2>&1 || fail "second listing failed"
+[ "$(cat "$base/Tessivo.log")" = "earlier lines" ] || fail "list wrote the activity log"
+[ ! -e "$base/Help" ] || fail "list made the help folder"
 
 # Names are printed with their control bytes shown, so no name can forge a line or steer the
 # terminal; a folder that start-up would change is left as it is.
