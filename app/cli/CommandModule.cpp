@@ -6,6 +6,9 @@
 namespace {
 int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
                      char** argv) {
+    if (command.ownsApplication) {
+        return command.run(args);
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Brenlo");
     QCoreApplication::setApplicationName("Tessivo");
@@ -22,6 +25,8 @@ extern "C" const CommandModule* TessivoCommandModule() {
             TestTransferCommand(),
             DriversCommand(),
             GrabCommand(),
+            SendCommand(),
+            RunCommand(),
         },
         RunInApplication,
     };

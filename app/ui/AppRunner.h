@@ -12,7 +12,10 @@
 #include "framework/ui/PromptService.h"
 
 class CDocTemplate;
+class CDriverCapture;
 class CMainFrame;
+class CSendController;
+class IStatusText;
 
 class CAppRunner : public IAppHost {
 public:
@@ -48,4 +51,9 @@ private:
     std::unique_ptr<CDocTemplate> m_template;
     bool m_templateRegistered = false;
     CFileOpenDialog m_openDialog;
+    // The send commands with their engine; until the live-video window holds the capture
+    // driver, the frames come from the first driver that connects.
+    std::unique_ptr<IStatusText> m_pStatus;
+    std::unique_ptr<CDriverCapture> m_pCapture;
+    std::unique_ptr<CSendController> m_pSendController;
 };

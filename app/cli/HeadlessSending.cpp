@@ -1,0 +1,111 @@
+#include "app/cli/HeadlessSending.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "framework/LogWriter.h"
+#include "framework/VisibleText.h"
+
+MsgResult CLoggedPrompt::Show(const PromptRequest& request) {
+    if (ILogWriter* log = m_pLog) {
+        // One event, one line.
+        std::string line = request.text;
+        for (char& c : line) {
+            if (c == '\n') {
+                c = ' ';
+            }
+        }
+        log->WriteLog(line);
+    }
+    return m_stderr.Show(request);
+}
+
+void CPrintedStatus::SetStatusText(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    std::printf("status: %s\n", VisibleText(text).c_str());
+    std::fflush(stdout);
+}
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int signal) {
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] ssize_t n = ::write(g_signalPipe[0], &byte, 1);
+}
+}  // namespace
+
+CSignalWatch::CSignalWatch(std::function<void(int)> handler) : m_handler(std::move(handler)) {
+    if (g_signalPipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
+    QObject::connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        while (::read(g_signalPipe[1], &byte, 1) > 0) {
+            m_handler(static_cast<unsigned char>(byte));
+        }
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+CSignalWatch::~CSignalWatch() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+bool TakeCommonOptions(const std::vector<std::string>& args, bool& testPattern,
+                       std::vector<std::string>& rest, std::string& why) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--test-pattern") {
+            testPattern = true;
+        } else if (args[i] == "--home") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                why = "--home needs a folder";
+                return false;
+            }
+            const std::string home = args[++i];
+            std::error_code ec;
+            if (!std::filesystem::is_directory(home, ec)) {
+                why = VisibleText(home) + " is not a folder";
+                return false;
+            }
+            setenv("TESSIVO_HOME", home.c_str(), 1);
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    return true;
+}
+
+int RunWithGuiApplication(const std::function<int()> body) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int argc = 1;
+    char name[] = "tessivo-cli";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Brenlo");
+    QCoreApplication::setApplicationName("Tessivo");
+    return body();
+}
