@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "annotation/AnnotationEntry.h"
 #include "annotation/AnnotationStore.h"
 #include "app/ActivityLog.h"
 #include "app/AppHost.h"
 #include "config/ScheduleStore.h"
+#include "config/TransferEntry.h"
 #include "config/TransferStore.h"
 #include "framework/CmdTarget.h"
 #include "framework/LogWriter.h"
@@ -30,6 +32,7 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 class CSendController;
+class CRecordDialogHost;
 
 class CTessivoApp : public CCmdTarget, public ILogWriter {
 public:
@@ -100,6 +103,10 @@ public:
     // Started read-only: the record files that loading would have written back.
     std::vector<std::string> m_pendingWrites;
     std::unique_ptr<CScheduler> m_pScheduler;
+    // The Annotation and Transfer Entry dialogs' logic, made at start-up; making them loads any
+    // list that is still empty.
+    std::unique_ptr<CAnnotationEntry> m_pAnnotationDlg;
+    std::unique_ptr<CTransferEntry> m_pTransferDlg;
 
     int32_t m_nUseRas = 0;
     std::atomic<bool> m_bSending{false};
@@ -120,6 +127,7 @@ private:
     void DeleteRecordLists();
     void LoadLists();
     void ResolveCurrentRecords();
+    void CreateRecordDialogs();
     // False when the host starts the core read-only.
     bool Writes() const;
 
@@ -128,4 +136,5 @@ private:
     IScheduleClock& m_clock;
     ScheduledSend m_sendScheduled;
     CSendController* m_pSendController = nullptr;
+    std::unique_ptr<CRecordDialogHost> m_pDialogHost;
 };

@@ -12,30 +12,16 @@
 #include "app/SendController.h"
 #include "app/cli/HeadlessSending.h"
 #include "app/cli/Subcommand.h"
-#include "app/ui/InstanceGuard.h"
 #include "framework/VisibleText.h"
 
 namespace {
 // How long a stopped send may take to close its file and connection before exit cuts it short.
 constexpr auto kStopWait = std::chrono::seconds(20);
 
-// The headless core under the desktop program's one-instance rule, so that a schedule is never
-// sent by both.
-class CGuardedRunner : public CHeadlessRunner {
-public:
-    explicit CGuardedRunner(IPrompt& prompt)
-        : CHeadlessRunner(prompt, StartMode::Program), m_guard("tessivo") {}
-
-    bool AcquireSingleInstance() override { return m_guard.Acquire(); }
-    void BringRunningInstanceForward() override { m_guard.AskRunningToComeForward(); }
-
-private:
-    CInstanceGuard m_guard;
-};
-
 int Run(bool testPattern) {
     CLoggedPrompt prompt;
-    CGuardedRunner runner(prompt);
+    // Under the desktop program's one-instance rule, so that a schedule is never sent by both.
+    CHeadlessRunner runner(prompt, StartMode::Program);
     if (!runner.Start({})) {
         runner.Finish();
         return 1;

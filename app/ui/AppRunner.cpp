@@ -6,9 +6,11 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "annotation/ui/AnnotationDlg.h"
 #include "app/DriverCapture.h"
 #include "app/SendController.h"
 #include "app/ui/MainFrame.h"
+#include "config/ui/TransferDlg.h"
 #include "framework/StatusText.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/ResourceIds.h"
@@ -66,6 +68,7 @@ bool CAppRunner::Start(const std::vector<std::string>& args) {
         std::make_unique<CDriverCapture>(*m_app, *m_pStatus, m_prompt, commandLine.testPattern);
     CSendController::Windows windows;
     windows.captureConnected = [this] { return m_pCapture->IsConnected(); };
+    windows.runTransferDialog = [this] { return ShowTransferDialog(); };
     windows.stopScheduleTimer = [this] { m_frame->ScheduleTimer().StopScheduleTimer(); };
     m_pSendController =
         std::make_unique<CSendController>(*m_app, m_prompt, *m_pStatus, *m_pCapture, windows);
@@ -137,4 +140,25 @@ std::vector<std::string> CAppRunner::ChooseFilesToOpen(const std::string& filter
 
 IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
     return ::OpenWithDesktop(target);
+}
+
+bool CAppRunner::ShowTransferDialog() {
+    if (!m_app->m_pTransferDlg) {
+        return false;
+    }
+    CTransferDlg dialog(*m_app->m_pTransferDlg,
+                        {[this] { return ShowAnnotationDialog(); }, &m_connectionTester},
+                        m_frame.get());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CAppRunner::ShowAnnotationDialog() {
+    if (!m_app->m_pAnnotationDlg) {
+        return false;
+    }
+    // No live-video window yet to give the preview its frame: the preview uses its sample.
+    CAnnotationDlg dialog(
+        *m_app->m_pAnnotationDlg, {},
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame.get());
+    return dialog.exec() == QDialog::Accepted;
 }

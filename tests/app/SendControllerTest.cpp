@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,7 +149,8 @@ protected:
     CStatusRecorder m_status;
     CFakeScheduleClock m_clock;
     CTimeZoneScope m_zone{"Europe/Berlin"};
-    CHeadlessRunner m_runner{m_prompt, StartMode::Program, m_clock};
+    CHeadlessRunner m_runner{m_prompt, StartMode::Program, m_clock,
+                             "tessivo-test-" + QUuid::createUuid().toString(QUuid::Id128)};
     std::unique_ptr<CDriverCapture> m_pCapture;
     std::unique_ptr<CSendController> m_pController;
     bool m_bCaptureConnected = true;

@@ -15,16 +15,17 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/user" LC_ALL=C
+export HOME="$work/user" LC_ALL=C XDG_RUNTIME_DIR="$work/run"
 unset XDG_CONFIG_HOME XDG_DATA_HOME TESSIVO_HOME
 mkdir -p "$HOME" "$work/ftp" "$work/base/trx" "$work/base/sch"
+mkdir -m 700 "$work/run"  # the one-instance rule of this test only
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 byte() { printf "\\x$(printf %02x $(($1 & 255)))"; }
 s32() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
 str() { byte ${#1}; printf '%s' "$1"; }
 kept() { /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(bytes([len(sys.argv[1])]) + bytes(((b << 3) | (b >> 5)) & 255 for b in sys.argv[1].encode()))' "$1"; }
-log() { tr -d '\r' < "$work/base/Tessivo.log" 2> /dev/null || true; }
+log() { tr -d '\r' 2> /dev/null < "$work/base/Tessivo.log" || true; }
 # Waits up to 20 s for the log to hold at least $2 lines equal to $1.
 wait_for_lines() {
     for _ in $(seq 200); do
