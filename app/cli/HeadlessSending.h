@@ -1,8 +1,7 @@
 #pragma once
 // What tessivo-cli's send and run plug into the application core instead of windows: boxes that
 // become log lines and lines on standard error and never wait for an answer, status texts
-// printed as lines, and signals delivered on the event loop.
-#include <QObject>
+// printed as lines, and the options they share.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -33,16 +32,6 @@ public:
 
 private:
     std::mutex m_mutex;
-};
-
-// SIGTERM and SIGINT (stop) and SIGHUP (reload), handed to the event loop.
-class CSignalWatch : public QObject {
-public:
-    explicit CSignalWatch(std::function<void(int signal)> handler);
-    ~CSignalWatch() override;
-
-private:
-    std::function<void(int)> m_handler;
 };
 
 // Options every sending command takes: --home DIR and --test-pattern. Returns false with the

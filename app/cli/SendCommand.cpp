@@ -11,6 +11,7 @@
 #include "app/DriverCapture.h"
 #include "app/HeadlessRunner.h"
 #include "app/SendController.h"
+#include "app/SignalWatch.h"
 #include "app/cli/HeadlessSending.h"
 #include "app/cli/Subcommand.h"
 #include "framework/VisibleText.h"

@@ -20,6 +20,7 @@
 #include "tests/support/FakeScheduleClock.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/PromptRecorder.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/StatusRecorder.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TimeZoneScope.h"
@@ -28,21 +29,6 @@ namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
 namespace {
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <class Record>
-void WriteRecord(const std::string& path, Record record) {
-    fs::create_directories(fs::path(path).parent_path());
-    CArchive ar;
-    record.Serialize(ar);
-    std::ofstream(path, std::ios::binary) << ar.Bytes();
-}
-
 // The log's lines, without the two line-end bytes.
 Texts LogLines(const std::string& path) {
     Texts lines;
