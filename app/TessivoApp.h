@@ -75,6 +75,9 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(CCmdUI& ui) override;
 
+    // The message boxes every part of the program asks through.
+    IPrompt& Prompt() { return m_prompt; }
+
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
 

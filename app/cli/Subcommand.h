@@ -22,5 +22,6 @@ Subcommand DriversCommand();
 Subcommand GrabCommand();
 Subcommand SendCommand();
 Subcommand RunCommand();
+Subcommand SnapCommand();
 Subcommand ConvertCommand();
 Subcommand InfoCommand();
