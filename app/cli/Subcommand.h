@@ -22,6 +22,8 @@ Subcommand PhonebookCommand();
 Subcommand TestTransferCommand();
 Subcommand DriversCommand();
 Subcommand GrabCommand();
+Subcommand SendCommand();
+Subcommand RunCommand();
 Subcommand SnapCommand();
 Subcommand ConvertCommand();
 Subcommand InfoCommand();
