@@ -65,7 +65,7 @@ IMainWindow* CAppRunner::CreateMainWindow(bool /*showSplash*/) {
     m_prompt.SetParentWindow(m_frame.get());
     if (m_templateRegistered) {
         m_template = std::make_unique<CDocTemplate>(
-            ids::IDR_TESSIVOTYPE, [] { return std::make_unique<CTessivoDoc>(); },
+            ids::IDR_TESSIVOTYPE, [] { return std::make_unique<CTessivoDoc>(*this, m_prompt); },
             [](CDocument& doc) {
                 return std::make_unique<CPhotoView>(static_cast<CTessivoDoc&>(doc));
             },
