@@ -169,28 +169,40 @@ CScheduler::CScheduler(ScheduleList& schedules, CSchedule*& activeSchedule, ISch
       m_view(view) {}
 
 void CScheduler::Reschedule() {
+    // The evaluation's one-second pauses move its own clock instead of holding the thread: every
+    // schedule is placed at the moment a paused evaluation would have placed it, and the timer,
+    // armed now, waits the pauses too, so it fires when a paused evaluation's timer would.
+    m_nPausedSeconds = 0;
     // A send due in the very second the evaluation ends would get no delay: it is given up for
     // the following one. Only intervals shorter than the evaluation's own pauses (one or two
     // seconds, from a hand-made file) would need more than one repeat; they get the shortest
-    // delay instead of holding the user-interface thread for good.
+    // delay instead of evaluating for good.
     constexpr int kShortestDelay = 1000;
     for (int repeat = 0;; ++repeat) {
         Evaluate();
         if (m_pActiveSchedule == nullptr) {
             break;
         }
-        const int64_t delay = (int64_t{m_pActiveSchedule->m_timeNext} - m_clock.Now()) * 1000;
-        if (delay > 0) {
-            m_timer.SetScheduleTimer(static_cast<int>(delay));
+        const std::time_t due = m_pActiveSchedule->m_timeNext;
+        if (due - Now() > 0) {
+            m_timer.SetScheduleTimer(static_cast<int>((int64_t{due} - m_clock.Now()) * 1000));
             break;
         }
         if (repeat == 1) {
             m_timer.SetScheduleTimer(kShortestDelay);
             break;
         }
-        m_clock.PauseOneSecond();
+        PauseOneSecond();
     }
     m_view.FillScheduleList();
+}
+
+std::time_t CScheduler::Now() const {
+    return m_clock.Now() + m_nPausedSeconds;
+}
+
+void CScheduler::PauseOneSecond() {
+    ++m_nPausedSeconds;
 }
 
 void CScheduler::Evaluate() {
@@ -202,18 +214,18 @@ void CScheduler::Evaluate() {
             s->m_bPending = false;
             continue;
         }
-        m_clock.PauseOneSecond();
-        const std::time_t now = m_clock.Now();
+        PauseOneSecond();
+        const std::time_t now = Now();
         CWindow& w = windows.emplace_back(*s);
         w.PlaceForToday(now);
         w.MarkPending(now);
     }
-    m_pActiveSchedule = PickNext(windows, m_clock.Now());
+    m_pActiveSchedule = PickNext(windows, Now());
     if (m_pActiveSchedule == nullptr) {
-        const std::time_t now = m_clock.Now();
+        const std::time_t now = Now();
         for (CWindow& w : windows) {
             w.MoveToNextEnabledDay(now);
         }
-        m_pActiveSchedule = PickNext(windows, m_clock.Now());
+        m_pActiveSchedule = PickNext(windows, Now());
     }
 }

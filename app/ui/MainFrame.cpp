@@ -17,9 +17,9 @@
 
 #include "app/TessivoApp.h"
 #include "framework/TimeFormat.h"
+#include "framework/WindowTimers.h"
 #include "framework/ui/CommandBinder.h"
 #include "framework/ui/DocTemplate.h"
-#include "framework/ui/WindowTimers.h"
 #include "resources/MenuResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"

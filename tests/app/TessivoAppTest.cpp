@@ -11,7 +11,7 @@
 #include "app/ScheduleTimer.h"
 #include "config/Archive.h"
 #include "framework/CommandRouter.h"
-#include "framework/ui/WindowTimers.h"
+#include "framework/WindowTimers.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
 #include "shell/Installation.h"
@@ -287,7 +287,11 @@ TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase)
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts(),
               Texts{"Could not load the transfer's file:  " + home + "/trx/Broken.trx"});
-    EXPECT_NE(Log().find("Initializing Lists\n\rLists Initialized\n\r"), std::string::npos);
+    // The log line of a load failure also says why.
+    EXPECT_NE(Log().find("Initializing Lists\n\rCould not load the transfer's file:  " + home +
+                         "/trx/Broken.trx: a text length runs beyond the end of the file\n\r"
+                         "Lists Initialized\n\r"),
+              std::string::npos);
     ASSERT_EQ(app.m_pTransfers.size(), 2u);
     EXPECT_EQ(app.m_pTransfers[0]->GetName(), "Gate");
     EXPECT_EQ(app.m_pTransfers[0]->m_strAnnotation, "None");
@@ -348,7 +352,7 @@ TEST_F(TessivoAppTest, StartUpEvaluatesTheSchedulesAndArmsTheTimer) {
     EXPECT_TRUE(app.m_pActiveSchedule->m_bPending);
     EXPECT_EQ(app.m_pActiveSchedule->m_timeNext, 1780390800);  // 11:00 AM
     EXPECT_EQ(host.timerLog.Lines(),
-              (Texts{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 2399000"}));
+              (Texts{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 2400000"}));
     EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
     EXPECT_EQ(host.fills, 1);
     app.ExitInstance();
@@ -384,7 +388,7 @@ TEST_F(TessivoAppTest, TheTimerSendsOnceWithTheActiveSchedulesTransferAndIsArmed
     EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
     const Texts lines = host.timerLog.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Timer fired -Starting to send image"), 2);
-    EXPECT_EQ(lines.back(), "Setting Timer to: " + std::to_string((3600 - 1) * 1000));
+    EXPECT_EQ(lines.back(), "Setting Timer to: " + std::to_string(3600 * 1000));
 
     // Without a due send the timer only logs.
     day->m_bPending = false;

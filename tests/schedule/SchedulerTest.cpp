@@ -78,10 +78,9 @@ TEST(SchedulerTest, NextSendTimes) {
         ASSERT_EQ(f.active, &s);
         EXPECT_TRUE(s.m_bPending);
         EXPECT_EQ(s.m_timeNext, LocalTime(c.nextSend));
-        // One pause for the one schedule; the timer waits from the end of the evaluation.
-        EXPECT_EQ(f.clock.Pauses(), 1);
+        // The timer, armed at once, fires at the send time.
         ASSERT_TRUE(f.timer.m_armed);
-        EXPECT_EQ(*f.timer.m_armed, (LocalTime(c.nextSend) - LocalTime(c.evaluatedAt) - 1) * 1000);
+        EXPECT_EQ(*f.timer.m_armed, (LocalTime(c.nextSend) - LocalTime(c.evaluatedAt)) * 1000);
         EXPECT_EQ(f.view.m_texts, std::vector<std::string>{c.barText});
         // The window stays placed where the send falls.
         EXPECT_LE(s.m_timeStart, s.m_timeNext);
@@ -89,12 +88,22 @@ TEST(SchedulerTest, NextSendTimes) {
     }
 }
 
-TEST(SchedulerTest, TheTimerWaitsForTheSendLessThePause) {
+TEST(SchedulerTest, TheTimerFiresAtTheSendTimeThoughTheEvaluationPausedASecond) {
     SchedulerFixture f("America/New_York");
     f.Add("MoTuWeThFr", 9, 0, 17, 0, 1, 0, 0);
     f.clock.Set(LocalTime("2026-06-02 10:20:00"));
     f.scheduler.Reschedule();
-    EXPECT_EQ(f.timer.m_settings, std::vector<int>{2'399'000});
+    EXPECT_EQ(f.timer.m_settings, std::vector<int>{2'400'000});
+}
+
+TEST(SchedulerTest, TheSchedulesArePlacedAsAfterTheirPauses) {
+    SchedulerFixture f("America/New_York");
+    // The schedule is placed one second after the evaluation began: at the window's stop.
+    CSchedule& s = f.Add("MoTuWeThFr", 9, 0, 17, 0, 0, 0, 30);
+    f.clock.Set(LocalTime("2026-06-02 16:59:59"));
+    f.scheduler.Reschedule();
+    ASSERT_EQ(f.active, &s);
+    EXPECT_EQ(s.m_timeNext, LocalTime("2026-06-03 09:00:00"));
 }
 
 TEST(SchedulerTest, ASendDueInTheEvaluatedSecondWaitsForTheNextOne) {
@@ -105,9 +114,8 @@ TEST(SchedulerTest, ASendDueInTheEvaluatedSecondWaitsForTheNextOne) {
     f.scheduler.Reschedule();
     ASSERT_EQ(f.active, &s);
     EXPECT_EQ(s.m_timeNext, LocalTime("2026-06-02 10:00:00"));
-    // Evaluate, pause, evaluate again: no arming with a delay of 0.
-    EXPECT_EQ(f.clock.Pauses(), 3);
-    EXPECT_EQ(f.timer.m_settings, std::vector<int>{(3600 - 2) * 1000});
+    // Evaluate, pause, evaluate again: no arming with a delay of 0, and the timer fires at 10:00.
+    EXPECT_EQ(f.timer.m_settings, std::vector<int>{3601 * 1000});
     EXPECT_EQ(f.view.m_texts, std::vector<std::string>{"Tue, 10:00:00 AM"});
 }
 
@@ -144,7 +152,7 @@ TEST(SchedulerTest, NoScheduleAtAllShowsNoActiveSchedules) {
     SchedulerFixture f("Europe/Berlin");
     f.scheduler.Reschedule();
     EXPECT_EQ(f.active, nullptr);
-    EXPECT_EQ(f.clock.Pauses(), 0);
+    EXPECT_TRUE(f.timer.m_settings.empty());
     EXPECT_EQ(f.view.m_texts, std::vector<std::string>{"No Active Schedules"});
 }
 
@@ -156,7 +164,6 @@ TEST(SchedulerTest, AnIntervalShorterThanThePausesEndsWithTheShortestDelay) {
     EXPECT_EQ(f.active, &s);
     EXPECT_TRUE(s.m_bPending);
     EXPECT_EQ(f.timer.m_settings, std::vector<int>{1000});
-    EXPECT_LE(f.clock.Pauses(), 4);
 }
 
 TEST(SchedulerTest, TheEarliestSendPicksTheActiveScheduleAndTiesGoToTheFirst) {
@@ -166,7 +173,6 @@ TEST(SchedulerTest, TheEarliestSendPicksTheActiveScheduleAndTiesGoToTheFirst) {
     CSchedule& alsoHalfHourly = f.Add("MoTuWeThFr", 8, 0, 17, 0, 0, 30, 0);
     f.clock.Set(LocalTime("2026-06-02 10:20:00"));
     f.scheduler.Reschedule();
-    EXPECT_EQ(f.clock.Pauses(), 3);
     EXPECT_EQ(f.active, &halfHourly);
     EXPECT_EQ(halfHourly.m_timeNext, LocalTime("2026-06-02 10:30:00"));
     EXPECT_EQ(alsoHalfHourly.m_timeNext, LocalTime("2026-06-02 10:30:00"));
@@ -175,7 +181,7 @@ TEST(SchedulerTest, TheEarliestSendPicksTheActiveScheduleAndTiesGoToTheFirst) {
     EXPECT_TRUE(halfHourly.m_bPending);
     EXPECT_FALSE(alsoHalfHourly.m_bPending);
     EXPECT_FALSE(hourly.m_bPending);
-    EXPECT_EQ(f.timer.m_settings, std::vector<int>{(600 - 3) * 1000});
+    EXPECT_EQ(f.timer.m_settings, std::vector<int>{600 * 1000});
 }
 
 TEST(SchedulerTest, EveryEvaluationStopsThePendingTimerFirst) {
