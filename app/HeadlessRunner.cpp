@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/HeadlessVideo.h"
+
 #include "app/ScheduleTimer.h"
 #include "framework/WindowTimers.h"
 #include "schedule/NextSendText.h"
@@ -31,7 +33,7 @@ private:
 };
 
 CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock)
-    : m_mode(mode), m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
+    : m_mode(mode), m_prompt(prompt), m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
 
 CHeadlessRunner::~CHeadlessRunner() = default;
 
@@ -41,6 +43,7 @@ bool CHeadlessRunner::Start(const std::vector<std::string>& args) {
 
 int CHeadlessRunner::Finish() {
     const int code = m_app->ExitInstance();
+    m_video.reset();
     m_window.reset();
     return code;
 }
@@ -48,6 +51,14 @@ int CHeadlessRunner::Finish() {
 IMainWindow* CHeadlessRunner::CreateMainWindow(bool /*showSplash*/) {
     m_window = std::make_unique<CWindow>(*m_app);
     return m_window.get();
+}
+
+ILiveVideo* CHeadlessRunner::CreateLiveVideo(bool testPattern) {
+    if (m_mode == StartMode::ReadOnly) {
+        return nullptr;
+    }
+    m_video = std::make_unique<CHeadlessVideo>(m_prompt, testPattern);
+    return m_video.get();
 }
 
 std::string CHeadlessRunner::NextSendTime() const {

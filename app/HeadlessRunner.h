@@ -37,6 +37,8 @@ public:
     void BringRunningInstanceForward() override {}
     void RegisterDocumentTemplate() override {}
     IMainWindow* CreateMainWindow(bool showSplash) override;
+    // A program connects the capture driver as the desktop does; a listing leaves it alone.
+    ILiveVideo* CreateLiveVideo(bool testPattern) override;
     bool OpenDocumentFile(const std::string&) override { return false; }
     std::vector<std::string> ChooseFilesToOpen(const std::string&) override { return {}; }
     OpenResult OpenWithDesktop(const std::string&) override { return OpenResult::Failed; }
@@ -45,6 +47,8 @@ private:
     class CWindow;
 
     StartMode m_mode;
+    IPrompt& m_prompt;
     std::unique_ptr<CTessivoApp> m_app;
     std::unique_ptr<CWindow> m_window;
+    std::unique_ptr<ILiveVideo> m_video;
 };

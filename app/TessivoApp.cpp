@@ -41,8 +41,8 @@ void CTessivoApp::RegisterCommands() {
         OnCommand(id, [this] { ShellOpen(m_strHelpDir + "/index.htm"); });
     }
     OnCommand(ID_HELP_HOME_PAGE, [this] { ShellOpen(kHomePage); });
-    // Schedules need a connected capture driver; no live-video window exists yet to have one.
-    OnUpdate(ID_EDIT_SCHEDULES, [](CCmdUI& ui) { ui.Enable(false); });
+    // Schedules need a connected capture driver.
+    OnUpdate(ID_EDIT_SCHEDULES, [this](CCmdUI& ui) { ui.Enable(CaptureConnected()); });
 }
 
 bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
@@ -80,6 +80,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     if (m_pMainFrame == nullptr) {
         return false;
     }
+    m_pVideoFrame = m_host.CreateLiveVideo(commandLine.testPattern);
     if (!m_pMainFrame->RestorePlacement()) {
         m_pMainFrame->ShowDefault();
     }
@@ -131,6 +132,10 @@ void CTessivoApp::CreateDataFolders() {
 }
 
 int CTessivoApp::ExitInstance() {
+    if (!m_bExitEarly && m_pVideoFrame != nullptr) {
+        m_pVideoFrame->DisconnectDriver();
+    }
+    m_pVideoFrame = nullptr;
     if (m_pCurrentTransfer != nullptr && m_pSettings && Writes()) {
         m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
     }
@@ -169,6 +174,10 @@ void CTessivoApp::OnScheduleDue() {
     if (m_pActiveSchedule != nullptr) {
         m_pActiveSchedule->m_bPending = true;
     }
+}
+
+bool CTessivoApp::CaptureConnected() const {
+    return m_pVideoFrame != nullptr && m_pVideoFrame->DriverConnected();
 }
 
 CTransfer* CTessivoApp::FindTransfer(const std::string& name) const {

@@ -60,6 +60,9 @@ public:
     using ScheduledSend = std::function<void(CTransfer& transfer)>;
     void SetScheduledSend(ScheduledSend send) { m_sendScheduled = std::move(send); }
 
+    // The live-video window has a capture driver connected.
+    bool CaptureConnected() const;
+
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
 
@@ -74,6 +77,7 @@ public:
     std::unique_ptr<COptions> m_pOptions;
     std::unique_ptr<CActivityLog> m_logFile;
     IMainWindow* m_pMainFrame = nullptr;
+    ILiveVideo* m_pVideoFrame = nullptr;
 
     // Every stored record; the current transfer and annotation point into these lists.
     AnnotationList m_pAnnotations;

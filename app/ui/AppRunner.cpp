@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStatusBar>
 
+#include "annotation/Annotate.h"
+#include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
 #include "framework/ui/DocTemplate.h"
+#include "resources/MenuResource.h"
 #include "resources/ResourceIds.h"
 #include "shell/ui/PhotoView.h"
 #include "shell/ui/TessivoDoc.h"
@@ -16,6 +20,7 @@ CAppRunner::CAppRunner(const QString& instanceName, CPromptService::Presenter pr
 
 CAppRunner::~CAppRunner() {
     m_prompt.Shutdown();
+    m_video.reset();
     m_template.reset();
     m_frame.reset();
 }
@@ -35,6 +40,7 @@ int CAppRunner::Finish() {
     // No box may hold up exit from another thread from here on.
     m_prompt.Shutdown();
     const int code = m_app->ExitInstance();
+    m_video.reset();
     m_template.reset();
     m_frame.reset();
     return code;
@@ -65,9 +71,12 @@ IMainWindow* CAppRunner::CreateMainWindow(bool /*showSplash*/) {
     m_prompt.SetParentWindow(m_frame.get());
     if (m_templateRegistered) {
         m_template = std::make_unique<CDocTemplate>(
-            ids::IDR_TESSIVOTYPE, [] { return std::make_unique<CTessivoDoc>(*this, m_prompt); },
-            [](CDocument& doc) {
-                return std::make_unique<CPhotoView>(static_cast<CTessivoDoc&>(doc));
+            ids::IDR_TESSIVOTYPE, [this] { return std::make_unique<CTessivoDoc>(*this, m_prompt); },
+            [this](CDocument& doc) {
+                auto view = std::make_unique<CPhotoView>(static_cast<CTessivoDoc&>(doc), *this);
+                view->SetContextMenu(
+                    [this](const QPoint& at) { m_frame->ShowPopupMenu(PhotoViewPopupMenu(), at); });
+                return view;
             },
             m_frame->MdiArea(), m_prompt);
         m_template->SetDocumentListener([this](CDocument&, bool opened) {
@@ -90,3 +99,49 @@ std::vector<std::string> CAppRunner::ChooseFilesToOpen(const std::string& filter
 IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
     return ::OpenWithDesktop(target);
 }
+
+ILiveVideo* CAppRunner::CreateLiveVideo(bool testPattern) {
+    if (!m_frame) {
+        return nullptr;
+    }
+    m_video = std::make_unique<CLiveVideo>(*m_frame, m_prompt, *m_app->m_pOptions, testPattern);
+    m_video->SetDocTemplate(m_template.get());
+    return m_video.get();
+}
+
+void CAppRunner::WriteLog(const std::string& text) {
+    m_app->WriteLog(text);
+}
+
+std::atomic<bool>& CAppRunner::SendFileMode() {
+    return m_app->m_bSendFileMode;
+}
+
+void CAppRunner::RunProgressAnimation(const std::string& text) {
+    if (m_frame) {
+        m_frame->statusBar()->showMessage(QString::fromStdString(text), 1000);
+    }
+}
+
+std::optional<SaveAsChoice> CAppRunner::ChooseSaveAsPath(int initialFilter) {
+    const auto chosen = ChooseSavePath(m_frame.get(), CTessivoDoc::kSaveAsFilter, initialFilter);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return SaveAsChoice{chosen->first, chosen->second};
+}
+
+bool CAppRunner::AddCaptionTimeStamp(CDibBMP& image) {
+    if (m_app->m_pCurrentAnnotation == nullptr) {
+        return false;
+    }
+    Annotate(*m_app->m_pCurrentAnnotation, image, false, *m_app);
+    return true;
+}
+
+bool CAppRunner::CanSendDisplayedImage() {
+    // The send path of a still image comes with the send commands.
+    return false;
+}
+
+void CAppRunner::SendDisplayedImage() {}

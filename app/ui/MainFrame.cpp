@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -16,6 +18,8 @@
 #include <ctime>
 
 #include "app/TessivoApp.h"
+#include "capture/VideoController.h"
+#include "capture/ui/VideoFrame.h"
 #include "framework/TimeFormat.h"
 #include "framework/WindowTimers.h"
 #include "framework/ui/CommandBinder.h"
@@ -50,6 +54,13 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     m_pMdiArea = new QMdiArea(this);
     m_pMdiArea->setObjectName("MdiArea");
     setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (auto* child = dynamic_cast<CChildFrame*>(window)) {
+            connect(child->GetDocument(), &CDocument::titleChanged, this, &CMainFrame::UpdateTitle,
+                    Qt::UniqueConnection);
+        }
+        UpdateTitle();
+    });
 
     m_pBinder = new CCommandBinder(
         m_router, [](int id) { return LoadString(id); }, this);
@@ -65,7 +76,9 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     CreateStatusBar();
     CreateScheduleBar();
     setAcceptDrops(true);
-    setWindowIcon(QIcon(":/icon168.png"));
+    // Child windows take the program's icon from the application.
+    QApplication::setWindowIcon(QIcon(":/icon168.png"));
+    setWindowIcon(QApplication::windowIcon());
     RegisterCommands();
     m_pBinder->StartIdleUpdates();
 }
@@ -141,10 +154,17 @@ void CMainFrame::RegisterCommands() {
 
 std::vector<CCmdTarget*> CMainFrame::CommandChain() {
     std::vector<CCmdTarget*> chain;
-    if (auto* child = dynamic_cast<CChildFrame*>(m_pMdiArea->activeSubWindow())) {
+    QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    const bool videoActive = m_pVideoFrame != nullptr && active == m_pVideoFrame;
+    if (videoActive) {
+        chain = m_pVideoFrame->CommandTargets();
+    } else if (auto* child = dynamic_cast<CChildFrame*>(active)) {
         chain = child->CommandTargets();
     }
     chain.push_back(this);
+    if (m_pVideoFrame != nullptr && !videoActive) {
+        chain.push_back(&m_pVideoFrame->Controller());
+    }
     chain.push_back(&m_app);
     return chain;
 }
@@ -185,6 +205,33 @@ void CMainFrame::BringForward() {
     }
     raise();
     activateWindow();
+}
+
+void CMainFrame::AddDriverEntries(const std::vector<DriverMenuEntry>& entries) {
+    const QList<QAction*> menus = menuBar()->actions();
+    // The Video menu is the fourth.
+    if (entries.empty() || menus.size() < 4 || menus[3]->menu() == nullptr) {
+        return;
+    }
+    std::vector<MenuItem> items = {MenuItem::Separator()};
+    for (const DriverMenuEntry& entry : entries) {
+        items.push_back({entry.id, entry.text, {}});
+    }
+    m_pBinder->BuildMenu(menus[3]->menu(), items);
+}
+
+void CMainFrame::ShowPopupMenu(const std::vector<MenuItem>& items, const QPoint& globalPos) {
+    QMenu menu(this);
+    m_pBinder->BuildMenu(&menu, items);
+    menu.exec(globalPos);
+}
+
+void CMainFrame::UpdateTitle() {
+    QString title = "Tessivo";
+    if (auto* child = dynamic_cast<CChildFrame*>(m_pMdiArea->activeSubWindow())) {
+        title += " - " + child->GetDocument()->GetTitle();
+    }
+    setWindowTitle(title);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

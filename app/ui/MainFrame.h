@@ -16,6 +16,9 @@
 #include "schedule/ScheduleView.h"
 
 class CCommandBinder;
+class CVideoFrame;
+struct DriverMenuEntry;
+struct MenuItem;
 class CTessivoApp;
 class CWindowTimers;
 class QDockWidget;
@@ -53,6 +56,14 @@ public:
     const FrameGeometry& InitialGeometry() const { return m_geometry; }
     bool m_bSmallScreen = false;
 
+    // The live-video window: first in the command chain while it is active, and its Video
+    // commands reachable from the menus whatever window is active. Null takes it out.
+    void SetVideoFrame(CVideoFrame* video) { m_pVideoFrame = video; }
+    // The capture drivers, after a separator at the end of the Video menu.
+    void AddDriverEntries(const std::vector<DriverMenuEntry>& entries);
+    // A pop-up menu whose commands go through the command chain.
+    void ShowPopupMenu(const std::vector<MenuItem>& items, const QPoint& globalPos);
+
     void SetDropHandler(DropHandler handler) { m_onDrop = std::move(handler); }
     // Restores a minimised window and brings it to the front.
     void BringForward();
@@ -66,6 +77,8 @@ private:
     void CreateStatusBar();
     void CreateScheduleBar();
     void RegisterCommands();
+    // The title names the active document, as "Tessivo - Untitled1".
+    void UpdateTitle();
 
     CTessivoApp& m_app;
     FrameGeometry m_geometry;
@@ -81,4 +94,5 @@ private:
     QDockWidget* m_pScheduleBar = nullptr;
     QLabel* m_pNextSendTime = nullptr;
     DropHandler m_onDrop;
+    CVideoFrame* m_pVideoFrame = nullptr;
 };

@@ -58,6 +58,9 @@ CPhotoView::CPhotoView(CTessivoDoc& document, IStillImageHost& host, QWidget* pa
     m_pScroll->setWidget(m_pCanvas);
     layout->addWidget(m_pScroll);
     m_doc.SetView(this);
+    if (std::vector<uint8_t> pending = m_doc.TakePendingImage(); !pending.empty()) {
+        m_dib.SetDib(std::move(pending));
+    }
     RegisterCommands();
 }
 
@@ -84,6 +87,8 @@ void CPhotoView::RegisterCommands() {
         }
     });
     OnCommand(ID_SEND_SNAPPED_IMAGE, [this] { m_host.SendDisplayedImage(); });
+    OnUpdate(ID_SEND_SNAPPED_IMAGE,
+             [this](CCmdUI& ui) { ui.Enable(m_host.CanSendDisplayedImage()); });
     OnCommand(ID_FILE_PRINT, [this] { Print(true); });
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { Print(false); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { PrintPreview(); });

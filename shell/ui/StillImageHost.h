@@ -29,6 +29,7 @@ public:
     // Add Caption/Time Stamp: the annotation dialog, then the current annotation drawn on the
     // image. True when the image was drawn on.
     virtual bool AddCaptionTimeStamp(CDibBMP& image) = 0;
-    // Send Snapped Image, for the active still image.
+    // Send Snapped Image, for the active still image; offered only while a send can start.
+    virtual bool CanSendDisplayedImage() = 0;
     virtual void SendDisplayedImage() = 0;
 };

@@ -44,6 +44,12 @@ bool CTessivoDoc::OnOpenDocument(const QString& path) {
         !CDocument::OnOpenDocument(path)) {
         return false;
     }
+    // A file that is no image opens no empty window; the decoded image goes to the view.
+    CDibBMP image;
+    if (!image.Load(path.toStdString())) {
+        return false;
+    }
+    m_pendingImage = std::move(image.m_hDib);
     m_bHasFile = 1;
     m_bUnsavedSnap = 0;
     return true;

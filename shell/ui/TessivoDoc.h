@@ -1,7 +1,9 @@
 #pragma once
 // The still-image document: an image file, or a snapped frame that has no file yet. Its view
 // holds the image; the document knows the file and whether the image was saved.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/Prompt.h"
 #include "framework/ui/DocTemplate.h"
@@ -24,6 +26,10 @@ public:
     // A snapped frame: modified, no file, never saved, with its title ("Untitled1").
     void MarkAsSnapshot(const QString& title);
 
+    // An image that the view takes over when it is made (a snapped frame has no file to load).
+    void SetPendingImage(std::vector<uint8_t> block) { m_pendingImage = std::move(block); }
+    std::vector<uint8_t> TakePendingImage() { return std::move(m_pendingImage); }
+
     void SetView(CPhotoView* view) { m_pView = view; }
     CPhotoView* GetView() const { return m_pView; }
 
@@ -44,4 +50,5 @@ private:
     IStillImageHost& m_host;
     IPrompt& m_prompt;
     CPhotoView* m_pView = nullptr;
+    std::vector<uint8_t> m_pendingImage;
 };

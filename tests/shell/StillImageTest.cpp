@@ -41,6 +41,7 @@ public:
     }
     int& LastSaveAsFilter() override { return lastFilter; }
     bool AddCaptionTimeStamp(CDibBMP&) override { return false; }
+    bool CanSendDisplayedImage() override { return true; }
     void SendDisplayedImage() override {}
 
     std::atomic<bool> sendFileMode{false};
