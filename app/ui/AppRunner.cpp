@@ -4,9 +4,14 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
+<<<<<<< HEAD
 #include "annotation/Annotate.h"
 #include "app/ui/LiveVideo.h"
+=======
+#include "annotation/ui/AnnotationDlg.h"
+>>>>>>> main
 #include "app/ui/MainFrame.h"
+#include "config/ui/TransferDlg.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/MenuResource.h"
 #include "resources/ResourceIds.h"
@@ -100,6 +105,7 @@ IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
     return ::OpenWithDesktop(target);
 }
 
+<<<<<<< HEAD
 ILiveVideo* CAppRunner::CreateLiveVideo(bool testPattern) {
     if (!m_frame) {
         return nullptr;
@@ -145,3 +151,25 @@ bool CAppRunner::CanSendDisplayedImage() {
 }
 
 void CAppRunner::SendDisplayedImage() {}
+=======
+bool CAppRunner::ShowTransferDialog() {
+    if (!m_app->m_pTransferDlg) {
+        return false;
+    }
+    CTransferDlg dialog(*m_app->m_pTransferDlg,
+                        {[this] { return ShowAnnotationDialog(); }, &m_connectionTester},
+                        m_frame.get());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CAppRunner::ShowAnnotationDialog() {
+    if (!m_app->m_pAnnotationDlg) {
+        return false;
+    }
+    // No live-video window yet to give the preview its frame: the preview uses its sample.
+    CAnnotationDlg dialog(
+        *m_app->m_pAnnotationDlg, {},
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame.get());
+    return dialog.exec() == QDialog::Accepted;
+}
+>>>>>>> main

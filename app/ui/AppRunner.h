@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppHost.h"
+#include "app/ConnectionTester.h"
 #include "app/TessivoApp.h"
 #include "app/ui/DesktopUi.h"
 #include "app/ui/InstanceGuard.h"
@@ -42,6 +43,7 @@ public:
     bool OpenDocumentFile(const std::string& path) override;
     std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override;
     OpenResult OpenWithDesktop(const std::string& target) override;
+<<<<<<< HEAD
     ILiveVideo* CreateLiveVideo(bool testPattern) override;
 
     // IStillImageHost
@@ -53,6 +55,10 @@ public:
     bool AddCaptionTimeStamp(CDibBMP& image) override;
     bool CanSendDisplayedImage() override;
     void SendDisplayedImage() override;
+=======
+    bool ShowTransferDialog() override;
+    bool ShowAnnotationDialog() override;
+>>>>>>> main
 
 private:
     CPromptService m_prompt;
@@ -64,4 +70,5 @@ private:
     int m_nSaveAsFilter = 0;
     bool m_templateRegistered = false;
     CFileOpenDialog m_openDialog;
+    CConnectionTester m_connectionTester{*m_app};
 };
