@@ -42,15 +42,10 @@ void CTessivoApp::RegisterCommands() {
         OnCommand(id, [this] { ShellOpen(m_strHelpDir + "/index.htm"); });
     }
     OnCommand(ID_HELP_HOME_PAGE, [this] { ShellOpen(kHomePage); });
-<<<<<<< HEAD
-    // Schedules need a connected capture driver.
-    OnUpdate(ID_EDIT_SCHEDULES, [this](CCmdUI& ui) { ui.Enable(CaptureConnected()); });
-=======
     OnCommand(ID_EDIT_TRANSFERS, [this] { m_host.ShowTransferDialog(); });
     OnCommand(ID_EDIT_ANNOTATIONS, [this] { m_host.ShowAnnotationDialog(); });
-    // Schedules need a connected capture driver; no live-video window exists yet to have one.
-    OnUpdate(ID_EDIT_SCHEDULES, [](CCmdUI& ui) { ui.Enable(false); });
->>>>>>> main
+    // Schedules need a connected capture driver.
+    OnUpdate(ID_EDIT_SCHEDULES, [this](CCmdUI& ui) { ui.Enable(CaptureConnected()); });
 }
 
 bool CTessivoApp::InitInstance(const CommandLine& commandLine) {

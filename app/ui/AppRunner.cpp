@@ -4,12 +4,9 @@
 #include <QFileInfo>
 #include <QStatusBar>
 
-<<<<<<< HEAD
 #include "annotation/Annotate.h"
-#include "app/ui/LiveVideo.h"
-=======
 #include "annotation/ui/AnnotationDlg.h"
->>>>>>> main
+#include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
 #include "config/ui/TransferDlg.h"
 #include "framework/ui/DocTemplate.h"
@@ -105,7 +102,6 @@ IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
     return ::OpenWithDesktop(target);
 }
 
-<<<<<<< HEAD
 ILiveVideo* CAppRunner::CreateLiveVideo(bool testPattern) {
     if (!m_frame) {
         return nullptr;
@@ -138,7 +134,7 @@ std::optional<SaveAsChoice> CAppRunner::ChooseSaveAsPath(int initialFilter) {
 }
 
 bool CAppRunner::AddCaptionTimeStamp(CDibBMP& image) {
-    if (m_app->m_pCurrentAnnotation == nullptr) {
+    if (!ShowAnnotationDialog() || m_app->m_pCurrentAnnotation == nullptr) {
         return false;
     }
     Annotate(*m_app->m_pCurrentAnnotation, image, false, *m_app);
@@ -151,7 +147,6 @@ bool CAppRunner::CanSendDisplayedImage() {
 }
 
 void CAppRunner::SendDisplayedImage() {}
-=======
 bool CAppRunner::ShowTransferDialog() {
     if (!m_app->m_pTransferDlg) {
         return false;
@@ -166,10 +161,11 @@ bool CAppRunner::ShowAnnotationDialog() {
     if (!m_app->m_pAnnotationDlg) {
         return false;
     }
-    // No live-video window yet to give the preview its frame: the preview uses its sample.
+    // The preview draws on the live video's latest frame, or on its sample without one.
+    CAnnotationDlg::Services services;
+    services.currentFrame = m_video.get();
     CAnnotationDlg dialog(
-        *m_app->m_pAnnotationDlg, {},
+        *m_app->m_pAnnotationDlg, services,
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame.get());
     return dialog.exec() == QDialog::Accepted;
 }
->>>>>>> main

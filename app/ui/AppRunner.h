@@ -43,7 +43,6 @@ public:
     bool OpenDocumentFile(const std::string& path) override;
     std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override;
     OpenResult OpenWithDesktop(const std::string& target) override;
-<<<<<<< HEAD
     ILiveVideo* CreateLiveVideo(bool testPattern) override;
 
     // IStillImageHost
@@ -55,10 +54,8 @@ public:
     bool AddCaptionTimeStamp(CDibBMP& image) override;
     bool CanSendDisplayedImage() override;
     void SendDisplayedImage() override;
-=======
     bool ShowTransferDialog() override;
     bool ShowAnnotationDialog() override;
->>>>>>> main
 
 private:
     CPromptService m_prompt;

@@ -5,6 +5,7 @@
 
 #include "app/HeadlessVideo.h"
 #include "app/ui/MainFrame.h"
+#include "capture/FrameFile.h"
 #include "capture/SerializedDriver.h"
 #include "capture/ui/VideoFrame.h"
 #include "framework/ui/DocTemplate.h"
@@ -55,6 +56,11 @@ void CLiveVideo::SnapToDocument() {
         static_cast<CTessivoDoc*>(doc)->MarkAsSnapshot(title);
     }
     QApplication::restoreOverrideCursor();
+}
+
+bool CLiveVideo::GetCurrentFrame(CDibBMP& frame) {
+    const auto latest = m_pWindow != nullptr ? m_pWindow->CurrentFrame() : nullptr;
+    return latest != nullptr && FrameToDib(*latest, &frame);
 }
 
 void CLiveVideo::DisconnectDriver() {

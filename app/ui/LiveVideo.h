@@ -4,6 +4,7 @@
 // a new still-image window.
 #include <memory>
 
+#include "annotation/CurrentFrame.h"
 #include "app/AppHost.h"
 
 class CDocTemplate;
@@ -13,7 +14,7 @@ class CVideoFrame;
 class COptions;
 class IPrompt;
 
-class CLiveVideo : public ILiveVideo {
+class CLiveVideo : public ILiveVideo, public ICurrentFrame {
 public:
     // Lists the drivers (the test pattern first when asked for), connects the first that
     // answers, and adds the drivers to the Video menu.
@@ -28,6 +29,8 @@ public:
     ICaptureDriver& Driver() override;
     void SnapToDocument() override;
     void DisconnectDriver() override;
+    // The newest preview frame, for the Annotation dialog's preview.
+    bool GetCurrentFrame(CDibBMP& frame) override;
 
 private:
     CMainFrame& m_frame;
