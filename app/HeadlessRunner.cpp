@@ -32,8 +32,14 @@ private:
     CWindowTimers m_timers;
 };
 
-CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock)
-    : m_mode(mode), m_prompt(prompt), m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
+const char* const CHeadlessRunner::kDesktopInstanceName = "tessivo";
+
+CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock,
+                                 const QString& instanceName)
+    : m_mode(mode),
+      m_prompt(prompt),
+      m_guard(instanceName),
+      m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
 
 CHeadlessRunner::~CHeadlessRunner() = default;
 
@@ -46,6 +52,15 @@ int CHeadlessRunner::Finish() {
     m_video.reset();
     m_window.reset();
     return code;
+}
+
+bool CHeadlessRunner::AcquireSingleInstance() {
+    // A running program without windows has nothing to bring forward when a later start asks.
+    return m_mode == StartMode::ReadOnly || m_guard.Acquire();
+}
+
+void CHeadlessRunner::BringRunningInstanceForward() {
+    m_guard.AskRunningToComeForward();
 }
 
 IMainWindow* CHeadlessRunner::CreateMainWindow(bool /*showSplash*/) {

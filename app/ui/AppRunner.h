@@ -7,9 +7,9 @@
 
 #include "app/AppHost.h"
 #include "app/ConnectionTester.h"
+#include "app/InstanceGuard.h"
 #include "app/TessivoApp.h"
 #include "app/ui/DesktopUi.h"
-#include "app/ui/InstanceGuard.h"
 #include "framework/ui/PromptService.h"
 #include "shell/ui/StillImageHost.h"
 

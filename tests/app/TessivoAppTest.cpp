@@ -370,6 +370,14 @@ TEST_F(TessivoAppTest, TheRecordDialogsWorkOnTheApplicationsListsAndSettings) {
     form.strUser = "cam";
     form.strRemoteBase = "gate";
     form.bAnnotate = false;
+    // What FTP cannot send is refused before anything is stored.
+    form.strRemoteDir = "pub\r\nDELE gate.jpg";
+    prompt.Clear();
+    EXPECT_FALSE(transfers.Ok());
+    EXPECT_EQ(prompt.Texts(), Texts{"The remote folder contains a line break or a NUL character, "
+                                    "which FTP cannot send. Please change it."});
+    EXPECT_EQ(transfers.Focus(), TransferCtl::kRemoteDir);
+    form.strRemoteDir = "pub";
     ASSERT_TRUE(transfers.Ok()) << (prompt.Texts().empty() ? "" : prompt.Texts().back());
     ASSERT_EQ(app.m_pTransfers.size(), 2u);
     EXPECT_EQ(app.m_pCurrentTransfer, app.m_pTransfers[1].get());

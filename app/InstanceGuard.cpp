@@ -1,4 +1,4 @@
-#include "app/ui/InstanceGuard.h"
+#include "app/InstanceGuard.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
