@@ -24,6 +24,8 @@ public:
     virtual CScheduleTimer& ScheduleTimer() = 0;
     // The schedule bar as the schedule evaluation refills it.
     virtual IScheduleView& ScheduleView() = 0;
+    // The Network Configuration dialog, modal; how it was closed does not matter.
+    virtual void RunNetworkDialog() {}
 };
 
 // The live-video window as the application sees it.

@@ -67,6 +67,9 @@ public:
     // The live-video window has a capture driver connected.
     bool CaptureConnected() const;
 
+    // The message boxes every part of the program asks through.
+    IPrompt& Prompt() { return m_prompt; }
+
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }
 

@@ -14,9 +14,11 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <ctime>
 
+#include "app/DialPhonebook.h"
 #include "app/TessivoApp.h"
 #include "capture/VideoController.h"
 #include "capture/ui/VideoFrame.h"
@@ -28,10 +30,20 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "schedule/NextSendText.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/NetworkDlg.h"
+#include "shell/ui/OptionsDlg.h"
+#include "shell/ui/StartupSplash.h"
+#include "shell/ui/ToolBarEx.h"
 
 namespace {
 // The platform's icon size, by which a recorded window is kept on the screen.
 constexpr int kIconSize = 32;
+constexpr int kSplashMilliseconds = 1000;
+// The profile section and entry of the saved bar layout, and the layout's version.
+constexpr const char* kBarSection = "ToolbarSettings";
+constexpr const char* kBarEntry = "State";
+constexpr int kBarStateVersion = 1;
 
 CMainFrame::Screen PrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -67,6 +79,12 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     m_pBinder->BuildMenuBar(menuBar(), MainMenu());
     m_pBinder->AddAccelerators(MainAccelerators());
 
+    CStartupSplash::ShowSplash(ids::IDB_SPLASH, kSplashMilliseconds, this);
+    if (!m_toolbars.Create(*this, *m_pBinder)) {
+        // Start-up sees the failure through IsCreated().
+        m_bCreated = false;
+    }
+
     m_pTimers = new CWindowTimers([this](int) { m_scheduleTimer->OnScheduleTimer(); }, this);
     m_scheduleTimer = std::make_unique<CScheduleTimer>(
         *m_pTimers, m_app, [this](const std::string& text, const std::string& detail) {
@@ -77,13 +95,18 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     CreateScheduleBar();
     setAcceptDrops(true);
     // Child windows take the program's icon from the application.
-    QApplication::setWindowIcon(QIcon(":/icon168.png"));
+    QApplication::setWindowIcon(QIcon(":/pictures/icon-48.png"));
     setWindowIcon(QApplication::windowIcon());
+    RestoreBarState();
+    if (m_app.m_pOptions) {
+        m_toolbars.ApplyOptions(*m_app.m_pOptions);
+    }
     RegisterCommands();
     m_pBinder->StartIdleUpdates();
 }
 
 CMainFrame::~CMainFrame() {
+    SaveWindowState();
     // The timers call into the schedule timer: stop them before it goes.
     delete m_pTimers;
     m_pTimers = nullptr;
@@ -150,6 +173,85 @@ void CMainFrame::RegisterCommands() {
         }
     });
     OnCommand(ID_APP_EXIT, [this] { close(); });
+
+    OnCommand(ID_VIEW_TOOLBAR, [this] { m_toolbars.ToggleToolbar(); });
+    OnUpdate(ID_VIEW_TOOLBAR,
+             [this](CCmdUI& ui) { ui.SetCheck(m_toolbars.IsToolbarShown() ? 1 : 0); });
+    OnCommand(ID_OPTIONS_CUSTOMIZE, [this] {
+        if (!m_app.m_pSettings || !m_app.m_pOptions) {
+            return;
+        }
+        COptionsDlg dialog(
+            *m_app.m_pSettings, *m_app.m_pOptions, *this, [this] { OpenHelpPage("/opthelp.htm"); },
+            this);
+        dialog.exec();
+    });
+    OnCommand(ID_OPTIONS_NETWORK, [this] { RunNetworkDialog(); });
+    OnCommand(ID_APP_ABOUT, [this] {
+        CAboutBox box(this);
+        box.exec();
+    });
+}
+
+void CMainFrame::OpenHelpPage(const char* page) {
+    m_app.ShellOpen(m_app.m_strHelpDir + page);
+}
+
+void CMainFrame::RunNetworkDialog() {
+    if (!m_app.m_pSettings) {
+        return;
+    }
+    std::unique_ptr<CDialPhonebook> own;
+    IPhonebookSource* phonebook = m_pPhonebook;
+    if (phonebook == nullptr) {
+        own = std::make_unique<CDialPhonebook>(m_app.Prompt());
+        phonebook = own.get();
+    }
+    CNetworkDlg dialog(
+        *m_app.m_pSettings, *phonebook, m_app.Prompt(), [this] { OpenHelpPage("/nethelp.htm"); },
+        this);
+    dialog.exec();
+}
+
+void CMainFrame::PlaceVideoWindow(int /*position*/) {
+    // The live-video window reads the option itself, then shows its format at the new place.
+    if (m_pVideoFrame != nullptr) {
+        m_pVideoFrame->Controller().PlaceWindow();
+        m_pVideoFrame->Controller().ApplyFormat();
+    }
+}
+
+void CMainFrame::RestoreBarState() {
+    const std::string state = m_profile.GetProfileBinary(kBarSection, kBarEntry);
+    if (!state.empty()) {
+        restoreState(QByteArray(state.data(), static_cast<qsizetype>(state.size())),
+                     kBarStateVersion);
+    }
+}
+
+void CMainFrame::SaveWindowState() {
+    // A window that was never on the screen has nothing of the user's to keep.
+    if (!m_bWasShown) {
+        return;
+    }
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    WindowPlacement placement;
+    placement.flags = 0;
+    // A window closed minimised comes back normal: minimised it would look as if it never came.
+    placement.showCmd = isMaximized() ? kShowMaximized : kShowNormal;
+    placement.x1 = normal.left();
+    placement.y1 = normal.top();
+    placement.x2 = normal.left() + normal.width();
+    placement.y2 = normal.top() + normal.height();
+    WriteFramePlacement(m_profile, placement);
+    const QByteArray state = saveState(kBarStateVersion);
+    m_profile.WriteProfileBinary(kBarSection, kBarEntry,
+                                 std::string(state.constData(), static_cast<size_t>(state.size())));
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    m_bWasShown = true;
+    QMainWindow::showEvent(event);
 }
 
 std::vector<CCmdTarget*> CMainFrame::CommandChain() {

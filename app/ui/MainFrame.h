@@ -2,6 +2,7 @@
 // The main window: a multiple-document frame with the menu bar, the status bar (message pane and
 // clock), the schedule bar docked at the bottom and the schedule timer.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "framework/CommandRouter.h"
 #include "framework/ProfileStore.h"
 #include "schedule/ScheduleView.h"
+#include "shell/OptionsView.h"
+#include "shell/ui/MainToolbars.h"
 
 class CCommandBinder;
 class CVideoFrame;
@@ -24,8 +27,14 @@ class CWindowTimers;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class IPhonebookSource;
 
-class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IScheduleView {
+class CMainFrame : public QMainWindow,
+                   public CCmdTarget,
+                   public IMainWindow,
+                   public IScheduleView,
+                   public IOptionsView {
     Q_OBJECT
 public:
     struct Screen {
@@ -43,9 +52,25 @@ public:
     void ShowDefault() override;
     CScheduleTimer& ScheduleTimer() override { return *m_scheduleTimer; }
     IScheduleView& ScheduleView() override { return *this; }
+    void RunNetworkDialog() override;
 
     // IScheduleView: so far the bar shows only the next send time.
     void FillScheduleList() override;
+
+    // IOptionsView
+    void ShowLargeButtonBar() override { m_toolbars.ShowLargeButtonBar(); }
+    void ShowSmallButtonBar() override { m_toolbars.ShowSmallButtonBar(); }
+    void ShowTextButtonBar() override { m_toolbars.ShowTextButtonBar(); }
+    void SetToolbarFlat(bool flat) override { m_toolbars.SetToolbarFlat(flat); }
+    void PlaceVideoWindow(int position) override;
+
+    CMainToolbars& Toolbars() { return m_toolbars; }
+    // Where the phonebook comes from (the dial-up service unless set).
+    void SetPhonebookSource(IPhonebookSource* phonebook) { m_pPhonebook = phonebook; }
+    // False when a bar could not be made: start-up ends.
+    bool IsCreated() const { return m_bCreated; }
+    // Records the placement and the bar layout, for the next start.
+    void SaveWindowState();
 
     QMdiArea* MdiArea() const { return m_pMdiArea; }
     const CCommandRouter& Router() const { return m_router; }
@@ -69,6 +94,7 @@ public:
     void BringForward();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -79,6 +105,8 @@ private:
     void RegisterCommands();
     // The title names the active document, as "Tessivo - Untitled1".
     void UpdateTitle();
+    void RestoreBarState();
+    void OpenHelpPage(const char* page);
 
     CTessivoApp& m_app;
     FrameGeometry m_geometry;
@@ -95,4 +123,8 @@ private:
     QLabel* m_pNextSendTime = nullptr;
     DropHandler m_onDrop;
     CVideoFrame* m_pVideoFrame = nullptr;
+    CMainToolbars m_toolbars;
+    IPhonebookSource* m_pPhonebook = nullptr;
+    bool m_bWasShown = false;
+    bool m_bCreated = true;
 };

@@ -37,7 +37,7 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
     setWindowTitle("Live Video");
     m_pView = new CVideoView(this);
     setWidget(m_pView);
-    m_pView->setFixedSize(320, 240);
+    m_pView->setMinimumSize(1, 1);
     m_sink->view = m_pView;
 
     std::weak_ptr<FrameSink> sink = m_sink;
@@ -97,10 +97,11 @@ int CVideoFrame::ClientWidth() const {
 
 void CVideoFrame::MoveVideoWindow(int x, int y, int width, int height) {
     if (width > 0 && height > 0) {
-        m_pView->setFixedSize(width, height);
-        // The border around the view stays as the style draws it.
-        const QSize frameSize = size() - contentsRect().size();
-        resize(QSize(width, height) + frameSize);
+        // The border around the view stays as the style draws it. The view is not held at a
+        // fixed size, so that the window never forces the main window to grow.
+        const QMargins border = contentsMargins();
+        resize(width + border.left() + border.right(), height + border.top() + border.bottom());
+        m_pView->resize(width, height);
     }
     move(x, y);
     m_pView->update();

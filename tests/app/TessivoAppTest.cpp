@@ -110,7 +110,26 @@ TEST_F(TessivoAppTest, StartUpWritesItsStepsAndMakesTheFolders) {
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
-TEST_F(TessivoAppTest, WithoutTheSettingsEveryReadReportsItsOpenFailureAndStartUpGoesOn) {
+TEST_F(TessivoAppTest, AFirstStartPerformsTheInstallationStepAndSaysSoInTheLog) {
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_NE(Log().find("First start: settings created in " + settings.SettingsFile() + "\n\r"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(app.m_pOptions->GetKeepLogFile(), 1);
+    EXPECT_TRUE(fs::exists(settings.Home() + "/Help/index.htm"));
+    app.ExitInstance();
+
+    // The next start is no first start.
+    CTessivoApp again(host, prompt);
+    ASSERT_TRUE(again.InitInstance({}));
+    EXPECT_EQ(Log().find("First start"), std::string::npos);
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST_F(TessivoAppTest, SettingsThatCannotBeReadReportEveryReadAndStartUpGoesOn) {
+    // A folder where the settings file belongs: no installation step can replace it.
+    fs::create_directories(settings.SettingsFile());
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts(), (Texts{
                                   "Could not open the Tessivo registry keys.",  // Keep Log File
@@ -127,6 +146,7 @@ TEST_F(TessivoAppTest, WithoutTheSettingsEveryReadReportsItsOpenFailureAndStartU
     EXPECT_TRUE(fs::exists(settings.Home() + "/Tessivo.log"));
     EXPECT_EQ(Log(), "");
     EXPECT_TRUE(fs::is_directory(settings.Home() + "/trx"));
+    EXPECT_TRUE(fs::is_directory(settings.SettingsFile()));
 }
 
 TEST_F(TessivoAppTest, ASecondInstanceSaysSoAndAsksTheFirstToComeForward) {
@@ -213,7 +233,7 @@ TEST_F(TessivoAppTest, ReportErrorShowsAStopBoxAndLogsTheSameText) {
 TEST_F(TessivoAppTest, ShellOpenNamesEachFailure) {
     Install();
     ASSERT_TRUE(app.InitInstance({}));
-    const std::string missing = settings.Home() + "/Help/index.htm";
+    const std::string missing = settings.Home() + "/Help/nosuchpage.htm";
     EXPECT_EQ(app.ShellOpen(missing), 0);
     EXPECT_TRUE(host.desktopTargets.empty());  // not handed to the desktop at all
 
