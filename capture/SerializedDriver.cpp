@@ -3,82 +3,82 @@
 #include "capture/FrameFile.h"
 
 CSerializedDriver::CSerializedDriver(std::unique_ptr<ICaptureDriver> driver)
-    : m_driver(std::move(driver)) {}
+    : m_pDriver(std::move(driver)) {}
 
 bool CSerializedDriver::GetDriverDescription(int index, std::string* description,
                                              std::string* version) const {
     std::lock_guard lock(m_mutex);
-    return m_driver->GetDriverDescription(index, description, version);
+    return m_pDriver->GetDriverDescription(index, description, version);
 }
 
 bool CSerializedDriver::DriverConnect(int index) {
     std::lock_guard lock(m_mutex);
-    return m_driver->DriverConnect(index);
+    return m_pDriver->DriverConnect(index);
 }
 
 void CSerializedDriver::DriverDisconnect() {
     std::lock_guard lock(m_mutex);
-    m_driver->DriverDisconnect();
+    m_pDriver->DriverDisconnect();
 }
 
 bool CSerializedDriver::GetDriverCaps(CaptureCaps* caps) const {
     std::lock_guard lock(m_mutex);
-    return m_driver->GetDriverCaps(caps);
+    return m_pDriver->GetDriverCaps(caps);
 }
 
 bool CSerializedDriver::GetStatus(CaptureStatus* status) const {
     std::lock_guard lock(m_mutex);
-    return m_driver->GetStatus(status);
+    return m_pDriver->GetStatus(status);
 }
 
 bool CSerializedDriver::GetVideoFormat(VideoFormat* format) const {
     std::lock_guard lock(m_mutex);
-    return m_driver->GetVideoFormat(format);
+    return m_pDriver->GetVideoFormat(format);
 }
 
 bool CSerializedDriver::SetVideoFormat(const VideoFormat& format) {
     std::lock_guard lock(m_mutex);
-    return m_driver->SetVideoFormat(format);
+    return m_pDriver->SetVideoFormat(format);
 }
 
 bool CSerializedDriver::SetScale(bool scale) {
     std::lock_guard lock(m_mutex);
-    return m_driver->SetScale(scale);
+    return m_pDriver->SetScale(scale);
 }
 
 bool CSerializedDriver::SetPreview(bool on) {
     std::lock_guard lock(m_mutex);
-    return m_driver->SetPreview(on);
+    return m_pDriver->SetPreview(on);
 }
 
 bool CSerializedDriver::SetPreviewRate(int milliseconds) {
     std::lock_guard lock(m_mutex);
-    return m_driver->SetPreviewRate(milliseconds);
+    return m_pDriver->SetPreviewRate(milliseconds);
 }
 
 void CSerializedDriver::SetFrameCallback(FrameCallback callback) {
     std::lock_guard lock(m_mutex);
-    m_driver->SetFrameCallback(std::move(callback));
+    m_pDriver->SetFrameCallback(std::move(callback));
 }
 
 std::vector<FrameSize> CSerializedDriver::GetFrameSizes() const {
     std::lock_guard lock(m_mutex);
-    return m_driver->GetFrameSizes();
+    return m_pDriver->GetFrameSizes();
 }
 
 std::vector<int> CSerializedDriver::GetBitCounts() const {
     std::lock_guard lock(m_mutex);
-    return m_driver->GetBitCounts();
+    return m_pDriver->GetBitCounts();
 }
 
 std::vector<CaptureControl> CSerializedDriver::GetControls() const {
     std::lock_guard lock(m_mutex);
-    return m_driver->GetControls();
+    return m_pDriver->GetControls();
 }
 
 bool CSerializedDriver::SetControl(const std::string& name, int value) {
     std::lock_guard lock(m_mutex);
-    return m_driver->SetControl(name, value);
+    return m_pDriver->SetControl(name, value);
 }
 
 bool CSerializedDriver::GrabFrame() {
@@ -89,14 +89,19 @@ bool CSerializedDriver::GrabFrame() {
     }
     Grab& grab = m_grabs[std::this_thread::get_id()];
     grab.error.clear();
-    const bool grabbed = m_driver->GrabFrame();
-    grab.frame = grabbed ? m_driver->GrabbedFrame() : CapturedFrame{};
+    const bool grabbed = m_pDriver->GrabFrame();
+    grab.frame = grabbed ? m_pDriver->TakeGrabbedFrame() : CapturedFrame{};
     return grabbed;
 }
 
 const CapturedFrame& CSerializedDriver::GrabbedFrame() const {
     std::lock_guard lock(m_mutex);
     return m_grabs[std::this_thread::get_id()].frame;
+}
+
+CapturedFrame CSerializedDriver::TakeGrabbedFrame() {
+    std::lock_guard lock(m_mutex);
+    return std::move(m_grabs[std::this_thread::get_id()].frame);
 }
 
 bool CSerializedDriver::FileSaveDib(const std::string& path) {
@@ -111,5 +116,5 @@ std::string CSerializedDriver::LastError() const {
     std::lock_guard lock(m_mutex);
     const auto grab = m_grabs.find(std::this_thread::get_id());
     return grab != m_grabs.end() && !grab->second.error.empty() ? grab->second.error
-                                                                : m_driver->LastError();
+                                                                : m_pDriver->LastError();
 }

@@ -34,11 +34,12 @@ public:
     // it under the caller of this one.
     bool GrabFrame() override;
     const CapturedFrame& GrabbedFrame() const override;
+    CapturedFrame TakeGrabbedFrame() override;
     bool FileSaveDib(const std::string& path) override;
     std::string LastError() const override;
 
 private:
-    std::unique_ptr<ICaptureDriver> m_driver;
+    std::unique_ptr<ICaptureDriver> m_pDriver;
     mutable std::recursive_mutex m_mutex;
     struct Grab {
         CapturedFrame frame;

@@ -71,6 +71,7 @@ public:
     bool SetControl(const std::string&, int) override { return false; }
     bool GrabFrame() override { return false; }
     const CapturedFrame& GrabbedFrame() const override { return m_frame; }
+    CapturedFrame TakeGrabbedFrame() override { return std::move(m_frame); }
     bool FileSaveDib(const std::string&) override { return false; }
     std::string LastError() const override { return "no camera"; }
 
