@@ -56,7 +56,8 @@ int CHeadlessRunner::Finish() {
 
 bool CHeadlessRunner::AcquireSingleInstance() {
     // A running program without windows has nothing to bring forward when a later start asks.
-    return m_mode == StartMode::ReadOnly || m_guard.Acquire();
+    // A listing or a command (send) runs beside the program.
+    return m_mode != StartMode::Program || m_guard.Acquire();
 }
 
 void CHeadlessRunner::BringRunningInstanceForward() {
@@ -66,6 +67,10 @@ void CHeadlessRunner::BringRunningInstanceForward() {
 IMainWindow* CHeadlessRunner::CreateMainWindow(bool /*showSplash*/) {
     m_pWindow = std::make_unique<CWindow>(*m_pApp);
     return m_pWindow.get();
+}
+
+std::vector<std::string> TestPatternArgs(bool testPattern) {
+    return testPattern ? std::vector<std::string>{"--test-pattern"} : std::vector<std::string>{};
 }
 
 ILiveVideo* CHeadlessRunner::CreateLiveVideo(bool testPattern) {

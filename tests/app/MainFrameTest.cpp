@@ -170,7 +170,8 @@ TEST_F(MainFrameTest, CommandStatesFollowTheirRules) {
     Start();
     Frame().Binder().UpdateIdle();
     const auto actions = ActionsById(Frame());
-    EXPECT_FALSE(actions.at(ids::ID_CAPTURE_SINGLE_FRAME)->isEnabled());
+    // The test pattern is connected: a frame can be snapped; nothing is open to save.
+    EXPECT_TRUE(actions.at(ids::ID_CAPTURE_SINGLE_FRAME)->isEnabled());
     EXPECT_FALSE(actions.at(ids::ID_FILE_SAVE)->isEnabled());
     EXPECT_TRUE(actions.at(ids::ID_FILE_OPEN)->isEnabled());
 
