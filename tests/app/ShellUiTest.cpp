@@ -189,6 +189,29 @@ TEST_F(ShellUiTest, OnTheFlatTextBarTheLabelUnderTheMouseIsBlue) {
     EXPECT_EQ(colour, QColor(Qt::black));
 }
 
+TEST_F(ShellUiTest, OnlyAnEnabledButtonOfAFlatBarIsHotAndOnlyWhileTheMouseIsOnIt) {
+    Start();
+    Frame().Binder().UpdateIdle();
+    CToolBarEx* bar = Bars().m_wndLargeBar;
+    CToolBarButton* open = bar->Button(ID_FILE_OPEN);  // index 0
+    CToolBarButton* save = bar->Button(ID_FILE_SAVE);  // disabled: no image open
+    CToolBarButton* help = bar->Button(ID_HELP_TOOLBAR);
+    bar->TrackHot(open, true);
+    EXPECT_EQ(bar->HotButton(), 0);
+    bar->TrackHot(save, true);  // a disabled button never rises
+    EXPECT_EQ(bar->HotButton(), 0);
+    bar->TrackHot(open, false);
+    EXPECT_EQ(bar->HotButton(), -1);
+    bar->TrackHot(help, true);
+    EXPECT_EQ(bar->HotButton(), static_cast<int>(bar->Buttons().size()) - 1);
+    bar->TrackHot(open, false);  // leaving another button changes nothing
+    EXPECT_EQ(bar->HotButton(), static_cast<int>(bar->Buttons().size()) - 1);
+    bar->SetFlat(false);
+    EXPECT_EQ(bar->HotButton(), -1);
+    bar->TrackHot(help, true);  // raised bars leave hovering to the toolkit
+    EXPECT_EQ(bar->HotButton(), -1);
+}
+
 TEST_F(ShellUiTest, ADisabledFlatButtonIsEngravedInTheBarsThreeColours) {
     Start();
     CToolBarEx* bar = Bars().m_wndTextBar;
