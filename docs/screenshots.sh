@@ -11,6 +11,8 @@ fi
 
 work="$(mktemp -d)"
 pid=""
+# Under a name of its own, so that a Tessivo running elsewhere for this user is no second instance.
+cp "$build/app/tessivo" "$work/tessivo-screenshots"
 cleanup() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
     rm -rf "$work"
@@ -25,7 +27,7 @@ start() {
     sed -i "s/^Button%20Style=.*/Button%20Style=$1/; s/^Toolbar%20Style=.*/Toolbar%20Style=$2/" \
         "$XDG_CONFIG_HOME/Brenlo/Tessivo.conf"
     shift 2
-    "$build/app/tessivo" "$@" 2> /dev/null &
+    "$work/tessivo-screenshots" "$@" 2> /dev/null &
     pid=$!
 }
 stop() {
@@ -43,7 +45,7 @@ window() {
 
 for shot in "large-flat 0 1" "small-flat 1 1" "text-flat 2 1" "large-raised 0 0" "text-raised 2 0"; do
     set -- $shot
-    start "$2" "$3" --nosplash
+    start "$2" "$3" --nosplash --test-pattern
     w="$(window '^Tessivo$')"
     sleep 1
     # The mouse over Start Send: flat bars raise the button, the text bar turns its label blue.
@@ -53,16 +55,16 @@ for shot in "large-flat 0 1" "small-flat 1 1" "text-flat 2 1" "large-raised 0 0"
     stop
 done
 
-start 2 1
+start 2 1 --test-pattern
 sleep 0.3
 w="$(window 'StartupSplash|^tessivo$')" || true
 import -window root -crop 520x316+252+226 "$out/splash.png"
 stop
 
-start 2 1 --nosplash
+start 2 1 --nosplash --test-pattern
 w="$(window '^Tessivo$')"
 sleep 1
-xdotool windowfocus --sync "$w" key --window "$w" alt+h
+xdotool windowfocus "$w" key --window "$w" alt+h
 sleep 0.3
 xdotool key a
 a="$(window '^About Tessivo$')"
