@@ -14,13 +14,14 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
                             Qt::CaseInsensitive) == 0;
 }
 
-namespace {
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
     const int order =
         QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive);
     // Names that differ only in letter case keep a fixed order.
     return order != 0 ? order < 0 : a < b;
 }
+
+namespace {
 
 bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
     return name.size() >= ending.size() &&

@@ -6,6 +6,8 @@
 
 // Record and file names are compared as text, letter case ignored.
 bool EqualIgnoringCase(const std::string& a, const std::string& b);
+// The order of record lists and folder listings.
+bool LessIgnoringCase(const std::string& a, const std::string& b);
 
 class CRecordFolder {
 public:

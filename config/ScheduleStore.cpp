@@ -1,5 +1,7 @@
 #include "config/ScheduleStore.h"
 
+#include <filesystem>
+
 #include "config/RecordLoader.h"
 
 CScheduleStore::CScheduleStore(const std::string& schDir, IPrompt& prompt, ILogWriter& log)
@@ -35,4 +37,9 @@ void CScheduleStore::LoadSchedules(
 
 bool CScheduleStore::StoreSchedule(CSchedule& record) {
     return StoreRecord(m_folder, record);
+}
+
+bool CScheduleStore::DeleteSchedule(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::remove(PathOf(name), ec);
 }

@@ -28,6 +28,8 @@ public:
 
     // Writes the record's file; false when it could not be written.
     bool StoreSchedule(CSchedule& record);
+    // Removes the schedule's file; false when it is not there or cannot be removed.
+    bool DeleteSchedule(const std::string& name);
 
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
 
