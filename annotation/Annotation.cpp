@@ -1,6 +1,24 @@
 #include "annotation/Annotation.h"
 
 #include "config/Archive.h"
+#include "framework/TimeFormat.h"
+
+namespace {
+const char* const kFormats[CAnnotation::kStampFormats] = {
+    "%a, %B %d, %#I:%M %p",
+    "%A, %B %d, %#I:%M %p",
+    "%a, %b %d, %#I:%M %p",
+    "%A, %b %d, %#I:%M %p",
+    "%I:%M %p %A, %#m-%#d",
+    "%I:%M %p %A, %#m/%#d",
+    "%I:%M %p (%#m/%#d/%y)",
+    "%I:%M %p (%#m-%#d-%y)",
+    "%#I:%M %p",
+    "%#X %p",
+    "%#x",
+    "%#c %p",
+};
+}  // namespace
 
 void CAnnotation::Serialize(CArchive& ar) {
     ar.Field(m_font.lfHeight);
@@ -34,4 +52,15 @@ void CAnnotation::Serialize(CArchive& ar) {
 void CAnnotation::SetFontFrom(const LOGFONT& font) {
     m_font = font;
     m_font.lfFaceName = FitFaceName(font.lfFaceName);
+}
+
+std::string CAnnotation::FormatTimeStamp(std::time_t when) const {
+    return FormatTimeStamp(m_nStampFormat, when);
+}
+
+std::string CAnnotation::FormatTimeStamp(int32_t format, std::time_t when) {
+    if (format < 1 || format > kStampFormats) {
+        return {};
+    }
+    return FormatLocalTime(kFormats[format - 1], when);
 }

@@ -2,6 +2,7 @@
 // An annotation: a caption in a font and colour, a time stamp in one of twelve formats, each at
 // one of nine places, and a logo picture. One record per file in the annotation folder.
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "annotation/LogFont.h"
@@ -20,6 +21,9 @@ public:
     int32_t m_nStampFormat = 0;  // 0: no time stamp; 1 to 12: a format
     std::string m_strName = "Untitled";
     std::string m_strLogo;  // a ".bmp" or ".ico" path, or empty
+    // Not stored: the file this record was loaded from or last stored to, in its folder; empty
+    // for a record that has none yet (see config/RecordLoader.h).
+    std::string m_strFileName;
 
     // Walks the file's field list. A face name longer than a LOGFONT holds is cut to fit.
     void Serialize(CArchive& ar);
@@ -46,4 +50,10 @@ public:
     void SetName(const std::string& value) { m_strName = value; }
     std::string GetLogo() const { return m_strLogo; }
     void SetLogo(const std::string& value) { m_strLogo = value; }
+
+    // The time stamp of the record's format at that local time, with English names; empty for
+    // format 0 and any number outside 1 to 12.
+    std::string FormatTimeStamp(std::time_t when) const;
+    static std::string FormatTimeStamp(int32_t format, std::time_t when);
+    static constexpr int32_t kStampFormats = 12;
 };

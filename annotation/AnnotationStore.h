@@ -21,7 +21,8 @@ public:
     // letter case; a file that cannot be read to its end is reported and skipped.
     void LoadAnnotations(AnnotationList& list);
 
-    // Writes the record's file; false when it could not be written.
+    // Writes the file named after the record (config/RecordLoader.h says which files it may
+    // replace or remove); false when it could not be written.
     bool StoreAnnotation(CAnnotation& record);
 
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "framework/TimeFormat.h"
+#include "framework/LogLines.h"
 
-const char* const CActivityLog::kSeparator = "---------------------------";
+const char* const CActivityLog::kSeparator = kLogSeparator;
 const char* const CActivityLog::kStartName = "Tessivo.log";
 const char* const CActivityLog::kRestartName = "TessivoLog.txt";
 const char* const CActivityLog::kRestartedLine = "Log File Restarted";
@@ -154,9 +154,9 @@ std::optional<int64_t> CActivityLog::RestartLimit(int32_t logFileSize) {
 }
 
 std::string CActivityLog::TimeLine(std::time_t t) {
-    return FormatLocalTime("%a, %b %d, %I:%M:%S %p", t);
+    return LogTimeLine(t);
 }
 
 std::string CActivityLog::TransferHeader(const std::string& name) {
-    return "Beginning Transfer - " + name;
+    return LogTransferHeader(name);
 }

@@ -1,12 +1,17 @@
 #pragma once
-// What the application object needs from the desktop side: the single-instance guard, the main
-// window, the document template, the file dialog and the desktop's open action. The program
-// implements it with Qt (app/ui); tests with a few lines.
+// What the application object needs from the program around it: the single-instance guard, the
+// main window, the document template, the file dialog and the desktop's open action. The desktop
+// program implements it with Qt Widgets (app/ui/AppRunner), the programs without windows with
+// CHeadlessApp (its main window holds only the schedule timer); tests with a few lines.
 #include <string>
 #include <vector>
 
 class CScheduleTimer;
 class IScheduleView;
+
+// What start-up and exit may change on disk. A program makes the base and data folders, creates
+// the activity log and stores the current transfer's name at exit; a listing changes nothing.
+enum class StartMode { Program, ReadOnly };
 
 class IMainWindow {
 public:
@@ -23,6 +28,7 @@ public:
 class IAppHost {
 public:
     virtual ~IAppHost() = default;
+    virtual StartMode Mode() const { return StartMode::Program; }
     // False when another instance of this user's program is running.
     virtual bool AcquireSingleInstance() = 0;
     // Asks the running instance to restore its window and come to the front.

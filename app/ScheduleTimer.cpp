@@ -12,20 +12,25 @@ void CScheduleTimer::SetScheduleTimer(int milliseconds) {
     if (!m_timers.KillTimer(ids::IDT_SCHEDULE)) {
         m_log.WriteLog("Did not Kill Timer " + std::to_string(m_timers.LastTimerError()));
     }
+    m_nPendingPeriod.reset();
     m_log.WriteLog("Setting Timer to: " + std::to_string(milliseconds));
     if (!m_timers.SetTimer(ids::IDT_SCHEDULE, milliseconds)) {
         m_reportError("Windows timer resources exhausted", "");
         m_log.WriteLog("Windows timer resources exhausted");
+        return;
     }
+    m_nPendingPeriod = milliseconds;
 }
 
 void CScheduleTimer::StopScheduleTimer() {
     m_timers.KillTimer(ids::IDT_SCHEDULE);
+    m_nPendingPeriod.reset();
 }
 
 void CScheduleTimer::OnScheduleTimer() {
     m_log.WriteLog("Timer fired -Starting to send image");
     m_timers.KillTimer(ids::IDT_SCHEDULE);
+    m_nPendingPeriod.reset();
     if (m_onDue) {
         m_onDue();
     }

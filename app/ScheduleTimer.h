@@ -2,6 +2,7 @@
 // The schedule timer of the main window (timer 201): armed for one firing by the schedule
 // evaluation, it starts the due scheduled send.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "schedule/ScheduleTimerControl.h"
@@ -22,10 +23,13 @@ public:
     void OnScheduleTimer();
     // What runs when the timer fires: the active schedule's send.
     void SetDueHandler(std::function<void()> handler) { m_onDue = std::move(handler); }
+    // The period the pending timer was armed with; none while no timer is pending.
+    std::optional<int> PendingPeriod() const { return m_nPendingPeriod; }
 
 private:
     ITimerHost& m_timers;
     ILogWriter& m_log;
     ReportError m_reportError;
     std::function<void()> m_onDue;
+    std::optional<int> m_nPendingPeriod;
 };

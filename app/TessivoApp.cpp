@@ -6,6 +6,7 @@
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
 #include "resources/ResourceIds.h"
+#include "schedule/ScheduleView.h"
 #include "shell/InstallPath.h"
 
 const char* const CTessivoApp::kHomePage = "https://www.brenlo.example/";
@@ -58,16 +59,18 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pSettings->FillOptions(*m_pOptions);
 
     m_strBaseDir = GetProgramDir(1);
-    // A base folder that is not there yet (the program run before its installation step) is
-    // made, so the log and the data folders have a home and start-up goes on.
-    std::error_code ec;
-    std::filesystem::create_directories(m_strBaseDir, ec);
-    m_logFile = std::make_unique<CActivityLog>(
-        *m_pOptions, [] { return ReadInstallPath(); }, m_prompt);
-    if (!m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName)) {
-        m_prompt.Message("Log file could not be created.");
-        m_bExitEarly = true;
-        return false;
+    if (Writes()) {
+        // A base folder that is not there yet (the program run before its installation step) is
+        // made, so the log and the data folders have a home and start-up goes on.
+        std::error_code ec;
+        std::filesystem::create_directories(m_strBaseDir, ec);
+        m_logFile = std::make_unique<CActivityLog>(
+            *m_pOptions, [] { return ReadInstallPath(); }, m_prompt);
+        if (!m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName)) {
+            m_prompt.Message("Log file could not be created.");
+            m_bExitEarly = true;
+            return false;
+        }
     }
     WriteLog("Log File Created");
 
@@ -93,8 +96,11 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
 
     DeleteRecordLists();
     WriteLog("Initializing Lists");
-    LoadRecordLists({m_strAnnDir, m_strTrxDir, m_strSchDir}, m_pSettings->GetCurrentSchedule(),
-                    m_pAnnotations, m_pTransfers, m_pSchedules, m_prompt, *this);
+    m_strCurrentSchedule = m_pSettings->GetCurrentSchedule();
+    m_pendingWrites.clear();
+    LoadRecordLists({m_strAnnDir, m_strTrxDir, m_strSchDir}, m_strCurrentSchedule, m_pAnnotations,
+                    m_pTransfers, m_pSchedules, m_prompt, *this,
+                    Writes() ? nullptr : &m_pendingWrites);
     WriteLog("Lists Initialized");
 
     m_pScheduler =
@@ -105,6 +111,9 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
 
     m_pCurrentAnnotation = FindAnnotation(m_pSettings->GetCurrentAnnotation());
     m_pCurrentTransfer = FindTransfer(m_pSettings->GetCurrentTransfer());
+
+    m_pMainFrame->ScheduleView().ShowTransferInfo();
+    m_pMainFrame->ScheduleView().FillScheduleList();
     return true;
 }
 
@@ -113,6 +122,9 @@ void CTessivoApp::CreateDataFolders() {
     m_strTrxDir = m_strBaseDir + "/trx";
     m_strSchDir = m_strBaseDir + "/sch";
     m_strHelpDir = GetProgramDir(2);
+    if (!Writes()) {
+        return;
+    }
     for (const std::string* dir : {&m_strAnnDir, &m_strTrxDir, &m_strSchDir, &m_strHelpDir}) {
         std::error_code ec;
         // A plain file in the folder's place is a failure, not a folder that already exists.
@@ -123,7 +135,7 @@ void CTessivoApp::CreateDataFolders() {
 }
 
 int CTessivoApp::ExitInstance() {
-    if (m_pCurrentTransfer != nullptr && m_pSettings) {
+    if (m_pCurrentTransfer != nullptr && m_pSettings && Writes()) {
         m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
     }
     DeleteRecordLists();
@@ -132,6 +144,10 @@ int CTessivoApp::ExitInstance() {
     m_pSettings.reset();
     m_pOptions.reset();
     return 0;
+}
+
+bool CTessivoApp::Writes() const {
+    return m_host.Mode() == StartMode::Program;
 }
 
 void CTessivoApp::DeleteRecordLists() {

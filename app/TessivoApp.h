@@ -1,6 +1,8 @@
 #pragma once
-// The application object: start-up and exit, the shared state of sending, scheduling and
-// imaging, the activity log, and the application-level commands.
+// The application object, one core for every program: start-up and exit, the settings and
+// options, the activity log, the record lists with the current records, the schedule evaluation
+// and what the schedule timer starts, and the application-level commands. It needs no widgets:
+// what differs between the programs comes in through IAppHost (app/AppHost.h) and IPrompt.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -40,6 +42,8 @@ public:
     int ExitInstance();
 
     void WriteLog(const std::string& text) override;
+    // The message boxes of the program.
+    IPrompt& Prompt() { return m_prompt; }
     void ReportError(const std::string& text, const std::string& detail);
     int ShellOpen(const std::string& target);
     // Kind 1: the base folder; kind 2: its help folder. Read afresh on every call.
@@ -51,9 +55,10 @@ public:
     CAnnotation* FindAnnotation(const std::string& name) const;
     CSchedule* FindSchedule(const std::string& name) const;
 
-    // The schedule timer fired: send with the active schedule's transfer.
+    // Sending. The schedule timer fired: send with the active schedule's transfer.
     void OnScheduleDue();
-    // What starts a send with a transfer; it evaluates the schedules again once the send runs.
+    // What starts a send with a transfer (the send controller); it evaluates the schedules again
+    // once the send runs. Without one a due schedule sends nothing.
     using ScheduledSend = std::function<void(CTransfer& transfer)>;
     void SetScheduledSend(ScheduledSend send) { m_sendScheduled = std::move(send); }
 
@@ -80,6 +85,10 @@ public:
     CAnnotation* m_pCurrentAnnotation = nullptr;
     // The schedule whose next send the schedule timer waits for.
     CSchedule* m_pActiveSchedule = nullptr;
+    // The "Current Schedule" setting as start-up read it; a send command reads it afresh.
+    std::string m_strCurrentSchedule;
+    // Started read-only: the record files that loading would have written back.
+    std::vector<std::string> m_pendingWrites;
     std::unique_ptr<CScheduler> m_pScheduler;
 
     int32_t m_nUseRas = 0;
@@ -99,6 +108,8 @@ private:
     void RegisterCommands();
     void CreateDataFolders();
     void DeleteRecordLists();
+    // False when the host starts the core read-only.
+    bool Writes() const;
 
     IAppHost& m_host;
     IPrompt& m_prompt;

@@ -3,11 +3,14 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <algorithm>
+
 #include "capture/FrameConvert.h"
 #include "capture/GstRuntime.h"
 
 namespace {
 constexpr auto kStateTimeout = 5 * GST_SECOND;
+constexpr const char* kWake = "tessivo-wake";
 
 // A bus message in words a user can act on.
 std::string MessageText(GstMessage* message) {
@@ -94,6 +97,8 @@ bool CVideoStream::Build(std::string* error) {
     m_pSource = source;
     m_pFilter = filter;
     m_pBus = gst_element_get_bus(m_pPipeline);
+    // A stopped pipeline must not drop the supervisor's wake: the bus is cleared by hand.
+    gst_pipeline_set_auto_flush_bus(GST_PIPELINE(m_pPipeline), FALSE);
     return true;
 }
 
@@ -193,6 +198,7 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool kee
 
 void CVideoStream::KeepTrying(const std::string& reason) {
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    ClearBus();
     {
         std::lock_guard lock(m_mutex);
         m_bRunning = true;
@@ -201,16 +207,21 @@ void CVideoStream::KeepTrying(const std::string& reason) {
     MarkLost(reason);
     if (!m_supervisor.joinable()) {
         m_supervisor = std::jthread([this](std::stop_token stop) { Supervise(stop); });
+    } else {
+        WakeSupervisor();  // it sleeps until a message comes: the retries must start now
     }
 }
 
 void CVideoStream::Stop() {
     if (m_supervisor.joinable()) {
         m_supervisor.request_stop();
+        // The supervisor waits on the bus: wake it instead of waiting out its poll.
+        WakeSupervisor();
         m_supervisor.join();
     }
     if (m_pPipeline != nullptr) {
         gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+        ClearBus();
     }
     std::lock_guard lock(m_mutex);
     m_bRunning = false;
@@ -219,6 +230,16 @@ void CVideoStream::Stop() {
         m_pLatest = nullptr;
     }
     m_changed.notify_all();
+}
+
+void CVideoStream::ClearBus() {
+    // Drops what a stopped run left: an unread wake, the error or end of its stream.
+    gst_bus_set_flushing(m_pBus, TRUE);
+    gst_bus_set_flushing(m_pBus, FALSE);
+}
+
+void CVideoStream::WakeSupervisor() {
+    gst_bus_post(m_pBus, gst_message_new_application(nullptr, gst_structure_new_empty(kWake)));
 }
 
 void CVideoStream::MarkLost(const std::string& reason) {
@@ -255,16 +276,32 @@ void CVideoStream::Supervise(std::stop_token stop) {
                 nextRetry = Clock::now() + kRetryInterval;
             }
         }
+        // While the device is lost, look again when the next retry is due; otherwise sleep
+        // until a message comes: Stop posts one to end the wait.
+        GstClockTime wait = GST_CLOCK_TIME_NONE;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_bLost && m_bEstablished) {
+                const auto left = std::max(nextRetry - Clock::now(), Clock::duration::zero());
+                wait = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            }
+        }
         GstMessage* message = gst_bus_timed_pop_filtered(
-            m_pBus, 100 * GST_MSECOND,
-            static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+            m_pBus, wait,
+            static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS |
+                                        GST_MESSAGE_APPLICATION));
         if (message == nullptr) {
             continue;
+        }
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_APPLICATION) {
+            gst_message_unref(message);
+            continue;  // a wake from Stop
         }
         const std::string text = MessageText(message);
         gst_message_unref(message);
         MarkLost(text);
         gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+        ClearBus();
         nextRetry = Clock::now() + kRetryInterval;
     }
 }

@@ -51,6 +51,8 @@ private:
     bool Build(std::string* error);
     bool Play(std::string* error);
     void Supervise(std::stop_token stop);
+    void ClearBus();
+    void WakeSupervisor();
     void MarkLost(const std::string& reason);
     void KeepTrying(const std::string& reason);
     void OnSample(GstSample* sample);

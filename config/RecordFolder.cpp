@@ -1,31 +1,25 @@
 #include "config/RecordFolder.h"
 
-#include <QSaveFile>
-#include <QString>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "config/RecordName.h"
 
 namespace fs = std::filesystem;
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return QString::compare(QString::fromStdString(a), QString::fromStdString(b),
-                            Qt::CaseInsensitive) == 0;
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    const int order =
-        QString::compare(QString::fromStdString(a), QString::fromStdString(b), Qt::CaseInsensitive);
-    // Names that differ only in letter case keep a fixed order.
-    return order != 0 ? order < 0 : a < b;
-}
-
 namespace {
+std::atomic<unsigned> g_nextTemp{0};
 
 bool EndsWithIgnoringCase(const std::string& name, const std::string& ending) {
     return name.size() >= ending.size() &&
-           EqualIgnoringCase(name.substr(name.size() - ending.size()), ending);
+           SameRecordName(std::string_view(name).substr(name.size() - ending.size()), ending);
 }
 
 // Plain files, and names whose file cannot be reached (a dangling link) so that loading reports
@@ -42,14 +36,47 @@ bool IsFileToLoad(const fs::directory_entry& entry) {
             return false;
     }
 }
+
+bool WriteAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+class CFd {
+public:
+    explicit CFd(int fd) : m_fd(fd) {}
+    ~CFd() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    CFd(const CFd&) = delete;
+    CFd& operator=(const CFd&) = delete;
+    int Get() const { return m_fd; }
+    // The result of closing, which may report a write that failed late.
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
 }  // namespace
 
 CRecordFolder::CRecordFolder(std::string dir, std::string extension, bool ownerOnly)
     : m_dir(std::move(dir)), m_extension(std::move(extension)), m_ownerOnly(ownerOnly) {}
-
-std::string CRecordFolder::PathOf(const std::string& name) const {
-    return m_dir + "/" + name + m_extension;
-}
 
 std::vector<std::string> CRecordFolder::List() const {
     std::vector<std::string> names;
@@ -60,7 +87,8 @@ std::vector<std::string> CRecordFolder::List() const {
             names.push_back(name);
         }
     }
-    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return RecordNameLess(a, b); });
     return names;
 }
 
@@ -70,49 +98,87 @@ bool CRecordFolder::IsUsableName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-bool CRecordFolder::ReadFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
+CRecordFolder::ReadResult CRecordFolder::ReadFile(const std::string& path, std::string& content,
+                                                  std::string& why) {
+    // Not blocking: a pipe put in the file's place after the listing must not hang the loading.
+    CFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        why = std::strerror(errno);
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        return false;
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0) {
+        why = std::strerror(errno);
+        return ReadResult::Failed;
     }
-    content = std::move(bytes).str();
-    return true;
-}
-
-bool CRecordFolder::Write(const std::string& name, const std::string& content) const {
-    if (!IsUsableName(name)) {
-        return false;
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return ReadResult::Failed;
     }
-    QSaveFile file(QString::fromStdString(PathOf(name)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    const std::string tooLarge = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    if (static_cast<std::size_t>(st.st_size) > kMaxFileBytes) {
+        why = tooLarge;
+        return ReadResult::Failed;
     }
-    // Set on the temporary file before anything is written to it.
-    if (m_ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(content.data(), static_cast<qint64>(content.size())) !=
-            static_cast<qint64>(content.size()) ||
-        !file.commit()) {
-        return false;
-    }
-    RemoveOtherSpellings(name + m_extension);
-    return true;
-}
-
-void CRecordFolder::RemoveOtherSpellings(const std::string& fileName) const {
-    std::error_code ec;
-    for (fs::directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string other = it->path().filename().string();
-        if (other != fileName && EqualIgnoringCase(other, fileName)) {
-            std::error_code removeError;
-            fs::remove(it->path(), removeError);
+    // Room for one byte more than fstat gave, so that the end of the file is seen; a file that
+    // grows meanwhile is read on up to one byte past the limit.
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            bytes.resize(std::min(bytes.size() * 2, kMaxFileBytes + 1));
+        }
+        const ssize_t n = read(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = std::strerror(errno);
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+        if (done > kMaxFileBytes) {
+            why = tooLarge;
+            return ReadResult::Failed;
         }
     }
+    bytes.resize(done);
+    content = std::move(bytes);
+    return ReadResult::Read;
+}
+
+bool CRecordFolder::WriteFile(const std::string& fileName, const std::string& content) const {
+    // A name of our own beside the target, created anew (O_EXCL never opens an existing file or
+    // follows a link), so the rename stays within the folder's file system.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = PathOfFile(".tessivo-" + std::to_string(getpid()) + "-" +
+                          std::to_string(g_nextTemp.fetch_add(1)) + ".tmp");
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                  m_ownerOnly ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    CFd file(fd);
+    // Before anything is written, so a secret is never readable by others, not even briefly.
+    bool ok = (!m_ownerOnly || fchmod(file.Get(), 0600) == 0) && WriteAll(file.Get(), content) &&
+              fdatasync(file.Get()) == 0;
+    ok = file.Close() && ok;
+    if (ok && rename(temp.c_str(), PathOfFile(fileName).c_str()) == 0) {
+        return true;
+    }
+    unlink(temp.c_str());
+    return false;
+}
+
+void CRecordFolder::RemoveFile(const std::string& fileName) const {
+    unlink(PathOfFile(fileName).c_str());
 }

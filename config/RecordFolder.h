@@ -1,21 +1,27 @@
 #pragma once
 // The folder of one record kind: one file per record, named after the record with the kind's
-// extension. Files are listed by name ignoring letter case and are written whole or not at all.
+// extension. Files are listed by name ignoring letter case, read only when they are small regular
+// files, and written whole or not at all.
+#include <cstddef>
 #include <string>
 #include <vector>
 
-// Record and file names are compared as text, letter case ignored.
-bool EqualIgnoringCase(const std::string& a, const std::string& b);
-// The order of record lists and folder listings.
-bool LessIgnoringCase(const std::string& a, const std::string& b);
-
 class CRecordFolder {
 public:
+    // A record file holds a few short texts and numbers; anything larger is refused before it is
+    // read, so a stray huge file costs no memory.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
+    enum class ReadResult { Read, Missing, Failed };
+
     // ownerOnly: files that may hold a secret are readable and writable by their owner alone.
     CRecordFolder(std::string dir, std::string extension, bool ownerOnly);
 
     const std::string& Dir() const { return m_dir; }
-    std::string PathOf(const std::string& name) const;
+    // The file named after a record: the name as it is, then the extension.
+    std::string FileNameOf(const std::string& name) const { return name + m_extension; }
+    std::string PathOf(const std::string& name) const { return PathOfFile(FileNameOf(name)); }
+    std::string PathOfFile(const std::string& fileName) const { return m_dir + "/" + fileName; }
 
     // The files whose names end in the extension (letter case ignored), sorted by name ignoring
     // letter case; empty when the folder cannot be listed.
@@ -24,17 +30,20 @@ public:
     // A name that makes a file in this folder and nowhere else.
     static bool IsUsableName(const std::string& name);
 
-    // The file's whole content; false when it cannot be opened or read.
-    static bool ReadFile(const std::string& path, std::string& content);
+    // The whole content of a record file. Missing: nothing of that name (or a link to nothing).
+    // Failed, with why: not a regular file, larger than kMaxFileBytes, or not readable to its end.
+    static ReadResult ReadFile(const std::string& path, std::string& content, std::string& why);
 
-    // Writes the record's file through a temporary file renamed over the old one, so that a crash
-    // or a full disk leaves the previous file whole; then removes the files of the same name in
-    // other letter cases, so one file stays per record. False when nothing was written.
-    bool Write(const std::string& name, const std::string& content) const;
+    // Writes the file of that name in this folder: a new regular file, complete and on the disk
+    // before it is renamed over the old one, so that a crash or a full disk leaves the previous
+    // file whole. A link of that name is replaced, never written through. False when nothing was
+    // written.
+    bool WriteFile(const std::string& fileName, const std::string& content) const;
+
+    // Removes the file of that name (a link itself, not what it points to).
+    void RemoveFile(const std::string& fileName) const;
 
 private:
-    void RemoveOtherSpellings(const std::string& fileName) const;
-
     std::string m_dir;
     std::string m_extension;
     bool m_ownerOnly;

@@ -35,6 +35,9 @@ public:
     // Not stored: the transfer that m_strTransfer names, looked up by the store; none when no
     // transfer has that name.
     CTransfer* m_pTransfer = nullptr;
+    // Not stored: the file this record was loaded from or last stored to, in its folder; empty
+    // for a record that has none yet (see config/RecordLoader.h).
+    std::string m_strFileName;
 
     // Walks the file's field list; loading leaves the fields that are not stored alone.
     void Serialize(CArchive& ar);

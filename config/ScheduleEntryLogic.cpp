@@ -1,9 +1,9 @@
 #include "config/ScheduleEntryLogic.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "config/RecordName.h"
 #include "config/TransferNames.h"
 #include "framework/Prompt.h"
 
@@ -18,17 +18,13 @@ std::string TwoDigits(int value) {
 }
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    return prefix.size() <= text.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-           });
+    return prefix.size() <= text.size() && SameRecordName(text.substr(0, prefix.size()), prefix);
 }
 
 template <class Record>
 Record* Named(const std::vector<std::unique_ptr<Record>>& list, const std::string& name) {
     const auto at = std::find_if(list.begin(), list.end(), [&](const auto& record) {
-        return EqualIgnoringCase(record->m_strName, name);
+        return SameRecordName(record->m_strName, name);
     });
     return at != list.end() ? at->get() : nullptr;
 }
@@ -285,7 +281,7 @@ bool CScheduleEntryLogic::Save(CTransfer* transfer) {
         fresh->m_bActive = false;
         fresh->m_bPending = false;
         const auto at = std::find_if(m_schedules.begin(), m_schedules.end(), [&](const auto& s) {
-            return !LessIgnoringCase(s->m_strName, fresh->m_strName);
+            return !RecordNameLess(s->m_strName, fresh->m_strName);
         });
         m_schedules.insert(at, std::move(fresh));
     }
@@ -303,15 +299,14 @@ ScheduleControl CScheduleEntryLogic::Delete() {
         return ScheduleControl::None;
     }
     const auto at = std::find_if(m_schedules.begin(), m_schedules.end(), [&](const auto& s) {
-        return EqualIgnoringCase(s->m_strName, name);
+        return SameRecordName(s->m_strName, name);
     });
     if (at == m_schedules.end()) {
         m_prompt.Message("Could Not Delete That Schedule");
         return ScheduleControl::None;
     }
-    if (!m_store.DeleteSchedule((*at)->m_strName)) {
-        m_prompt.Message("Could not delete the schedule's file:  " +
-                         m_store.PathOf((*at)->m_strName));
+    if (!m_store.DeleteSchedule(**at)) {
+        m_prompt.Message("Could not delete the schedule's file:  " + m_store.FilePathOf(**at));
         return ScheduleControl::None;
     }
     const std::size_t position = static_cast<std::size_t>(at - m_schedules.begin());

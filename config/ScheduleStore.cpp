@@ -9,7 +9,8 @@ CScheduleStore::CScheduleStore(const std::string& schDir, IPrompt& prompt, ILogW
 
 void CScheduleStore::LoadSchedules(
     ScheduleList& list, const std::string& currentSchedule,
-    const std::function<CTransfer*(const std::string& name)>& findTransfer) {
+    const std::function<CTransfer*(const std::string& name)>& findTransfer,
+    std::vector<std::string>* pendingWrites) {
     LoadRecords(m_folder, list,
                 "Could not load the schedule's file:  ", "Could not allocate memory for a schedule",
                 m_prompt, m_log);
@@ -17,7 +18,7 @@ void CScheduleStore::LoadSchedules(
     for (const auto& schedule : list) {
         schedule->m_pTransfer = findTransfer(schedule->m_strTransfer);
         schedule->m_bActive = false;
-        if (active == nullptr && EqualIgnoringCase(schedule->m_strName, currentSchedule)) {
+        if (active == nullptr && SameRecordName(schedule->m_strName, currentSchedule)) {
             active = schedule.get();
         }
     }
@@ -27,8 +28,14 @@ void CScheduleStore::LoadSchedules(
     for (const auto& schedule : list) {
         if (schedule->m_pTransfer == nullptr) {
             schedule->m_bActive = false;
+            // A file that already says "None" would be written with the bytes it holds.
+            if (schedule->m_strTransfer == "None") {
+                continue;
+            }
             schedule->m_strTransfer = "None";
-            if (!StoreSchedule(*schedule)) {
+            if (pendingWrites != nullptr) {
+                pendingWrites->push_back(m_folder.PathOfFile(schedule->m_strFileName));
+            } else if (!RewriteRecord(m_folder, *schedule)) {
                 m_prompt.Message("Could not save the schedule to disk");
             }
         }
@@ -39,7 +46,13 @@ bool CScheduleStore::StoreSchedule(CSchedule& record) {
     return StoreRecord(m_folder, record);
 }
 
-bool CScheduleStore::DeleteSchedule(const std::string& name) {
+std::string CScheduleStore::FilePathOf(const CSchedule& record) const {
+    return record.m_strFileName.empty() ? PathOf(record.m_strName)
+                                        : m_folder.PathOfFile(record.m_strFileName);
+}
+
+bool CScheduleStore::DeleteSchedule(const CSchedule& record) {
     std::error_code ec;
-    return std::filesystem::remove(PathOf(name), ec);
+    // The link itself when the file is one, never what it points to.
+    return std::filesystem::remove(FilePathOf(record), ec);
 }

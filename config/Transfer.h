@@ -27,6 +27,9 @@ public:
     std::string m_strAnnotation;
     int32_t m_nRemoteMax = 0;
     int32_t m_nLocalMax = 0;
+    // Not stored: the file this record was loaded from or last stored to, in its folder; empty
+    // for a record that has none yet (see config/RecordLoader.h).
+    std::string m_strFileName;
 
     // Walks the file's field list; loading fills only the stored fields.
     void Serialize(CArchive& ar);

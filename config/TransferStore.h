@@ -24,7 +24,8 @@ public:
     void LoadTransfers(TransferList& list,
                        const std::function<bool(const std::string& name)>& annotationExists);
 
-    // Writes the record's file, readable by its owner only; false when it could not be written.
+    // Writes the file named after the record, readable by its owner only (config/RecordLoader.h
+    // says which files it may replace or remove); false when it could not be written.
     bool StoreTransfer(CTransfer& record);
 
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }

@@ -20,8 +20,10 @@ const std::vector<CScriptedDialer::Step> kConnectAtOnce = {
 class CScriptedSession : public CDialSession {
 public:
     CScriptedSession(std::string entry, DialNotifier notify,
-                     std::vector<CScriptedDialer::Step> steps)
-        : CDialSession(std::move(entry), std::move(notify)), m_steps(std::move(steps)) {}
+                     std::vector<CScriptedDialer::Step> steps, bool unlisted)
+        : CDialSession(std::move(entry), std::move(notify)),
+          m_steps(std::move(steps)),
+          m_bUnlisted(unlisted) {}
 
     bool Stop() override {
         std::lock_guard lock(m_mutex);
@@ -42,7 +44,7 @@ protected:
                 case CScriptedDialer::Step::State:
                     last = step.value;
                     connected = step.value == kDialConnected;
-                    if (connected) {
+                    if (connected && !m_bUnlisted) {
                         SetConnected("dial" + std::to_string(Handle()));
                     }
                     NotifyState(step.value);
@@ -71,6 +73,7 @@ private:
     }
 
     std::vector<CScriptedDialer::Step> m_steps;
+    bool m_bUnlisted;
     std::mutex m_mutex;
     std::condition_variable m_stopChanged;
     bool m_bStop = false;
@@ -121,6 +124,8 @@ bool CScriptedDialer::Load(const std::string& path) {
         } else if (command == "dial" && (words >> name) && (dialling = Find(name)) != nullptr) {
             dialling->scripted = true;
             dialling->steps.clear();
+        } else if (command == "unlisted" && dialling != nullptr) {
+            dialling->unlisted = true;
         } else if (dialling != nullptr && (words >> value)) {
             if (command == "state") {
                 dialling->steps.push_back({Step::State, value});
@@ -197,9 +202,9 @@ int CScriptedDialer::Dial(const CDialParams& params, DialNotifier notify, DialHa
     if (entry->refuse != 0) {
         return entry->refuse;
     }
-    conn = m_sessions.Start(
-        std::make_shared<CScriptedSession>(entry->params.m_strEntryName, std::move(notify),
-                                           entry->scripted ? entry->steps : kConnectAtOnce));
+    conn = m_sessions.Start(std::make_shared<CScriptedSession>(
+        entry->params.m_strEntryName, std::move(notify),
+        entry->scripted ? entry->steps : kConnectAtOnce, entry->unlisted));
     return conn != 0 ? 0 : kDialErrorCannotStart;
 }
 

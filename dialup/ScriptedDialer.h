@@ -11,6 +11,7 @@
 //     delay MS                  a pause, cut short by a hang-up
 //     error CODE                the notice that ends the dial with CODE
 //     refuse CODE               the dial fails at once with CODE
+//     unlisted                  once connected, the line is not among the lines that are up
 // An entry without a dial section connects at once through the usual states; a dial section
 // that ends without connecting or an error keeps dialling until it is hung up.
 #include <map>
@@ -46,6 +47,7 @@ private:
         bool broken = false;
         int refuse = 0;
         bool scripted = false;
+        bool unlisted = false;
         std::vector<Step> steps;
     };
 

@@ -32,8 +32,8 @@ public:
     // closed with OK.
     virtual bool EditSchedule(CSchedule* schedule) = 0;
     // Removes the schedule's file; false when it cannot.
-    virtual bool DeleteScheduleFile(const std::string& name) = 0;
-    virtual std::string ScheduleFilePath(const std::string& name) = 0;
+    virtual bool DeleteScheduleFile(const CSchedule& schedule) = 0;
+    virtual std::string ScheduleFilePath(const CSchedule& schedule) = 0;
 
     // The program's help index.
     virtual void ShowHelp() = 0;

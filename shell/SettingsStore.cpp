@@ -100,17 +100,32 @@ std::optional<int32_t> DecodeNumber(const QVariant& stored) {
     return ok ? std::optional<int32_t>(value) : std::nullopt;
 }
 
+// Texts are bytes. One that is not UTF-8 (a Latin-1 name from an older record file) is kept as a
+// byte array; every other text stays a plain string, as earlier versions wrote all of them.
 std::optional<std::string> DecodeText(const QVariant& stored) {
-    // An unquoted comma in a hand-edited file makes a list, which is no single text.
-    if (stored.typeId() == QMetaType::QStringList || !stored.canConvert<QString>()) {
+    QByteArray bytes;
+    if (stored.typeId() == QMetaType::QByteArray) {
+        bytes = stored.toByteArray();
+    } else if (stored.typeId() == QMetaType::QStringList || !stored.canConvert<QString>()) {
+        // An unquoted comma in a hand-edited file makes a list, which is no single text.
         return std::nullopt;
+    } else {
+        bytes = stored.toString().toUtf8();
     }
-    const QByteArray bytes = stored.toString().toUtf8();
     if (bytes.size() + 1 > kTextBufferBytes) {
         return std::nullopt;
     }
     // QByteArray data is zero-terminated, so this stops at the first zero byte.
     return std::string(bytes.constData());
+}
+
+QVariant EncodeText(const std::string& value) {
+    const QByteArray bytes(value.data(), qsizetype(value.size()));
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes) {
+        return QVariant(text);
+    }
+    return QVariant(bytes);
 }
 
 template <typename T>
@@ -159,7 +174,7 @@ void WriteNumber(IPrompt& prompt, const SValueSpec& spec, int32_t value) {
 }
 
 void WriteText(IPrompt& prompt, const SValueSpec& spec, const std::string& value) {
-    WriteValue(prompt, spec, QVariant(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+    WriteValue(prompt, spec, EncodeText(value));
 }
 
 }  // namespace

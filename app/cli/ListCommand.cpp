@@ -1,54 +1,19 @@
 // tessivo-cli list: the stored transfers, schedules and annotations as start-up loads them, and
-// what start-up's schedule evaluation makes of them.
+// what start-up's schedule evaluation makes of them. It is the program's own start-up, read-only.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
-#include "app/FindByName.h"
-#include "app/RecordLists.h"
+#include "app/HeadlessRunner.h"
 #include "app/cli/StderrPrompt.h"
 #include "app/cli/Subcommand.h"
-#include "framework/LogWriter.h"
-#include "schedule/NextSendText.h"
-#include "schedule/ScheduleClock.h"
-#include "schedule/ScheduleTimerControl.h"
-#include "schedule/ScheduleView.h"
-#include "schedule/Scheduler.h"
-#include "shell/InstallPath.h"
-#include "shell/SettingsStore.h"
+#include "framework/VisibleText.h"
 
 namespace {
-// Start-up would log its error boxes; here their text already went to standard error.
-class CNoLog : public ILogWriter {
-public:
-    void WriteLog(const std::string&) override {}
-};
-
-struct LoadedRecords {
-    AnnotationList annotations;
-    TransferList transfers;
-    ScheduleList schedules;
-    CAnnotation* currentAnnotation = nullptr;
-    CTransfer* currentTransfer = nullptr;
-    CSchedule* currentSchedule = nullptr;
-};
-
-// The loading steps of start-up, in its order, reading the settings as it does.
-void LoadAsStartUp(LoadedRecords& records, IPrompt& prompt) {
-    const std::string base = ReadInstallPath();
-    CSettingsStore settings(prompt);
-    CNoLog log;
-    const std::string currentSchedule = settings.GetCurrentSchedule();
-    LoadRecordLists({base + "/ann", base + "/trx", base + "/sch"}, currentSchedule,
-                    records.annotations, records.transfers, records.schedules, prompt, log);
-    records.currentAnnotation = FindByName(records.annotations, settings.GetCurrentAnnotation());
-    records.currentTransfer = FindByName(records.transfers, settings.GetCurrentTransfer());
-    records.currentSchedule = FindByName(records.schedules, currentSchedule);
-}
-
 void Line(const char* field, const std::string& value) {
-    std::printf("%s: %s\n", field, value.c_str());
+    std::printf("%s: %s\n", field, VisibleText(value).c_str());
 }
 
 void Line(const char* field, long long value) {
@@ -81,9 +46,9 @@ void PrintTransfer(const CTransfer& t) {
 void PrintSchedule(const CSchedule& s) {
     Line("Schedule", s.m_strName);
     // The schedule bar's columns.
-    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", s.m_strName.c_str(), s.m_strTransfer.c_str(),
-                s.GetStartText().c_str(), s.GetStopText().c_str(), s.GetIntervalText().c_str(),
-                s.GetDaysText().c_str());
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", VisibleText(s.m_strName).c_str(),
+                VisibleText(s.m_strTransfer).c_str(), s.GetStartText().c_str(),
+                s.GetStopText().c_str(), s.GetIntervalText().c_str(), s.GetDaysText().c_str());
     Line("active", s.m_bActive);
 }
 
@@ -118,70 +83,60 @@ void PrintAnnotation(const CAnnotation& a) {
 }
 
 // Every record in list order.
-void PrintRecords(const LoadedRecords& records) {
-    for (const auto& t : records.transfers) {
+void PrintRecords(const CTessivoApp& app) {
+    for (const auto& t : app.m_pTransfers) {
         PrintTransfer(*t);
     }
-    for (const auto& s : records.schedules) {
+    for (const auto& s : app.m_pSchedules) {
         PrintSchedule(*s);
     }
-    for (const auto& a : records.annotations) {
+    for (const auto& a : app.m_pAnnotations) {
         PrintAnnotation(*a);
+    }
+    for (const std::string& path : app.m_pendingWrites) {
+        Line("Would store", path);
     }
 }
 
-// Last: the current records' names, empty when there is none.
-void PrintCurrent(const LoadedRecords& records) {
-    Line("Current Transfer", records.currentTransfer ? records.currentTransfer->m_strName : "");
-    Line("Current Annotation",
-         records.currentAnnotation ? records.currentAnnotation->m_strName : "");
-    Line("Current Schedule", records.currentSchedule ? records.currentSchedule->m_strName : "");
-}
-
-// The schedule timer as the evaluation would arm it.
-class CArmedTimer : public IScheduleTimerControl {
-public:
-    void StopScheduleTimer() override { m_armed.reset(); }
-    void SetScheduleTimer(int milliseconds) override { m_armed = milliseconds; }
-    std::optional<int> m_armed;
-};
-
-// The schedule bar's "Next Send Time" field as the evaluation would leave it.
-class CNextSendField : public IScheduleView {
-public:
-    explicit CNextSendField(CSchedule*& activeSchedule) : m_activeSchedule(activeSchedule) {}
-    void FillScheduleList() override { m_strText = NextSendText(m_activeSchedule); }
-    std::string m_strText;
-
-private:
-    CSchedule*& m_activeSchedule;
-};
-
-void PrintEvaluation(LoadedRecords& records) {
-    CSchedule* activeSchedule = nullptr;
-    CArmedTimer timer;
-    CNextSendField field(activeSchedule);
-    CScheduler(records.schedules, activeSchedule, SystemScheduleClock(), timer, field).Reschedule();
-    Line("Next Send Time", field.m_strText);
-    Line("Timer", timer.m_armed ? std::to_string(*timer.m_armed) + " ms" : "none");
+// Then the current records' names, empty when there is none.
+void PrintCurrent(const CTessivoApp& app) {
+    const CSchedule* schedule = app.FindSchedule(app.m_strCurrentSchedule);
+    Line("Current Transfer", app.m_pCurrentTransfer ? app.m_pCurrentTransfer->m_strName : "");
+    Line("Current Annotation", app.m_pCurrentAnnotation ? app.m_pCurrentAnnotation->m_strName : "");
+    Line("Current Schedule", schedule ? schedule->m_strName : "");
 }
 
 int RunList(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--home" && i + 1 < args.size() && !args[i + 1].empty()) {
-            setenv("TESSIVO_HOME", args[++i].c_str(), 1);
+            const std::string home = args[++i];
+            // Listing nothing for a mistyped folder would look like a folder without records.
+            std::error_code ec;
+            if (!std::filesystem::is_directory(home, ec)) {
+                std::fprintf(stderr, "tessivo-cli list: %s is not a folder\n",
+                             VisibleText(home).c_str());
+                return 1;
+            }
+            setenv("TESSIVO_HOME", home.c_str(), 1);
         } else {
-            std::fprintf(stderr, "tessivo-cli list: unexpected argument '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "tessivo-cli list: unexpected argument '%s'\n",
+                         VisibleText(args[i]).c_str());
             return 1;
         }
     }
     CStderrPrompt prompt;
-    LoadedRecords records;
-    LoadAsStartUp(records, prompt);
-    PrintRecords(records);
-    PrintCurrent(records);
-    PrintEvaluation(records);
-    return 0;
+    CHeadlessRunner runner(prompt, StartMode::ReadOnly);
+    if (!runner.Start({})) {
+        runner.Finish();
+        return 1;
+    }
+    PrintRecords(runner.App());
+    PrintCurrent(runner.App());
+    // Last, what the evaluation left in the schedule bar and the timer.
+    const std::optional<int> period = runner.ScheduleTimerPeriod();
+    Line("Next Send Time", runner.NextSendTime());
+    Line("Timer", period ? std::to_string(*period) + " ms" : "none");
+    return runner.Finish();
 }
 }  // namespace
 
@@ -193,10 +148,12 @@ Subcommand ListCommand() {
             "and prints them in list order: \"Transfer: NAME\" with one \"field: value\" line per\n"
             "field (the password as its length only), \"Schedule: NAME\" with its schedule-bar\n"
             "columns separated by tabs and \"active: 0\" or \"1\", \"Annotation: NAME\" with its\n"
-            "fields, then the current transfer, annotation and schedule. Last, after one\n"
-            "schedule evaluation as at start-up, \"Next Send Time: \" with the schedule bar's\n"
-            "text for it and \"Timer: N ms\" with the delay the schedule timer would be armed\n"
-            "with, or \"Timer: none\". Messages that start-up would show in a box go to\n"
-            "standard error.\n",
+            "fields, \"Would store: PATH\" for each file start-up would write (list itself\n"
+            "writes nothing), then the current transfer, annotation and schedule. Last, after\n"
+            "one schedule evaluation as at start-up, \"Next Send Time: \" with the schedule\n"
+            "bar's text for it and \"Timer: N ms\" with the delay the schedule timer would be\n"
+            "armed with, or \"Timer: none\". Messages that start-up would show in a box go to\n"
+            "standard error. Control bytes in the texts are shown as \\xNN and a backslash as\n"
+            "\\\\. A DIR that is not a folder is an error.\n",
             RunList};
 }

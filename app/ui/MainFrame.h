@@ -16,13 +16,15 @@
 #include "schedule/ScheduleView.h"
 
 class CCommandBinder;
+class CScheduleBar;
+class CScheduleHost;
 class CTessivoApp;
 class CWindowTimers;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
 
-class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IScheduleView {
+class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow {
     Q_OBJECT
 public:
     struct Screen {
@@ -39,10 +41,10 @@ public:
     bool RestorePlacement() override;
     void ShowDefault() override;
     CScheduleTimer& ScheduleTimer() override { return *m_scheduleTimer; }
-    IScheduleView& ScheduleView() override { return *this; }
+    IScheduleView& ScheduleView() override;
 
-    // IScheduleView: so far the bar shows only the next send time.
-    void FillScheduleList() override;
+    // The text with a bar filling up in the status bar's message pane, then the idle prompt.
+    void RunProgressAnimation(const std::string& text);
 
     QMdiArea* MdiArea() const { return m_pMdiArea; }
     const CCommandRouter& Router() const { return m_router; }
@@ -50,6 +52,8 @@ public:
     CWindowTimers& Timers() const { return *m_pTimers; }
     QLabel* ClockPane() const { return m_pClockPane; }
     QDockWidget* ScheduleBar() const { return m_pScheduleBar; }
+    CScheduleBar* ScheduleBarContents() const { return m_pScheduleBarContents; }
+    CScheduleHost& ScheduleHost() const { return *m_scheduleHost; }
     const FrameGeometry& InitialGeometry() const { return m_geometry; }
     bool m_bSmallScreen = false;
 
@@ -78,7 +82,8 @@ private:
     QMdiArea* m_pMdiArea = nullptr;
     QLabel* m_pMessagePane = nullptr;
     QLabel* m_pClockPane = nullptr;
+    std::unique_ptr<CScheduleHost> m_scheduleHost;
     QDockWidget* m_pScheduleBar = nullptr;
-    QLabel* m_pNextSendTime = nullptr;
+    CScheduleBar* m_pScheduleBarContents = nullptr;
     DropHandler m_onDrop;
 };

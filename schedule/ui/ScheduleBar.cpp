@@ -50,11 +50,16 @@ constexpr std::size_t kLongestRowName = 259;
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// A control's object name: its id after "id".
+QString NameOf(int id) {
+    return "id" + QString::number(id);
+}
 }  // namespace
 
 CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* parent)
     : QWidget(parent), m_host(host) {
-    setObjectName(smallScreen ? "282" : "137");
+    setObjectName(smallScreen ? "id282" : "id137");
     const Layout& layout = smallScreen ? kSmallLayout : kNormalLayout;
 
     auto* listSide = new QVBoxLayout;
@@ -83,7 +88,7 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
     for (int row = 0; row < 6; ++row) {
         auto* caption = new QLabel(captions[row].second, panel);
         if (captions[row].first != 0) {
-            caption->setObjectName(QString::number(captions[row].first));
+            caption->setObjectName(NameOf(captions[row].first));
         }
         grid->addWidget(caption, row, 0, Qt::AlignLeft | Qt::AlignTop);
         QLabel* value = AddText(values[row].first, values[row].second);
@@ -126,14 +131,14 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
 
 QLabel* CScheduleBar::AddText(int id, const QString& text) {
     auto* label = new QLabel(text, this);
-    label->setObjectName(QString::number(id));
+    label->setObjectName(NameOf(id));
     m_controls[id] = label;
     return label;
 }
 
 QPushButton* CScheduleBar::AddButton(int id, const QString& text) {
     auto* button = new QPushButton(text, this);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(NameOf(id));
     button->setAutoDefault(false);
     m_controls[id] = button;
     void (CScheduleBar::*action)() = nullptr;
@@ -317,9 +322,9 @@ void CScheduleBar::OnRemove() {
         return;
     }
     // The file goes first, so that the list never lacks a schedule that the next start loads.
-    if (!m_host.DeleteScheduleFile(schedule->m_strName)) {
+    if (!m_host.DeleteScheduleFile(*schedule)) {
         prompt.Message("Could not delete the schedule's file:  " +
-                       m_host.ScheduleFilePath(schedule->m_strName));
+                       m_host.ScheduleFilePath(*schedule));
         return;
     }
     Forget(schedule);
@@ -336,9 +341,9 @@ void CScheduleBar::OnClearAll() {
     // Each schedule leaves the list once its file is gone; the first file that stays stops.
     while (!schedules.empty()) {
         CSchedule* first = schedules.front().get();
-        if (!m_host.DeleteScheduleFile(first->m_strName)) {
+        if (!m_host.DeleteScheduleFile(*first)) {
             prompt.Message("Could not delete the schedule's file:  " +
-                           m_host.ScheduleFilePath(first->m_strName));
+                           m_host.ScheduleFilePath(*first));
             break;
         }
         Forget(first);

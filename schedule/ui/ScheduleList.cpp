@@ -61,7 +61,7 @@ public:
 
 CScheduleList::CScheduleList(QWidget* parent)
     : QTreeWidget(parent), m_pDelegate(new CStateImageDelegate(this)) {
-    setObjectName("190");
+    setObjectName("id190");
     setItemDelegate(m_pDelegate);
     setRootIsDecorated(false);
     setItemsExpandable(false);

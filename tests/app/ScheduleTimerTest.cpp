@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/ui/WindowTimers.h"
+#include "framework/WindowTimers.h"
 #include "resources/ResourceIds.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LogRecorder.h"
@@ -33,6 +33,9 @@ TEST_F(ScheduleTimerTest, ArmingLogsTheStopAndTheNewPeriod) {
               (Lines{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 60000",
                      "Stopping Timer", "Setting Timer to: 30000"}));
     EXPECT_TRUE(timers.IsPending(ids::IDT_SCHEDULE));
+    EXPECT_EQ(timer->PendingPeriod(), 30000);
+    timer->StopScheduleTimer();
+    EXPECT_EQ(timer->PendingPeriod(), std::nullopt);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -45,15 +48,18 @@ TEST_F(ScheduleTimerTest, EachArmingFiresOnce) {
     SpinUntil([] { return false; }, 200);
     EXPECT_EQ(sends, 1);
     EXPECT_FALSE(timers.IsPending(ids::IDT_SCHEDULE));
+    EXPECT_EQ(timer->PendingPeriod(), std::nullopt);
     const Lines lines = log.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Timer fired -Starting to send image"), 1);
 }
 
 TEST_F(ScheduleTimerTest, ATimerThatCannotStartIsReportedTwice) {
+    timer->SetScheduleTimer(60000);
     timer->SetScheduleTimer(-5);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, "Windows timer resources exhausted");
     EXPECT_EQ(errors[0].second, "");
     EXPECT_EQ(log.Lines().back(), "Windows timer resources exhausted");
     EXPECT_FALSE(timers.IsPending(ids::IDT_SCHEDULE));
+    EXPECT_EQ(timer->PendingPeriod(), std::nullopt);
 }

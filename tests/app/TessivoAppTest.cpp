@@ -11,7 +11,7 @@
 #include "app/ScheduleTimer.h"
 #include "config/Archive.h"
 #include "framework/CommandRouter.h"
-#include "framework/ui/WindowTimers.h"
+#include "framework/WindowTimers.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
 #include "shell/Installation.h"
@@ -49,6 +49,9 @@ public:
     CScheduleTimer& ScheduleTimer() override { return *scheduleTimer; }
     IScheduleView& ScheduleView() override { return *this; }
     void FillScheduleList() override { ++fills; }
+    void ShowTransferInfo() override {
+        transferInfos.push_back(app != nullptr ? app->m_pCurrentTransfer : nullptr);
+    }
 
     bool acquire = true;
     bool createWindow = true;
@@ -58,6 +61,9 @@ public:
     std::string lastFilter;
     OpenResult openResult = OpenResult::Ok;
     int fills = 0;
+    // The current transfer at each refill of the transfer panel.
+    std::vector<CTransfer*> transferInfos;
+    const CTessivoApp* app = nullptr;
     CLogRecorder timerLog;
     CWindowTimers timers{[this](int) { scheduleTimer->OnScheduleTimer(); }};
     std::unique_ptr<CScheduleTimer> scheduleTimer =
@@ -77,6 +83,8 @@ struct TessivoAppTest : ::testing::Test {
     CPromptRecorder prompt;
     CFakeScheduleClock clock;
     CTessivoApp app{host, prompt, clock};
+
+    TessivoAppTest() { host.app = &app; }
 
     void Install() { ASSERT_TRUE(InstallDefaults().ok); }
     std::string Log() const { return ReadFile(settings.Home() + "/Tessivo.log"); }
@@ -287,7 +295,11 @@ TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase)
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts(),
               Texts{"Could not load the transfer's file:  " + home + "/trx/Broken.trx"});
-    EXPECT_NE(Log().find("Initializing Lists\n\rLists Initialized\n\r"), std::string::npos);
+    // The log line of a load failure also says why.
+    EXPECT_NE(Log().find("Initializing Lists\n\rCould not load the transfer's file:  " + home +
+                         "/trx/Broken.trx: a text length runs beyond the end of the file\n\r"
+                         "Lists Initialized\n\r"),
+              std::string::npos);
     ASSERT_EQ(app.m_pTransfers.size(), 2u);
     EXPECT_EQ(app.m_pTransfers[0]->GetName(), "Gate");
     EXPECT_EQ(app.m_pTransfers[0]->m_strAnnotation, "None");
@@ -340,6 +352,7 @@ TEST_F(TessivoAppTest, StartUpEvaluatesTheSchedulesAndArmsTheTimer) {
     Install();
     WriteWeekdaySchedule(settings.Home());
     CSettingsStore(prompt).SetCurrentSchedule("Day");
+    CSettingsStore(prompt).SetCurrentTransfer("roof");
     clock.Set(1780388400);  // Tuesday 2 June 2026, 10:20 AM in Berlin
 
     ASSERT_TRUE(app.InitInstance({}));
@@ -350,7 +363,9 @@ TEST_F(TessivoAppTest, StartUpEvaluatesTheSchedulesAndArmsTheTimer) {
     EXPECT_EQ(host.timerLog.Lines(),
               (Texts{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 2400000"}));
     EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
-    EXPECT_EQ(host.fills, 1);
+    // The evaluation's refill, then start-up's last refresh with the current transfer resolved.
+    EXPECT_EQ(host.fills, 2);
+    EXPECT_EQ(host.transferInfos, std::vector<CTransfer*>{app.FindTransfer("Roof")});
     app.ExitInstance();
     EXPECT_EQ(app.m_pActiveSchedule, nullptr);
 }

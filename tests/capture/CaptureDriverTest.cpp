@@ -234,15 +234,24 @@ TEST(CaptureDriverTest, CallsWithoutAConnectedDriverFail) {
 }
 
 TEST(CaptureDriverTest, TheFirstFramesAfterConnectingAreDropped) {
-    // A source that ends after n frames: with ten dropped, the eleventh is the first delivered.
-    for (const int frames : {10, 11}) {
-        DriverEntry camera = CameraDriver(MakeElementSource(
-            "videotestsrc", {{"is-live", "true"}, {"num-buffers", std::to_string(frames)}}));
-        camera.settleFrames = kCameraSettleFrames;
-        CGstCaptureDriver driver({camera});
-        EXPECT_EQ(driver.DriverConnect(0), frames > kCameraSettleFrames) << frames;
-        if (frames <= kCameraSettleFrames) {
-            EXPECT_EQ(driver.LastError(), "Camera: The video device stopped sending frames.");
-        }
+    // Every frame of the device counts, whenever it comes: the frames handed on are numbered
+    // ten behind the device's own numbers.
+    DriverEntry camera = CameraDriver(std::make_shared<CNumberedSource>());
+    camera.settleFrames = kCameraSettleFrames;
+    CGstCaptureDriver driver({camera});
+    ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
+    for (int grab = 0; grab < 2; ++grab) {
+        ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
+        const CapturedFrame& frame = driver.GrabbedFrame();
+        EXPECT_EQ(CNumberedSource::NumberOf(frame), frame.sequence + kCameraSettleFrames);
     }
+
+    // A device that stops within the settling frames never delivers one.
+    DriverEntry brief = CameraDriver(MakeElementSource(
+        "videotestsrc",
+        {{"is-live", "true"}, {"num-buffers", std::to_string(kCameraSettleFrames)}}));
+    brief.settleFrames = kCameraSettleFrames;
+    CGstCaptureDriver briefDriver({brief});
+    EXPECT_FALSE(briefDriver.DriverConnect(0));
+    EXPECT_EQ(briefDriver.LastError(), "Camera: The video device stopped sending frames.");
 }

@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "capture/DriverList.h"
@@ -25,6 +26,47 @@ public:
 
 private:
     std::string m_strDescription;
+};
+
+// A live 320 x 240 test pattern whose frames carry their number, from 1, in their first four
+// bytes (the top-left pixels), so a test can tell which of the device's frames it was given.
+class CNumberedSource : public CSourceFactory {
+public:
+    GstElement* Create(std::string* error) const override {
+        CBinSource bin(
+            "videotestsrc is-live=true ! video/x-raw,format=BGR,width=320,height=240 ! "
+            "identity name=numbering");
+        GstElement* element = bin.Create(error);
+        if (element == nullptr) {
+            return nullptr;
+        }
+        GstElement* identity = gst_bin_get_by_name(GST_BIN(element), "numbering");
+        GstPad* pad = gst_element_get_static_pad(identity, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CNumberedSource::Number, new uint32_t(0),
+                          [](gpointer n) { delete static_cast<uint32_t*>(n); });
+        gst_object_unref(pad);
+        gst_object_unref(identity);
+        return element;
+    }
+
+    // The number a frame carries.
+    static uint32_t NumberOf(const CapturedFrame& frame) {
+        const auto& h = frame.format.header;
+        const uint8_t* top =
+            frame.Rows() + std::size_t(h.height - 1) * DibRowBytes(h.width, h.bitCount);
+        uint32_t n = 0;
+        std::memcpy(&n, top, sizeof n);
+        return n;
+    }
+
+private:
+    static GstPadProbeReturn Number(GstPad*, GstPadProbeInfo* info, gpointer counter) {
+        GstBuffer* buffer = gst_buffer_make_writable(gst_pad_probe_info_get_buffer(info));
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+        const uint32_t n = ++*static_cast<uint32_t*>(counter);
+        gst_buffer_fill(buffer, 0, &n, sizeof n);
+        return GST_PAD_PROBE_OK;
+    }
 };
 
 inline DriverEntry CameraDriver(std::shared_ptr<const CSourceFactory> source,

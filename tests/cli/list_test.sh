@@ -40,6 +40,7 @@ printf '\x04Tr' > "$base/trx/bad.trx"
 { s32 3600; s32 7200; s32 0; s32 0; s32 0; s32 0; s32 1; s32 0; s32 0; s32 1; s32 0; s32 0
   str Lost; str ''; str Nope
 } > "$base/sch/Lost.sch"
+cp "$base/sch/Lost.sch" "$work/Lost.sch"
 # font numbers and bytes, face, colour, caption, positions, format, name, logo
 { s32 -16; s32 0; s32 0; s32 0; s32 700; printf '\x00\x00\x00\x00\x00\x00\x00\x22'
   str 'Liberation Sans'; s32 255; str Hello; s32 1; s32 2; s32 0; s32 2; s32 3; str Stamp
@@ -116,6 +117,7 @@ m_nStampV: 2
 m_nStampFormat: 3
 m_strName: Stamp
 m_strLogo: /logo.bmp
+Would store: $base/sch/Lost.sch
 Current Transfer: B
 Current Annotation: Stamp
 Current Schedule: Day
@@ -140,7 +142,7 @@ done
 [ $found = 1 ] || fail "the timer ($timer) does not point at the next send ($next)"
 [ "$(cat "$work/err.txt")" = "Could not load the transfer's file:  $base/trx/bad.trx" ] ||
     fail "unexpected messages: $(cat "$work/err.txt")"
-grep -q None "$base/sch/Lost.sch" || fail "the schedule without its transfer was not stored again"
+cmp -s "$base/sch/Lost.sch" "$work/Lost.sch" || fail "list wrote the schedule without its transfer"
 
 # The base folder from the environment; no records and no current names.
 TESSIVO_HOME="$work/empty" "$cli" list > "$work/empty.txt" 2> "$work/empty-err.txt" ||
@@ -148,8 +150,50 @@ TESSIVO_HOME="$work/empty" "$cli" list > "$work/empty.txt" 2> "$work/empty-err.t
 printf 'Current Transfer: \nCurrent Annotation: \nCurrent Schedule: \nNext Send Time: No Active Schedules\nTimer: none\n' |
     cmp -s - "$work/empty.txt" ||
     fail "empty listing: $(cat "$work/empty.txt")"
+# Listing changes nothing: no base folder is made, and a running program's log stays as it is.
+[ ! -e "$work/empty" ] || fail "list made the base folder"
+echo "earlier lines" > "$base/Tessivo.log"
+"$cli" list --home "$base" > /dev/null 2>&1 || fail "second listing failed"
+[ "$(cat "$base/Tessivo.log")" = "earlier lines" ] || fail "list wrote the activity log"
+[ ! -e "$base/Help" ] || fail "list made the help folder"
+
+# Names are printed with their control bytes shown, so no name can forge a line or steer the
+# terminal; a folder that start-up would change is left as it is.
+odd="$work/odd"
+mkdir -p "$odd/trx" "$odd/sch" "$odd/ann"
+{ str "$(printf 'x\nTransfer: fake\033[2J')"; str None; str h; str u; str ''; str ''; str a.bmp
+  str ''; s32 0; s32 0; str ''; str ''; str ''; s32 0; s32 0; s32 0; s32 0; s32 0
+} > "$odd/trx/odd.trx"
+{ str good; str None; str h; str u; str ''; str ''; str a.bmp; str ''; s32 0; s32 0
+  str ''; str ''; str ''; s32 0; s32 0; s32 0; s32 0; s32 0
+} > "$odd/trx/good.trx"
+# A valid "Daily", and a hand-made copy that names it in small letters with a missing transfer.
+{ s32 0; s32 3600; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 0; s32 5; s32 0
+  str Daily; str ''; str good
+} > "$odd/sch/Daily.sch"
+{ s32 0; s32 3600; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 0; s32 5; s32 0
+  str daily; str ''; str missing
+} > "$odd/sch/zz-import.sch"
+printf '\x09x' > "$odd/trx/bad$(printf '\033').trx"
+(cd "$odd" && find . -type f -exec md5sum {} + | sort) > "$work/odd-before.txt"
+for run in 1 2; do
+    "$cli" list --home "$odd" > "$work/odd.txt" 2> "$work/odd-err.txt" || fail "list on odd names failed"
+done
+grep -qxF 'Transfer: x\x0ATransfer: fake\x1B[2J' "$work/odd.txt" || fail "control bytes printed raw"
+[ "$(grep -c '^Transfer: ' "$work/odd.txt")" = 2 ] || fail "a name forged a line: $(cat "$work/odd.txt")"
+grep -qx 'Schedule: Daily' "$work/odd.txt" && grep -qx 'Schedule: daily' "$work/odd.txt" ||
+    fail "both schedules should be listed"
+grep -qxF "Would store: $odd/sch/zz-import.sch" "$work/odd.txt" || fail "what start-up would store"
+[ "$(cat "$work/odd-err.txt")" = "Could not load the transfer's file:  $odd/trx/bad\x1B.trx" ] ||
+    fail "unexpected messages: $(cat -v "$work/odd-err.txt")"
+(cd "$odd" && find . -type f -exec md5sum {} + | sort) | diff -u "$work/odd-before.txt" - ||
+    fail "list changed the folder"
 
 "$cli" list --help | grep -q -- "--home DIR" || fail "list --help"
+if "$cli" list --home "$work/no-such-folder" > /dev/null 2> "$work/missing-err.txt"; then
+    fail "a base folder that does not exist was accepted"
+fi
+grep -q "no-such-folder" "$work/missing-err.txt" || fail "no message for a missing base folder"
 if "$cli" list --home 2> /dev/null; then fail "--home without a folder was accepted"; fi
 if "$cli" list extra 2> /dev/null; then fail "an extra argument was accepted"; fi
 echo "list test: ok"

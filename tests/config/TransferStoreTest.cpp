@@ -83,7 +83,26 @@ TEST_F(TransferStoreTest, UnreadableFilesAreReportedAndTheOthersLoad) {
         expected.push_back("Could not load the transfer's file:  " + dir + "/" + f + ".trx");
     }
     EXPECT_EQ(prompt.Texts(), expected);
-    EXPECT_TRUE(log.Lines().empty());
+    // The log says why, after the box's text.
+    EXPECT_EQ(log.Lines(),
+              (Texts{expected[0] + ": the file ends before the record does",
+                     expected[1] + ": the file holds a wide-character text, which these files "
+                                   "never contain",
+                     expected[2] + ": a text length runs beyond the end of the file",
+                     expected[3] + ": No such file or directory"}));
+}
+
+TEST_F(TransferStoreTest, AnOversizedFileIsRefusedUnreadAndItsPathIsLoggedVisibly) {
+    WriteFile("a.trx", Named("good"));
+    // Sparse: a gigabyte that takes no room, and would take a gigabyte of memory to read.
+    const std::string huge = dir + "/huge\n.trx";
+    WriteFile("huge\n.trx", Named("huge"));
+    fs::resize_file(huge, std::uintmax_t{1} << 30);
+    Load();
+    EXPECT_EQ(Names(), Texts{"good"});
+    EXPECT_EQ(prompt.Texts(), Texts{"Could not load the transfer's file:  " + huge});
+    EXPECT_EQ(log.Lines(), Texts{"Could not load the transfer's file:  " + dir +
+                                 "/huge\\x0A.trx: larger than 1048576 bytes"});
 }
 
 TEST_F(TransferStoreTest, AMissingFolderGivesAnEmptyListWithoutAMessage) {
@@ -112,11 +131,13 @@ TEST_F(TransferStoreTest, AnAnnotationThatDoesNotExistFallsBackToNoneInMemoryOnl
 }
 
 TEST_F(TransferStoreTest, StoringWritesAnOwnerOnlyFileAndKeepsOneFilePerTransfer) {
-    CTransfer old = Named("ROOF");
-    WriteFile("ROOF.trx", old);
+    WriteFile("ROOF.trx", Named("ROOF"));
     chmod((dir + "/ROOF.trx").c_str(), 0644);
+    Load();
+    ASSERT_EQ(list.size(), 1u);
 
-    CTransfer roof = Named("Roof");
+    CTransfer& roof = *list[0];
+    roof.m_strName = "Roof";
     roof.m_bSavePassword = true;
     roof.m_strPassword = "pw";
     ASSERT_TRUE(store.StoreTransfer(roof));
@@ -139,6 +160,27 @@ TEST_F(TransferStoreTest, StoringWritesAnOwnerOnlyFileAndKeepsOneFilePerTransfer
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->m_strHost, "other");
     EXPECT_EQ(list[0]->m_strPassword, "pw");
+}
+
+TEST_F(TransferStoreTest, StoringOverALinkReplacesTheLinkAndLeavesItsTargetAlone) {
+    const std::string outside = temp.path().toStdString() + "/outside.trx";
+    WriteBytes(outside, StoredBytes(*std::make_unique<CTransfer>(Named("link"))));
+    chmod(outside.c_str(), 0644);
+    const std::string before = ReadBytes(outside);
+    fs::create_symlink(outside, dir + "/link.trx");
+    Load();
+    ASSERT_EQ(list.size(), 1u);
+    list[0]->m_strHost = "changed";
+    ASSERT_TRUE(store.StoreTransfer(*list[0]));
+
+    EXPECT_EQ(ReadBytes(outside), before);
+    struct stat st {};
+    ASSERT_EQ(stat(outside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(lstat((dir + "/link.trx").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadBytes(dir + "/link.trx"), StoredBytes(*list[0]));
 }
 
 TEST_F(TransferStoreTest, ANameThatWouldLeaveTheFolderOrAMissingFolderWritesNothing) {

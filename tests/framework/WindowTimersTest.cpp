@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/ui/WindowTimers.h"
+#include "framework/WindowTimers.h"
 
 namespace {
 

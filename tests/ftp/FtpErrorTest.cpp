@@ -3,8 +3,8 @@
 
 #include "ftp/FtpErrorMap.h"
 #include "ftp/InternetError.h"
-#include "tests/ftp/StatusRecorder.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/StatusRecorder.h"
 
 namespace {
 TEST(FtpErrorTest, EachCodeHasItsStatusText) {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
-#include "tests/ftp/StatusRecorder.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/StatusRecorder.h"
 
 namespace {
 struct FaultCase {

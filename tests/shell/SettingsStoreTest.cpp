@@ -212,6 +212,13 @@ TEST_F(SettingsStoreTest, TextsRoundTripUpToTheFirstZeroByte) {
         {"None", "None"},
         {"line\nbreak", "line\nbreak"},
         {std::string("ab\0cd", 5), "ab"},
+        // Bytes that are no UTF-8 (Latin-1 names) come back as they were, each its own text.
+        {"caf\xE9", "caf\xE9"},
+        {"caf\xE8", "caf\xE8"},
+        {"\xFF\xFE", "\xFF\xFE"},
+        {"half \xC3", "half \xC3"},
+        {std::string(499, '\xE9'), std::string(499, '\xE9')},
+        {"@ByteArray(x)", "@ByteArray(x)"},
     };
     for (const auto& [written, expected] : cases) {
         SCOPED_TRACE(written);
@@ -219,6 +226,22 @@ TEST_F(SettingsStoreTest, TextsRoundTripUpToTheFirstZeroByte) {
         EXPECT_EQ(m_store.GetCurrentTransfer(), expected);
     }
     EXPECT_TRUE(m_prompt.Texts().empty());
+}
+
+TEST_F(SettingsStoreTest, UTF8TextsStayPlainStringsInTheFileSoEarlierFilesReadTheSame) {
+    CreateKey();
+    // As earlier versions wrote every text.
+    Store("Current Annotation", QString::fromUtf8("Gr\u00f6\u00dfe"));
+    EXPECT_EQ(m_store.GetCurrentAnnotation(), "Gr\u00f6\u00dfe");
+
+    m_store.SetCurrentTransfer("Gr\u00f6\u00dfe");
+    EXPECT_EQ(OpenUserSettings()->value(KeyOf("Current Transfer")).typeId(), QMetaType::QString);
+    m_store.SetCurrentTransfer("caf\xE9");
+    EXPECT_EQ(OpenUserSettings()->value(KeyOf("Current Transfer")).toByteArray(),
+              QByteArray("caf\xE9"));
+    m_store.SetCurrentTransfer(std::string(500, '\xE9'));
+    EXPECT_EQ(m_store.GetCurrentTransfer(), "");
+    EXPECT_EQ(m_prompt.Texts(), Texts{"Could not read the Current Transfer from registry."});
 }
 
 TEST_F(SettingsStoreTest, ATextOf500StoredBytesOrMoreFailsToRead) {

@@ -1,4 +1,4 @@
-#include "framework/ui/WindowTimers.h"
+#include "framework/WindowTimers.h"
 
 #include <QTimerEvent>
 

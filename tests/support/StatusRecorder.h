@@ -1,5 +1,5 @@
 #pragma once
-// Keeps every status text the transfer layer shows.
+// Keeps every status text shown.
 #include <string>
 #include <vector>
 

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "app/QuitOnSignal.h"
 #include "app/ui/AppRunner.h"
-#include "app/ui/QuitOnSignal.h"
 #include "resources/Resources.h"
 
 int main(int argc, char** argv) {

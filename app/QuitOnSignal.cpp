@@ -1,4 +1,4 @@
-#include "app/ui/QuitOnSignal.h"
+#include "app/QuitOnSignal.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

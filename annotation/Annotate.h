@@ -1,0 +1,20 @@
+#pragma once
+// Draws an annotation onto an image: caption and time stamp in the record's font and colour at
+// their places, the logo at the top-left corner. Needs a QGuiApplication (the "offscreen"
+// platform will do on a machine without a display); safe on any thread, keeps no state.
+#include <ctime>
+
+class CAnnotation;
+class CDibBMP;
+class ILogWriter;
+class IAnnotationView;
+
+// fromCapture false: the image is the still-image view's, which is then redrawn (view may be
+// null when there is none). The time stamp shows `now`. A 24-bit image is drawn on in place;
+// any other depth comes back as 24 bits, unless nothing at all was to be drawn.
+void Annotate(const CAnnotation& annotation, CDibBMP& image, bool fromCapture, ILogWriter& log,
+              IAnnotationView* view, std::time_t now);
+inline void Annotate(const CAnnotation& annotation, CDibBMP& image, bool fromCapture,
+                     ILogWriter& log, IAnnotationView* view = nullptr) {
+    Annotate(annotation, image, fromCapture, log, view, std::time(nullptr));
+}

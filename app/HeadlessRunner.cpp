@@ -1,0 +1,59 @@
+#include "app/HeadlessRunner.h"
+
+#include "app/ScheduleTimer.h"
+#include "framework/WindowTimers.h"
+#include "schedule/NextSendText.h"
+#include "schedule/ScheduleView.h"
+
+class CHeadlessRunner::CWindow : public IMainWindow, public IScheduleView {
+public:
+    explicit CWindow(CTessivoApp& app)
+        : m_app(app),
+          m_scheduleTimer(m_timers, app,
+                          [&app](const std::string& text, const std::string& detail) {
+                              app.ReportError(text, detail);
+                          }),
+          m_timers([this](int) { m_scheduleTimer.OnScheduleTimer(); }) {}
+
+    bool RestorePlacement() override { return false; }
+    void ShowDefault() override {}
+    CScheduleTimer& ScheduleTimer() override { return m_scheduleTimer; }
+    IScheduleView& ScheduleView() override { return *this; }
+    void FillScheduleList() override { m_strNextSendTime = NextSendText(m_app.m_pActiveSchedule); }
+
+    std::string m_strNextSendTime;
+
+private:
+    CTessivoApp& m_app;
+    CScheduleTimer m_scheduleTimer;
+    // Last, so that it goes first: a timer never fires into a schedule timer that is gone.
+    CWindowTimers m_timers;
+};
+
+CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock)
+    : m_mode(mode), m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
+
+CHeadlessRunner::~CHeadlessRunner() = default;
+
+bool CHeadlessRunner::Start(const std::vector<std::string>& args) {
+    return m_app->InitInstance(ParseCommandLine(args));
+}
+
+int CHeadlessRunner::Finish() {
+    const int code = m_app->ExitInstance();
+    m_window.reset();
+    return code;
+}
+
+IMainWindow* CHeadlessRunner::CreateMainWindow(bool /*showSplash*/) {
+    m_window = std::make_unique<CWindow>(*m_app);
+    return m_window.get();
+}
+
+std::string CHeadlessRunner::NextSendTime() const {
+    return m_window ? m_window->m_strNextSendTime : std::string();
+}
+
+std::optional<int> CHeadlessRunner::ScheduleTimerPeriod() const {
+    return m_window ? m_window->ScheduleTimer().PendingPeriod() : std::nullopt;
+}

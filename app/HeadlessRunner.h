@@ -1,0 +1,50 @@
+#pragma once
+// The programs without windows (tessivo-cli): the application core on QtCore alone, started the
+// way the desktop program starts it, so that both give the same boxes and log lines in the same
+// order. There is no document, dialog or desktop here; the main window's place is taken by an
+// object that holds the schedule timer (on QtCore timers, which fire while the caller runs the
+// event loop) and keeps the text of the schedule bar's "Next Send Time" field.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "app/TessivoApp.h"
+
+class CHeadlessRunner : public IAppHost {
+public:
+    // prompt: where boxes go (standard error in tessivo-cli). mode: ReadOnly for a listing.
+    CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock = SystemScheduleClock());
+    ~CHeadlessRunner() override;
+    CHeadlessRunner(const CHeadlessRunner&) = delete;
+    CHeadlessRunner& operator=(const CHeadlessRunner&) = delete;
+
+    // Start-up; false when the program must end (Finish still runs).
+    bool Start(const std::vector<std::string>& args);
+    // Exit; the process's exit code.
+    int Finish();
+
+    CTessivoApp& App() { return *m_app; }
+    // The schedule bar's next-send text as the last schedule evaluation left it.
+    std::string NextSendTime() const;
+    // The period the schedule timer is armed with; none while it is not pending.
+    std::optional<int> ScheduleTimerPeriod() const;
+
+    // IAppHost. No instance guard: a listing may run beside the desktop program.
+    StartMode Mode() const override { return m_mode; }
+    bool AcquireSingleInstance() override { return true; }
+    void BringRunningInstanceForward() override {}
+    void RegisterDocumentTemplate() override {}
+    IMainWindow* CreateMainWindow(bool showSplash) override;
+    bool OpenDocumentFile(const std::string&) override { return false; }
+    std::vector<std::string> ChooseFilesToOpen(const std::string&) override { return {}; }
+    OpenResult OpenWithDesktop(const std::string&) override { return OpenResult::Failed; }
+
+private:
+    class CWindow;
+
+    StartMode m_mode;
+    std::unique_ptr<CTessivoApp> m_app;
+    std::unique_ptr<CWindow> m_window;
+};

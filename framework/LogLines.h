@@ -1,0 +1,16 @@
+#pragma once
+// The fixed lines that frame every transfer in the activity log.
+#include <ctime>
+#include <string>
+
+#include "framework/TimeFormat.h"
+
+inline constexpr char kLogSeparator[] = "---------------------------";
+
+inline std::string LogTimeLine(std::time_t when) {
+    return FormatLocalTime("%a, %b %d, %I:%M:%S %p", when);
+}
+
+inline std::string LogTransferHeader(const std::string& name) {
+    return "Beginning Transfer - " + name;
+}

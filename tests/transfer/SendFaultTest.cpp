@@ -1,0 +1,128 @@
+// Every way a send fails shows its status text and logs why, ends within its time-out, and
+// leaves the engine ready: the next send lands.
+#include <filesystem>
+
+#include "tests/support/TestProcess.h"
+#include "tests/transfer/SendFixture.h"
+
+namespace {
+struct SendFault {
+    const char* name;
+    const char* fault;     // of the server; null when nothing listens at the address
+    const char* password;  // null: the right one
+    const char* status;    // shown for the fault
+    const char* logged;    // part of a log line that says why
+    bool bLoggedIn;        // the send gets through the login and so completes
+};
+
+std::ostream& operator<<(std::ostream& out, const SendFault& c) {
+    return out << c.name;
+}
+
+class SendFaultTest : public SendTest, public ::testing::WithParamInterface<SendFault> {};
+
+TEST_P(SendFaultTest, ShowsItsTextEndsAndTheNextSendLands) {
+    const SendFault& c = GetParam();
+    CFtpTestServer bad(c.fault != nullptr ? c.fault : "", 128 * 1024);
+    if (c.fault != nullptr) {
+        StartServer(bad);
+    } else {
+        m_transfer.m_strHost = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    }
+    if (c.password != nullptr) {
+        m_transfer.m_strPassword = c.password;
+    }
+    m_capture.m_nRawBytes = 1 << 20;
+    CConnectionManager& manager = Manager();
+    m_bSending = true;
+    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_FALSE(m_bSending);
+    EXPECT_TRUE(m_status.Has(c.status)) << ::testing::PrintToString(m_status.All());
+    EXPECT_TRUE(m_log.HasPart(c.logged)) << ::testing::PrintToString(m_log.All());
+    EXPECT_FALSE(m_log.HasPart(CFtpTestServer::kPassword));
+    EXPECT_EQ(m_log.Has("Transfer Complete"), c.bLoggedIn);
+    EXPECT_EQ(m_log.Count("Disconnected"), c.bLoggedIn ? 2 : 1);
+
+    CFtpTestServer good;
+    StartServer(good);
+    m_transfer.m_strPassword = CFtpTestServer::kPassword;
+    m_transfer.m_strRemoteDir.clear();
+    const int landed = m_host.m_nLanded;
+    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_host.m_nLanded, landed + 1);
+    EXPECT_EQ(std::filesystem::file_size(good.Home() + "/cam.jpg"), 1u << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SendFaultTest,
+    ::testing::Values(
+        SendFault{"refused port", nullptr, nullptr, "Cannot connect to Internet", "127.0.0.1",
+                  false},
+        SendFault{"wrong password", "", "not-the-password", "Incorrect Password", "530", false},
+        SendFault{"wrong user", "refuse-user", nullptr, "Incorrect User Name", "530", false},
+        SendFault{"silent server", "silent", nullptr, "Ftp Error occurred", "imeout", false},
+        SendFault{"data connection dropped", "drop-data", nullptr, "Internet connection aborted",
+                  "cam.jpg", true},
+        SendFault{"disk full", "full", nullptr, "FTP Error occurred", "552", true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+// The file lands in the login folder instead, and the log says why.
+TEST_F(SendTest, AFolderThatCannotBeMadeSendsToTheLoginFolderAndSaysSo) {
+    CFtpTestServer server;
+    StartServer(server);
+    std::ofstream(server.Home() + "/blocked") << "x";
+    m_transfer.m_strRemoteDir = "blocked/cam";
+    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_FALSE(ReadDiskFile(server.Home() + "/cam.jpg").empty());
+    EXPECT_TRUE(m_log.Has("Sent: cam.jpg"));
+    EXPECT_TRUE(m_log.HasPart("blocked/cam"));
+}
+
+TEST_F(SendTest, AnUntrustedCertificateIsRefusedAtTheLogin) {
+    CFtpTlsTestServer server(false);
+    std::string why;
+    if (!server.Start(why)) {
+        GTEST_SKIP() << "vsftpd cannot run here: " << why;
+    }
+    m_transfer.m_strHost = "ftpes://127.0.0.1:" + std::to_string(server.Port());
+    m_transfer.m_strUser = "anonymous";
+    m_transfer.m_strPassword.clear();
+    m_transfer.m_strRemoteDir = "upload";
+    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(m_status.Has("FTP Error occurred"));
+    EXPECT_TRUE(m_log.HasPart("certificate"));
+    EXPECT_FALSE(m_log.Has("Transfer Complete"));
+    EXPECT_FALSE(std::filesystem::exists(server.UploadDir() + "/cam.jpg"));
+}
+
+TEST_F(SendTest, AMissingOrUnreadableLocalFileIsABoxAndEndsAContinuousSend) {
+    CFtpTestServer server;
+    StartServer(server);
+    m_transfer.m_strLocalDir = Dir();
+    std::filesystem::create_directory(Dir() + "/folder.jpg");  // opens, but cannot be read
+    for (const char* name : {"gone.jpg", "folder.jpg"}) {
+        SCOPED_TRACE(name);
+        m_prompt.Clear();
+        m_transfer.m_strLocalFile = name;
+        m_bSendFileMode = true;
+        CConnectionManager& manager = Manager();
+        ASSERT_TRUE(manager.StartContinuous(m_transfer));
+        ASSERT_TRUE(WaitForEnd());  // by itself, after that upload
+        const std::vector<PromptRequest> boxes = m_prompt.Requests();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(Dir() + "/" + name), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].caption, "TESSIVO");
+        EXPECT_EQ(boxes[0].icon, MsgIcon::Stop);
+        EXPECT_EQ(m_status.All().back(), "Transfer Complete");
+        EXPECT_EQ(m_host.m_nLanded, 0);
+    }
+}
+}  // namespace
