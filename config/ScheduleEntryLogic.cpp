@@ -298,9 +298,8 @@ ScheduleControl CScheduleEntryLogic::Delete() {
         MsgResult::Yes) {
         return ScheduleControl::None;
     }
-    const auto at = std::find_if(m_schedules.begin(), m_schedules.end(), [&](const auto& s) {
-        return SameRecordName(s->m_strName, name);
-    });
+    const auto at = std::find_if(m_schedules.begin(), m_schedules.end(),
+                                 [&](const auto& s) { return SameRecordName(s->m_strName, name); });
     if (at == m_schedules.end()) {
         m_prompt.Message("Could Not Delete That Schedule");
         return ScheduleControl::None;

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "app/TessivoApp.h"
+#include "app/ui/ScheduleHost.h"
 #include "framework/TimeFormat.h"
 #include "framework/WindowTimers.h"
 #include "framework/ui/CommandBinder.h"
@@ -25,7 +26,6 @@
 #include "resources/MenuResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "app/ui/ScheduleHost.h"
 #include "schedule/ui/ScheduleBar.h"
 #include "shell/ui/ProgressBar.h"
 
@@ -144,8 +144,7 @@ void CMainFrame::RegisterCommands() {
         }
     });
     OnCommand(ID_APP_EXIT, [this] { close(); });
-    OnCommand(ID_EDIT_SCHEDULES,
-              [this] { m_scheduleHost->EditSchedule(m_app.m_pActiveSchedule); });
+    OnCommand(ID_EDIT_SCHEDULES, [this] { m_scheduleHost->EditSchedule(m_app.m_pActiveSchedule); });
 }
 
 std::vector<CCmdTarget*> CMainFrame::CommandChain() {

@@ -43,8 +43,8 @@ CScheduleEntryDialog::CScheduleEntryDialog(CScheduleEntryLogic& logic, const CSc
         half->addItems({"AM", "PM"});
     }
     auto* digits = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    for (QLineEdit* number : {m_ui->id1198, m_ui->id1101, m_ui->id1192, m_ui->id1185,
-                              m_ui->id1115, m_ui->id1116, m_ui->id1128}) {
+    for (QLineEdit* number : {m_ui->id1198, m_ui->id1101, m_ui->id1192, m_ui->id1185, m_ui->id1115,
+                              m_ui->id1116, m_ui->id1128}) {
         number->setValidator(digits);
     }
     BindSpin(m_ui->id1198, m_ui->id1098, 1, 12);
@@ -73,8 +73,7 @@ QWidget* CScheduleEntryDialog::Control(int id) const {
 
 // The spin button wraps around and writes its number into the box beside it. Its range reaches
 // one step past each end, so that a step past the end can come round to the other.
-void CScheduleEntryDialog::BindSpin(QLineEdit* number, QScrollBar* spin, int lowest,
-                                    int highest) {
+void CScheduleEntryDialog::BindSpin(QLineEdit* number, QScrollBar* spin, int lowest, int highest) {
     spin->setRange(lowest - 1, highest + 1);
     spin->setSingleStep(1);
     spin->setPageStep(1);
@@ -125,9 +124,8 @@ void CScheduleEntryDialog::ReadControls() {
     ReadText(m_ui->id1220->currentText(), f.name);
     ReadText(m_ui->id1219->currentText(), f.transfer);
     const std::pair<QLineEdit*, std::string*> numbers[] = {
-        {m_ui->id1198, &f.startHour}, {m_ui->id1101, &f.startMinute},
-        {m_ui->id1192, &f.stopHour},  {m_ui->id1185, &f.stopMinute},
-        {m_ui->id1115, &f.hours},     {m_ui->id1116, &f.minutes},
+        {m_ui->id1198, &f.startHour},  {m_ui->id1101, &f.startMinute}, {m_ui->id1192, &f.stopHour},
+        {m_ui->id1185, &f.stopMinute}, {m_ui->id1115, &f.hours},       {m_ui->id1116, &f.minutes},
         {m_ui->id1128, &f.seconds},
     };
     for (const auto& [box, field] : numbers) {
@@ -154,9 +152,8 @@ void CScheduleEntryDialog::ShowForm() {
     }
     m_ui->id1219->setEditText(ToText(f.transfer));
     const std::pair<QLineEdit*, const std::string*> numbers[] = {
-        {m_ui->id1198, &f.startHour}, {m_ui->id1101, &f.startMinute},
-        {m_ui->id1192, &f.stopHour},  {m_ui->id1185, &f.stopMinute},
-        {m_ui->id1115, &f.hours},     {m_ui->id1116, &f.minutes},
+        {m_ui->id1198, &f.startHour},  {m_ui->id1101, &f.startMinute}, {m_ui->id1192, &f.stopHour},
+        {m_ui->id1185, &f.stopMinute}, {m_ui->id1115, &f.hours},       {m_ui->id1116, &f.minutes},
         {m_ui->id1128, &f.seconds},
     };
     for (const auto& [box, field] : numbers) {

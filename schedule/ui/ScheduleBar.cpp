@@ -77,13 +77,16 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
     auto* panel = new QGroupBox("Transfer Information", this);
     auto* grid = new QGridLayout(panel);
     const std::pair<int, const char*> captions[] = {
-        {1206, "Transfer: "},  {1205, "Annotation:"}, {1053, "Remote Host:"},
-        {0, "Remote File:"}, {0, "Local File:"},    {1057, "Status:"},
+        {1206, "Transfer: "}, {1205, "Annotation:"}, {1053, "Remote Host:"},
+        {0, "Remote File:"},  {0, "Local File:"},    {1057, "Status:"},
     };
     const std::pair<int, const char*> values[] = {
-        {kTransferName, "Transfer Name"}, {kAnnotationName, "Annotation Name"},
-        {kHostName, "ftp.host.example"},  {kRemoteFile, "None"},
-        {kLocalFile, "None"},             {kStatus, "Disconnected"},
+        {kTransferName, "Transfer Name"},
+        {kAnnotationName, "Annotation Name"},
+        {kHostName, "ftp.host.example"},
+        {kRemoteFile, "None"},
+        {kLocalFile, "None"},
+        {kStatus, "Disconnected"},
     };
     for (int row = 0; row < 6; ++row) {
         auto* caption = new QLabel(captions[row].second, panel);
@@ -194,10 +197,10 @@ void CScheduleBar::FillScheduleList() {
         m_pList->m_bFirstFill = false;
     }
     for (const auto& s : schedules) {
-        m_pList->AddRow({Text(s->m_strName), Text(s->m_strTransfer), Text(s->GetStartText()),
-                         Text(s->GetStopText()), Text(s->GetIntervalText()),
-                         Text(s->GetDaysText())},
-                        s->m_bActive, s->m_strName);
+        m_pList->AddRow(
+            {Text(s->m_strName), Text(s->m_strTransfer), Text(s->GetStartText()),
+             Text(s->GetStopText()), Text(s->GetIntervalText()), Text(s->GetDaysText())},
+            s->m_bActive, s->m_strName);
     }
     SetText(kNextSendTime, NextSendText(m_host.ActiveSchedule()));
     ShowTransferInfo();
@@ -239,7 +242,8 @@ void CScheduleBar::SetStatusText(const std::string& text) {
     if (here) {
         ApplyStatusText();
     } else if (post) {
-        QMetaObject::invokeMethod(this, [this] { ApplyStatusText(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ApplyStatusText(); }, Qt::QueuedConnection);
     }
 }
 

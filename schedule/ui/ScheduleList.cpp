@@ -47,7 +47,7 @@ struct Column {
     int width;  // 0: the header's text width and 20
 };
 const Column kColumnTable[CScheduleList::kColumns] = {
-    {"Schedule Name", 0}, {" Transfer    ", 0},  {" Start Time  ", 0},
+    {"Schedule Name", 0}, {" Transfer    ", 0}, {" Start Time  ", 0},
     {" Stop Time   ", 0}, {" Send Every  ", 0}, {"Active Days", 118},
 };
 }  // namespace
@@ -135,8 +135,7 @@ QRect CScheduleList::StateImageRect(int row) const {
 }
 
 bool CScheduleList::OnStateImage(const QModelIndex& index, const QPoint& pos) const {
-    return index.isValid() && index.column() == 0 &&
-           StateImageRect(index.row()).contains(pos);
+    return index.isValid() && index.column() == 0 && StateImageRect(index.row()).contains(pos);
 }
 
 void CScheduleList::mousePressEvent(QMouseEvent* event) {
@@ -155,6 +154,8 @@ void CScheduleList::mouseDoubleClickEvent(QMouseEvent* event) {
         if (!index.isValid()) {
             emit EmptySpaceDoubleClicked();
         } else if (!OnStateImage(index, pos)) {
+            // The row under the pointer is the one meant, whatever the first click selected.
+            setCurrentIndex(index);
             emit RowDoubleClicked();
         }
     }

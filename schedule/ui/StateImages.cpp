@@ -18,8 +18,8 @@ void PaintStateImage(QPainter& painter, const QRect& box, bool marked) {
         tick.moveTo(frame.left() + w * 0.2, frame.top() + h * 0.5);
         tick.lineTo(frame.left() + w * 0.42, frame.top() + h * 0.75);
         tick.lineTo(frame.left() + w * 0.8, frame.top() + h * 0.22);
-        painter.setPen(QPen(QColor(0, 0, 0), qMax(1.5, w / 6.0), Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        painter.setPen(
+            QPen(QColor(0, 0, 0), qMax(1.5, w / 6.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(tick);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A progress bar in the message pane of the main window's status bar, right of a text, for as
 // long as the object lives; afterwards the pane shows the idle prompt again.
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QRect>
 #include <QString>
 
