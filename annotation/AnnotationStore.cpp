@@ -13,3 +13,7 @@ void CAnnotationStore::LoadAnnotations(AnnotationList& list) {
 bool CAnnotationStore::StoreAnnotation(CAnnotation& record) {
     return StoreRecord(m_folder, record);
 }
+
+bool CAnnotationStore::DeleteAnnotation(const CAnnotation& record, std::string& path) {
+    return DeleteRecordFile(m_folder, record, path);
+}

@@ -25,6 +25,9 @@ public:
     // replace or remove); false when it could not be written.
     bool StoreAnnotation(CAnnotation& record);
 
+    // Deletes the record's own file; false, with its path, when it is still there.
+    bool DeleteAnnotation(const CAnnotation& record, std::string& path);
+
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
 
 private:

@@ -41,6 +41,11 @@ public:
     // The file-open dialog; empty when cancelled.
     virtual std::vector<std::string> ChooseFilesToOpen(const std::string& filter) = 0;
 
+    // The Transfer Entry and Annotation dialogs, shown modally on the application's dialog
+    // logic; true when they closed with OK. A program without windows shows none.
+    virtual bool ShowTransferDialog() { return false; }
+    virtual bool ShowAnnotationDialog() { return false; }
+
     enum class OpenResult { Ok, NotFound, NoApplication, Failed };
     // The desktop's "open" action on a file path or web address.
     virtual OpenResult OpenWithDesktop(const std::string& target) = 0;

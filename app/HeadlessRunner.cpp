@@ -30,8 +30,13 @@ private:
     CWindowTimers m_timers;
 };
 
-CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock)
-    : m_mode(mode), m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
+const char* const CHeadlessRunner::kDesktopInstanceName = "tessivo";
+
+CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock,
+                                 const QString& instanceName)
+    : m_mode(mode),
+      m_guard(instanceName),
+      m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
 
 CHeadlessRunner::~CHeadlessRunner() = default;
 
@@ -43,6 +48,15 @@ int CHeadlessRunner::Finish() {
     const int code = m_app->ExitInstance();
     m_window.reset();
     return code;
+}
+
+bool CHeadlessRunner::AcquireSingleInstance() {
+    // A running program without windows has nothing to bring forward when a later start asks.
+    return m_mode == StartMode::ReadOnly || m_guard.Acquire();
+}
+
+void CHeadlessRunner::BringRunningInstanceForward() {
+    m_guard.AskRunningToComeForward();
 }
 
 IMainWindow* CHeadlessRunner::CreateMainWindow(bool /*showSplash*/) {

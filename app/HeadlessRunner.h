@@ -10,12 +10,19 @@
 #include <vector>
 
 #include "app/AppHost.h"
+#include "app/InstanceGuard.h"
 #include "app/TessivoApp.h"
 
 class CHeadlessRunner : public IAppHost {
 public:
-    // prompt: where boxes go (standard error in tessivo-cli). mode: ReadOnly for a listing.
-    CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock = SystemScheduleClock());
+    // The name of the one-instance rule that the desktop program goes by (its executable's).
+    static const char* const kDesktopInstanceName;
+
+    // prompt: where boxes go (standard error in tessivo-cli). mode: ReadOnly for a listing,
+    // which may run beside any program; Program takes part in the one-instance rule under
+    // instanceName, so that it and the desktop program never run at once.
+    CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock = SystemScheduleClock(),
+                    const QString& instanceName = kDesktopInstanceName);
     ~CHeadlessRunner() override;
     CHeadlessRunner(const CHeadlessRunner&) = delete;
     CHeadlessRunner& operator=(const CHeadlessRunner&) = delete;
@@ -31,10 +38,10 @@ public:
     // The period the schedule timer is armed with; none while it is not pending.
     std::optional<int> ScheduleTimerPeriod() const;
 
-    // IAppHost. No instance guard: a listing may run beside the desktop program.
+    // IAppHost
     StartMode Mode() const override { return m_mode; }
-    bool AcquireSingleInstance() override { return true; }
-    void BringRunningInstanceForward() override {}
+    bool AcquireSingleInstance() override;
+    void BringRunningInstanceForward() override;
     void RegisterDocumentTemplate() override {}
     IMainWindow* CreateMainWindow(bool showSplash) override;
     bool OpenDocumentFile(const std::string&) override { return false; }
@@ -45,6 +52,7 @@ private:
     class CWindow;
 
     StartMode m_mode;
+    CInstanceGuard m_guard;
     std::unique_ptr<CTessivoApp> m_app;
     std::unique_ptr<CWindow> m_window;
 };

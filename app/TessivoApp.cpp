@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/FindByName.h"
+#include "app/RecordDialogHost.h"
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
 #include "resources/ResourceIds.h"
@@ -42,6 +43,8 @@ void CTessivoApp::RegisterCommands() {
         OnCommand(id, [this] { ShellOpen(m_strHelpDir + "/index.htm"); });
     }
     OnCommand(ID_HELP_HOME_PAGE, [this] { ShellOpen(kHomePage); });
+    OnCommand(ID_EDIT_TRANSFERS, [this] { m_host.ShowTransferDialog(); });
+    OnCommand(ID_EDIT_ANNOTATIONS, [this] { m_host.ShowAnnotationDialog(); });
     // Schedules need a connected capture driver; no live-video window exists yet to have one.
     OnUpdate(ID_EDIT_SCHEDULES, [](CCmdUI& ui) { ui.Enable(false); });
 }
@@ -59,6 +62,12 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pSettings->FillOptions(*m_pOptions);
 
     m_strBaseDir = GetProgramDir(1);
+    // Without a base folder the log and the data folders would land in the root folder.
+    if (m_strBaseDir.empty()) {
+        m_prompt.Message(kNoInstallPathText, MsgButtons::Ok, MsgIcon::Stop);
+        m_bExitEarly = true;
+        return false;
+    }
     if (Writes()) {
         // A base folder that is not there yet (the program run before its installation step) is
         // made, so the log and the data folders have a home and start-up goes on.
@@ -101,6 +110,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     LoadRecordLists({m_strAnnDir, m_strTrxDir, m_strSchDir}, m_strCurrentSchedule, m_pAnnotations,
                     m_pTransfers, m_pSchedules, m_prompt, *this,
                     Writes() ? nullptr : &m_pendingWrites);
+    CreateRecordDialogs();
     WriteLog("Lists Initialized");
 
     m_pScheduler =
@@ -115,6 +125,16 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pMainFrame->ScheduleView().ShowTransferInfo();
     m_pMainFrame->ScheduleView().FillScheduleList();
     return true;
+}
+
+void CTessivoApp::CreateRecordDialogs() {
+    m_pDialogHost = std::make_unique<CRecordDialogHost>(*this);
+    m_pAnnotationDlg = std::make_unique<CAnnotationEntry>(
+        CAnnotationEntry::Records{m_pAnnotations, m_pCurrentAnnotation, m_pTransfers}, m_strAnnDir,
+        *m_pDialogHost, m_prompt, *this);
+    m_pTransferDlg = std::make_unique<CTransferEntry>(
+        CTransferEntry::Records{m_pTransfers, m_pCurrentTransfer, m_pSchedules, m_pActiveSchedule},
+        m_strTrxDir, m_strSchDir, *m_pDialogHost, m_prompt, *this);
 }
 
 void CTessivoApp::CreateDataFolders() {
@@ -140,6 +160,8 @@ int CTessivoApp::ExitInstance() {
     }
     DeleteRecordLists();
     m_pScheduler.reset();
+    m_pTransferDlg.reset();
+    m_pAnnotationDlg.reset();
     m_pMainFrame = nullptr;
     m_pSettings.reset();
     m_pOptions.reset();

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "annotation/AnnotationEntry.h"
 #include "annotation/AnnotationStore.h"
 #include "app/ActivityLog.h"
 #include "app/AppHost.h"
 #include "config/ScheduleStore.h"
+#include "config/TransferEntry.h"
 #include "config/TransferStore.h"
 #include "framework/CmdTarget.h"
 #include "framework/LogWriter.h"
@@ -28,6 +30,8 @@ struct CommandLine {
     bool testPattern = false;
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+class CRecordDialogHost;
 
 class CTessivoApp : public CCmdTarget, public ILogWriter {
 public:
@@ -90,6 +94,10 @@ public:
     // Started read-only: the record files that loading would have written back.
     std::vector<std::string> m_pendingWrites;
     std::unique_ptr<CScheduler> m_pScheduler;
+    // The Annotation and Transfer Entry dialogs' logic, made at start-up; making them loads any
+    // list that is still empty.
+    std::unique_ptr<CAnnotationEntry> m_pAnnotationDlg;
+    std::unique_ptr<CTransferEntry> m_pTransferDlg;
 
     int32_t m_nUseRas = 0;
     std::atomic<bool> m_bSending{false};
@@ -108,6 +116,7 @@ private:
     void RegisterCommands();
     void CreateDataFolders();
     void DeleteRecordLists();
+    void CreateRecordDialogs();
     // False when the host starts the core read-only.
     bool Writes() const;
 
@@ -115,4 +124,5 @@ private:
     IPrompt& m_prompt;
     IScheduleClock& m_clock;
     ScheduledSend m_sendScheduled;
+    std::unique_ptr<CRecordDialogHost> m_pDialogHost;
 };

@@ -99,6 +99,11 @@ bool CCaptureAndSave::Run(CTransfer* transfer) {
     if (saved) {
         return true;
     }
+    if (image.m_nError == kDibErrQuantize) {
+        // The quantizer's own box: imaging reports the failure by its code and shows nothing.
+        m_services.prompt.Message(CDibCodec::ErrorText(kDibErrQuantize), MsgButtons::Ok,
+                                  MsgIcon::None, "User Advisory");
+    }
     if (!grabbed) {
         return false;  // the reason is kept already
     }

@@ -103,8 +103,9 @@ CRecordFolder::ReadResult CRecordFolder::ReadFile(const std::string& path, std::
     // Not blocking: a pipe put in the file's place after the listing must not hang the loading.
     CFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.Get() < 0) {
-        why = std::strerror(errno);
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+        const int error = errno;
+        why = std::strerror(error);
+        return error == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) {
@@ -179,6 +180,6 @@ bool CRecordFolder::WriteFile(const std::string& fileName, const std::string& co
     return false;
 }
 
-void CRecordFolder::RemoveFile(const std::string& fileName) const {
-    unlink(PathOfFile(fileName).c_str());
+bool CRecordFolder::RemoveFile(const std::string& fileName) const {
+    return unlink(PathOfFile(fileName).c_str()) == 0 || errno == ENOENT;
 }

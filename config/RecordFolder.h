@@ -40,8 +40,9 @@ public:
     // written.
     bool WriteFile(const std::string& fileName, const std::string& content) const;
 
-    // Removes the file of that name (a link itself, not what it points to).
-    void RemoveFile(const std::string& fileName) const;
+    // Removes the file of that name (a link itself, not what it points to); true also when
+    // there was none.
+    bool RemoveFile(const std::string& fileName) const;
 
 private:
     std::string m_dir;

@@ -135,3 +135,13 @@ bool RewriteRecord(const CRecordFolder& folder, Record& record) {
     }
     return WriteRecordFile(folder, record.m_strFileName, record);
 }
+
+// Deletes the record's own file (the one it was loaded from or last stored to, else the one named
+// after it); false, with that file's path, when it is still there.
+template <class Record>
+bool DeleteRecordFile(const CRecordFolder& folder, const Record& record, std::string& path) {
+    const std::string own =
+        record.m_strFileName.empty() ? folder.FileNameOf(record.GetName()) : record.m_strFileName;
+    path = folder.PathOfFile(own);
+    return folder.RemoveFile(own);
+}

@@ -50,6 +50,13 @@ std::string CheckScheduleName(const std::string& name) {
     return CheckName(name, "schedule", kScheduleNameInvalid);
 }
 
+std::string CheckAnnotationName(const std::string& name) {
+    if (name.empty()) {
+        return "You must specify a name for the annotation.";
+    }
+    return CheckName(name, "annotation", kScheduleNameInvalid);
+}
+
 int ExtensionIndex(const std::string& extension) {
     const bool capital = extension.size() > 1 && extension[1] >= 'A' && extension[1] <= 'Z';
     const int first = capital ? 0 : 4;

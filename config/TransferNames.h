@@ -13,6 +13,8 @@ inline constexpr char kScheduleNameInvalid[] = "/\\~!@#$%^&*()+={}][:;<>,.?\"'";
 // The message of the first name rule broken, or empty when the name may be used.
 std::string CheckTransferName(const std::string& name);
 std::string CheckScheduleName(const std::string& name);
+// Annotation names forbid what schedule names forbid; an empty one has a text of its own.
+std::string CheckAnnotationName(const std::string& name);
 
 // The image extensions with their index in the dialog's lists: ".JPG" ".BMP" ".GIF" ".PNG"
 // ".jpg" ".bmp" ".gif" ".png". A capital letter after the dot searches the first half only;

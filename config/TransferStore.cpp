@@ -21,3 +21,7 @@ void CTransferStore::LoadTransfers(
 bool CTransferStore::StoreTransfer(CTransfer& record) {
     return StoreRecord(m_folder, record);
 }
+
+bool CTransferStore::DeleteTransfer(const CTransfer& record, std::string& path) {
+    return DeleteRecordFile(m_folder, record, path);
+}

@@ -28,6 +28,9 @@ public:
     // says which files it may replace or remove); false when it could not be written.
     bool StoreTransfer(CTransfer& record);
 
+    // Deletes the record's own file; false, with its path, when it is still there.
+    bool DeleteTransfer(const CTransfer& record, std::string& path);
+
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
 
 private:

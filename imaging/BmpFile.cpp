@@ -6,7 +6,6 @@
 
 #include "imaging/DibCodec.h"
 #include "imaging/SaveFile.h"
-#include "imaging/StdioFile.h"
 
 namespace {
 // File input and output move at most this much per call.
@@ -143,13 +142,8 @@ DibBlock CDibCodec::ReadDibHeader(std::FILE* file) {
     return block;
 }
 
-DibBlock CDibCodec::ReadBmpFile(const std::string& path) {
-    StdioFilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        m_nError = kDibErrOpenRead;
-        return {};
-    }
-    DibBlock block = ReadDibHeader(file.get());
+DibBlock CDibCodec::ReadBmpStream(std::FILE* file) {
+    DibBlock block = ReadDibHeader(file);
     if (block.empty()) {
         return {};
     }
@@ -162,7 +156,7 @@ DibBlock CDibCodec::ReadBmpFile(const std::string& path) {
         return {};
     }
     // A file with too few pixel bytes still loads: the missing rows stay black.
-    ReadPieces(file.get(), block.data() + bitsOffset, h.imageSize);
+    ReadPieces(file, block.data() + bitsOffset, h.imageSize);
     if (h.height < 0) {
         h.height = -h.height;
         h.Write(block.data());

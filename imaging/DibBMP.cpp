@@ -40,23 +40,6 @@ void CDibBMP::FreeDib() {
     }
 }
 
-// The readers, one per file type.
-DibBlock CDibBMP::ReadFile(int type, const std::string& path) {
-    switch (type) {
-        case kDibFileBmp:
-        case kDibFileDib:
-            return m_pCodec->ReadBmpFile(path);
-        case kDibFileGif:
-            return m_pCodec->ReadGifFile(path);
-        case kDibFileJpg:
-            return m_pCodec->ReadJpegFile(path);
-        case kDibFilePng:
-            return m_pCodec->ReadPngFile(path);
-        default:
-            return {};
-    }
-}
-
 // The writers, one per file type; false when nothing was written.
 bool CDibBMP::WriteFile(int type, const std::string& path, int quality) {
     switch (type) {
@@ -96,11 +79,30 @@ bool CDibBMP::Load(const std::string& path) {
         return false;
     }
     m_pszPath = path;
+    BeginLoad(type);
+    return EndLoad(m_pCodec->ReadFile(type, path));
+}
+
+bool CDibBMP::LoadMemory(int type, const uint8_t* data, std::size_t size) {
+    if (!m_pCodec) {
+        return false;
+    }
+    if (type < kDibFileBmp || type > kDibFileDib) {
+        m_nError = kDibErrUnknownType;
+        return false;
+    }
+    BeginLoad(type);
+    return EndLoad(m_pCodec->ReadMemory(type, data, size));
+}
+
+void CDibBMP::BeginLoad(int type) {
     FreeDib();
     m_nFileType = type;
     m_pszFormat = FormatName(type);
     m_pCodec->m_nError = kDibOk;
-    DibBlock block = ReadFile(type, path);
+}
+
+bool CDibBMP::EndLoad(DibBlock block) {
     if (block.empty()) {
         m_nError = m_pCodec->m_nError != kDibOk ? m_pCodec->m_nError : kDibErrBadData;
         return false;

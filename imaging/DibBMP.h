@@ -24,6 +24,9 @@ public:
 
     // Reads the file that the path's last three characters name (see CDibCodec::GetFileType).
     bool Load(const std::string& path);
+    // Reads the bytes of a whole file of the given type (kDibFileBmp to kDibFileDib) held in
+    // memory, as Load reads the file; the path is left as it was.
+    bool LoadMemory(int type, const uint8_t* data, std::size_t size);
     // Writes the image in the format of the type code; -1 takes the type from the path. True
     // only when the image was valid and the file was written.
     bool Save(const std::string& path, int quality, int type);
@@ -58,6 +61,9 @@ public:
     bool m_bValid = false;
 
 private:
-    DibBlock ReadFile(int type, const std::string& path);
+    // The shared part of Load and LoadMemory: drops the old image, then takes what the reader
+    // gave, or keeps the reader's error.
+    void BeginLoad(int type);
+    bool EndLoad(DibBlock block);
     bool WriteFile(int type, const std::string& path, int quality);
 };

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/StdioFile.h"
+
 int CDibCodec::GetFileType(const std::string& path) {
     if (path.size() < 3) {
         return kDibFileUnknown;
@@ -28,6 +30,58 @@ int CDibCodec::GetFileType(const std::string& path) {
     if (last == "dib")
         return kDibFileDib;
     return kDibFileUnknown;
+}
+
+DibBlock CDibCodec::ReadStream(int type, std::FILE* file) {
+    switch (type) {
+        case kDibFileBmp:
+        case kDibFileDib:
+            return ReadBmpStream(file);
+        case kDibFileGif:
+            return ReadGifStream(file);
+        case kDibFileJpg:
+            return ReadJpegStream(file);
+        case kDibFilePng:
+            return ReadPngStream(file);
+        default:
+            m_nError = kDibErrUnknownType;
+            return {};
+    }
+}
+
+DibBlock CDibCodec::ReadFile(int type, const std::string& path) {
+    StdioFilePtr file = OpenRegularFile(path, &m_nError);
+    if (!file) {
+        return {};
+    }
+    return ReadStream(type, file.get());
+}
+
+DibBlock CDibCodec::ReadMemory(int type, const uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        m_nError = kDibErrBadData;
+        return {};
+    }
+    // A read-only stream over the caller's bytes: the readers seek and tell as in a file.
+    StdioFilePtr file(fmemopen(const_cast<uint8_t*>(data), size, "rb"));
+    if (!file) {
+        m_nError = kDibErrNoPixelMemory;
+        return {};
+    }
+    return ReadStream(type, file.get());
+}
+
+DibBlock CDibCodec::ReadBmpFile(const std::string& path) {
+    return ReadFile(kDibFileBmp, path);
+}
+DibBlock CDibCodec::ReadGifFile(const std::string& path) {
+    return ReadFile(kDibFileGif, path);
+}
+DibBlock CDibCodec::ReadJpegFile(const std::string& path) {
+    return ReadFile(kDibFileJpg, path);
+}
+DibBlock CDibCodec::ReadPngFile(const std::string& path) {
+    return ReadFile(kDibFilePng, path);
 }
 
 bool CDibCodec::DimensionsFit(int64_t width, int64_t height, int bitCount) {
@@ -178,6 +232,10 @@ const char* CDibCodec::ErrorText(int error) {
             return "the file type is not one of .bmp, .dib, .gif, .jpg, .png";
         case kDibErrOpenRead:
             return "the file cannot be opened";
+        case kDibErrNotRegularFile:
+            return "not a regular file (a folder, FIFO or device is not read)";
+        case kDibErrQuantize:
+            return "Error quantizing image.";
         case kDibErrCreateWrite:
             return "the file cannot be written";
         case kDibErrBadData:

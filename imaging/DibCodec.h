@@ -1,15 +1,14 @@
 #pragma once
 // The file readers and writers of a CDibBMP and the colour-table operations on packed blocks.
 // Readers return an empty block for "no image" and leave the reason in m_nError; writers return
-// false and leave no partly written file behind.
+// false and leave no partly written file behind. Nothing here shows a message: callers decide
+// what the user is told of an error code.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "imaging/DibHeader.h"
-
-class IPrompt;
 
 // File type codes, chosen by the last three characters of a file name.
 enum DibFileType : int {
@@ -27,6 +26,7 @@ enum DibError : int {
     kDibErrUnknownType = -1,        // the path's file type is unknown
     kDibErrOpenRead = -2,           // the file could not be opened for reading
     kDibErrCreateWrite = -3,        // the file could not be created, or writing it failed
+    kDibErrNotRegularFile = -4,     // the path names a folder, FIFO, device or socket
     kDibErrBadData = -5,            // the file is damaged or holds a kind of image not read
     kDibErrTooLarge = -6,           // the file's dimensions are beyond what an image may hold
     kDibErrNoPixelMemory = -50,     // no memory for the pixel data of a file being read
@@ -35,6 +35,7 @@ enum DibError : int {
     kDibErrNoHeader = -102,         // CreateDibPalette was given no header
     kDibErrHeaderNot40 = -103,      // CreateDibPalette was given a header whose size is not 40
     kDibErrNoConvertMemory = -120,  // no memory for the block of a converted image
+    kDibErrQuantize = -130,         // the colour quantizer could not run (no memory)
     kDibErrNoPaletteMemory = -202,  // no memory for a palette
 };
 
@@ -75,16 +76,25 @@ public:
     // within kMaxPixelBytes).
     static bool DimensionsFit(int64_t width, int64_t height, int bitCount);
 
+    // The reader of a file type (kDibFileBmp to kDibFileDib) on a regular file, on a stream at
+    // its start, or on the bytes of a whole file held in memory; empty for an unknown type.
+    DibBlock ReadFile(int type, const std::string& path);
+    DibBlock ReadStream(int type, std::FILE* file);
+    DibBlock ReadMemory(int type, const uint8_t* data, std::size_t size);
+
     DibBlock ReadBmpFile(const std::string& path);
+    DibBlock ReadBmpStream(std::FILE* file);
     // Header and colour table of a BMP file, or of a headerless DIB file, at the file's position;
     // leaves the position at the pixel data.
     DibBlock ReadDibHeader(std::FILE* file);
     bool WriteBmpFile(const std::string& path, const DibBlock& block);
 
     DibBlock ReadJpegFile(const std::string& path);
+    DibBlock ReadJpegStream(std::FILE* file);
     bool WriteJpegFile(const std::string& path, const DibBlock& block, int quality);
 
     DibBlock ReadPngFile(const std::string& path);
+    DibBlock ReadPngStream(std::FILE* file);
     bool WritePngFile(const std::string& path, const DibBlock& block);
 
     DibBlock ReadGifFile(const std::string& path);
@@ -95,7 +105,8 @@ public:
     bool WriteGifFile(const std::string& path, const DibBlock& block);
 
     // The current 24-bit image (see CDibBMP::UpdateInfo) mapped to the fixed 256-colour palette
-    // as a new 8-bit block; empty for other images or when memory runs out.
+    // as a new 8-bit block; empty for other images or when memory runs out (kDibErrQuantize when
+    // the quantizer itself could not run).
     DibBlock QuantizeTo8Bit();
 
     DibPalette CreateDibPalette(const DibBlock& block);
@@ -106,7 +117,8 @@ public:
     static void GreyTriples(uint8_t* triples);
 
     static bool RemoveFile(const std::string& path);
-    // A short English description of an error code, for messages of command-line tools.
+    // A short English description of an error code, for messages of command-line tools; for
+    // kDibErrQuantize it is the text of the box that the program shows.
     static const char* ErrorText(int error);
 
     int m_nError = 0;
@@ -117,8 +129,6 @@ public:
     int m_nHeight = 0;
     int m_nRowBytes = 0;
     const uint8_t* m_pColorTable = nullptr;
-    // Where QuantizeTo8Bit reports a failure; none: it is not shown.
-    IPrompt* m_pPrompt = nullptr;
 
 private:
     // The layout of a block that the JPEG and PNG writers can store (1, 2, 4, 8 or 24 bits, not

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "framework/Prompt.h"
 #include "imaging/DibCodec.h"
 
 namespace {
@@ -150,10 +149,7 @@ DibBlock CDibCodec::QuantizeTo8Bit() {
     const auto height = static_cast<uint16_t>(layout.header.height);
     CDitherQuantizer quantizer(width, height, m_pDib->data() + layout.bitsOffset);
     if (!quantizer.Run()) {
-        if (m_pPrompt != nullptr) {
-            m_pPrompt->Message("Error quantizing image.", MsgButtons::Ok, MsgIcon::None,
-                               "User Advisory");
-        }
+        m_nError = kDibErrQuantize;
         return {};
     }
     DibBlock block = CreateDib(width, height, CDitherQuantizer::Palette(), 8);

@@ -192,17 +192,6 @@ private:
 };
 }  // namespace
 
-DibBlock CDibCodec::ReadGifFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        m_nError = kDibErrOpenRead;
-        return {};
-    }
-    DibBlock block = ReadGifStream(file);
-    std::fclose(file);
-    return block;
-}
-
 DibBlock CDibCodec::ReadGifStream(std::FILE* file) {
     m_nError = kDibErrBadData;
     uint8_t screen[kScreenSize];

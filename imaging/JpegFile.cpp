@@ -13,7 +13,6 @@
 #include "imaging/DibCodec.h"
 #include "imaging/DibRows.h"
 #include "imaging/SaveFile.h"
-#include "imaging/StdioFile.h"
 
 namespace {
 // Progressive files with more scans than any encoder writes only serve to keep the decoder busy.
@@ -173,15 +172,10 @@ bool EncodeJpeg(JpegWriteState* state) {
 
 }  // namespace
 
-DibBlock CDibCodec::ReadJpegFile(const std::string& path) {
-    StdioFilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        m_nError = kDibErrOpenRead;
-        return {};
-    }
+DibBlock CDibCodec::ReadJpegStream(std::FILE* file) {
     DibBlock block;
     JpegReadState state;
-    state.file = file.get();
+    state.file = file;
     state.codec = this;
     state.block = &block;
     if (!DecodeJpeg(&state)) {

@@ -10,7 +10,6 @@
 
 #include "imaging/DibCodec.h"
 #include "imaging/SaveFile.h"
-#include "imaging/StdioFile.h"
 
 namespace {
 [[noreturn]] void PngError(png_structp png, png_const_charp) {
@@ -177,16 +176,11 @@ bool EncodePng(PngWriteState* state) {
 
 }  // namespace
 
-DibBlock CDibCodec::ReadPngFile(const std::string& path) {
-    StdioFilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        m_nError = kDibErrOpenRead;
-        return {};
-    }
+DibBlock CDibCodec::ReadPngStream(std::FILE* file) {
     DibBlock block;
     std::vector<png_bytep> rows;
     PngReadState state;
-    state.file = file.get();
+    state.file = file;
     state.codec = this;
     state.block = &block;
     state.rows = &rows;

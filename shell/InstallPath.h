@@ -3,5 +3,10 @@
 #include <string>
 
 // $TESSIVO_HOME when set and not empty, otherwise the per-user data folder followed by
-// "/Brenlo/Tessivo"; empty when neither can be found. Read afresh on every call.
+// "/Brenlo/Tessivo"; empty when neither can be found (no TESSIVO_HOME, XDG_DATA_HOME or HOME).
+// Read afresh on every call.
 std::string ReadInstallPath();
+
+// Why ReadInstallPath gave nothing, for the user.
+constexpr const char* kNoInstallPathText =
+    "No base folder: none of TESSIVO_HOME, XDG_DATA_HOME and HOME is set.";

@@ -31,6 +31,9 @@ std::vector<std::pair<const char*, QVariant>> Defaults() {
 
 // Returns the failure text, empty on success.
 std::string AddMissingSettings(InstallResult& result) {
+    if (!HasUserFolder("XDG_CONFIG_HOME")) {
+        return "No settings folder: neither XDG_CONFIG_HOME nor HOME is set.";
+    }
     auto settings = OpenUserSettings();
     result.settingsFile = settings->fileName().toStdString();
     if (settings->status() != QSettings::NoError) {
@@ -59,7 +62,7 @@ std::string AddMissingSettings(InstallResult& result) {
 std::string MakeBaseDir(InstallResult& result) {
     result.baseDir = ReadInstallPath();
     if (result.baseDir.empty()) {
-        return "No base folder: neither TESSIVO_HOME nor a per-user data folder is set.";
+        return kNoInstallPathText;
     }
     const QString dir = QString::fromStdString(result.baseDir);
     if (QFileInfo(dir).isDir()) {

@@ -61,8 +61,13 @@ bool Save(CGstCaptureDriver& driver, const std::string& out, std::string* error)
         return true;
     }
     CDibBMP dib;
-    if (!FrameToDib(driver.GrabbedFrame(), &dib) || !dib.Save(out)) {
+    if (!FrameToDib(driver.GrabbedFrame(), &dib)) {
         *error = "The frame could not be written to " + out + ".";
+        return false;
+    }
+    if (!dib.Save(out)) {
+        *error =
+            "The frame could not be written to " + out + ": " + CDibCodec::ErrorText(dib.m_nError);
         return false;
     }
     return true;

@@ -11,8 +11,7 @@
 #include "config/TransferStore.h"
 #include "framework/LogWriter.h"
 #include "framework/StatusText.h"
-#include "ftp/FtpFolder.h"
-#include "ftp/FtpSession.h"
+#include "ftp/LoginCheck.h"
 #include "shell/InstallPath.h"
 
 namespace {
@@ -92,36 +91,21 @@ int RunTestTransfer(const std::vector<std::string>& args) {
 
     FtpSettings settings;
     settings.strTrustedCaFile = parsed.strCaFile;
-    CFtpSession session(settings);
     CPrintedStatus status;
-    status.SetStatusText("FTP Connecting");
-    log.WriteLog("FTP Connecting");
-    CInternetError error;
-    std::unique_ptr<CFtpConnection> connection =
-        session.GetFtpConnection(transfer->m_strHost, transfer->m_strUser, password, error);
-    if (!connection) {
-        InternetErrorText(error, status, log);
-        log.WriteLog("Disconnected");
-        return 1;
-    }
-    status.SetStatusText("FTP Connected");
-    log.WriteLog("FTP Connected");
-
-    bool folderOk = true;
-    if (!transfer->m_strRemoteDir.empty() &&
-        !EnterRemoteFolder(*connection, transfer->m_strRemoteDir, error)) {
-        folderOk = false;
-        std::fprintf(stderr,
-                     "tessivo-cli test-transfer: the remote folder '%s' could not be entered or "
-                     "created; uploads would go to the login folder instead: %s\n",
-                     transfer->m_strRemoteDir.c_str(), error.m_strDescription.c_str());
-    }
-    std::printf("remote folder: %s\n", connection->GetCurrentDirectory().c_str());
-    log.WriteLog("FTP Disconnecting");
-    connection->Close();
-    log.WriteLog("Disconnected");
-    log.WriteLog("FTP Disconnected");
-    return folderOk ? 0 : 1;
+    const FtpLoginCheckResult result = CheckFtpLogin(
+        {transfer->m_strHost, transfer->m_strUser, password, transfer->m_strRemoteDir}, settings,
+        status, log, [&](const FtpLoginCheckResult& connected) {
+            if (!connected.bFolderEntered) {
+                std::fprintf(stderr,
+                             "tessivo-cli test-transfer: the remote folder '%s' could not be "
+                             "entered or created; uploads would go to the login folder instead: "
+                             "%s\n",
+                             transfer->m_strRemoteDir.c_str(),
+                             connected.error.m_strDescription.c_str());
+            }
+            std::printf("remote folder: %s\n", connected.strFolder.c_str());
+        });
+    return result.bLoggedIn && result.bFolderEntered ? 0 : 1;
 }
 }  // namespace
 

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "annotation/ui/AnnotationDlg.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ScheduleHost.h"
+#include "config/ui/TransferDlg.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/ResourceIds.h"
 #include "shell/ui/PhotoView.h"
@@ -75,6 +78,7 @@ IMainWindow* CAppRunner::CreateMainWindow(bool /*showSplash*/) {
         });
     }
     m_frame->SetDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
+    m_frame->ScheduleHost().SetTransferDialog([this] { return ShowTransferDialog(); });
     return m_frame.get();
 }
 
@@ -89,4 +93,25 @@ std::vector<std::string> CAppRunner::ChooseFilesToOpen(const std::string& filter
 
 IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
     return ::OpenWithDesktop(target);
+}
+
+bool CAppRunner::ShowTransferDialog() {
+    if (!m_app->m_pTransferDlg) {
+        return false;
+    }
+    CTransferDlg dialog(*m_app->m_pTransferDlg,
+                        {[this] { return ShowAnnotationDialog(); }, &m_connectionTester},
+                        m_frame.get());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CAppRunner::ShowAnnotationDialog() {
+    if (!m_app->m_pAnnotationDlg) {
+        return false;
+    }
+    // No live-video window yet to give the preview its frame: the preview uses its sample.
+    CAnnotationDlg dialog(
+        *m_app->m_pAnnotationDlg, {},
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame.get());
+    return dialog.exec() == QDialog::Accepted;
 }

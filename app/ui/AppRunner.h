@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "app/AppHost.h"
+#include "app/ConnectionTester.h"
+#include "app/InstanceGuard.h"
 #include "app/TessivoApp.h"
 #include "app/ui/DesktopUi.h"
-#include "app/ui/InstanceGuard.h"
 #include "framework/ui/PromptService.h"
 
 class CDocTemplate;
@@ -39,6 +40,8 @@ public:
     bool OpenDocumentFile(const std::string& path) override;
     std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override;
     OpenResult OpenWithDesktop(const std::string& target) override;
+    bool ShowTransferDialog() override;
+    bool ShowAnnotationDialog() override;
 
 private:
     CPromptService m_prompt;
@@ -48,4 +51,5 @@ private:
     std::unique_ptr<CDocTemplate> m_template;
     bool m_templateRegistered = false;
     CFileOpenDialog m_openDialog;
+    CConnectionTester m_connectionTester{*m_app};
 };

@@ -2,7 +2,8 @@
 
 #include "app/TessivoApp.h"
 #include "app/ui/MainFrame.h"
-#include "config/ui/ScheduleEntryDialog.h"
+#include "config/TransferEntry.h"
+#include "config/ui/ScheduleDlg.h"
 
 CScheduleHost::CScheduleHost(CTessivoApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
 
@@ -48,9 +49,9 @@ void CScheduleHost::Reschedule() {
 
 bool CScheduleHost::EditSchedule(CSchedule* schedule) {
     CScheduleStore store = Store();
-    CScheduleEntryLogic logic(m_app.m_pSchedules, m_app.m_pTransfers, m_app.m_pActiveSchedule,
-                              m_app.m_pCurrentTransfer, store, m_app.Prompt(), *this);
-    return CScheduleEntryDialog::Edit(logic, schedule, &m_frame);
+    CScheduleEntry logic(m_app.m_pSchedules, m_app.m_pTransfers, m_app.m_pActiveSchedule, store,
+                         m_app.Prompt(), *this);
+    return CScheduleDlg::Edit(logic, schedule, &m_frame);
 }
 
 bool CScheduleHost::DeleteScheduleFile(const CSchedule& schedule) {
@@ -85,8 +86,11 @@ void CScheduleHost::ShowHelpPage(const std::string& page) {
     m_app.ShellOpen(m_app.m_strHelpDir + "/" + page);
 }
 
-bool CScheduleHost::EditTransfer() {
-    return m_editTransfer ? m_editTransfer() : false;
+bool CScheduleHost::EditTransfer(const std::string& name) {
+    if (!m_showTransferDialog || !m_app.m_pTransferDlg) {
+        return false;
+    }
+    return m_app.m_pTransferDlg->EditNamed(name, m_showTransferDialog);
 }
 
 std::string CScheduleHost::CurrentTransferSetting() {

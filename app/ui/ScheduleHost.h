@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "config/ScheduleEntryLogic.h"
+#include "config/ScheduleEntry.h"
 #include "config/ScheduleStore.h"
 #include "schedule/ScheduleBarHost.h"
 
@@ -16,9 +16,9 @@ class CScheduleHost : public IScheduleBarHost, public IScheduleEntryHost {
 public:
     CScheduleHost(CTessivoApp& app, CMainFrame& frame);
 
-    // How Edit Transfer opens the Transfer Entry dialog on the current transfer; true when it
+    // How Edit Transfer shows the Transfer Entry dialog on the current transfer; true when it
     // closed with OK. Without one the button does nothing.
-    void SetTransferEditor(std::function<bool()> editor) { m_editTransfer = std::move(editor); }
+    void SetTransferDialog(std::function<bool()> show) { m_showTransferDialog = std::move(show); }
 
     // IScheduleBarHost
     ScheduleList& Schedules() override;
@@ -40,7 +40,7 @@ public:
     bool UsesDialUp() override;
     void FillScheduleList() override;
     void ShowHelpPage(const std::string& page) override;
-    bool EditTransfer() override;
+    bool EditTransfer(const std::string& name) override;
     std::string CurrentTransferSetting() override;
 
 private:
@@ -49,5 +49,5 @@ private:
 
     CTessivoApp& m_app;
     CMainFrame& m_frame;
-    std::function<bool()> m_editTransfer;
+    std::function<bool()> m_showTransferDialog;
 };

@@ -14,6 +14,7 @@
 #include "config/Transfer.h"
 #include "config/TransferNames.h"
 #include "framework/Prompt.h"
+#include "framework/ui/DialogBinding.h"
 #include "schedule/NextSendText.h"
 #include "schedule/ScheduleBarHost.h"
 #include "schedule/ui/ScheduleList.h"
@@ -47,19 +48,11 @@ constexpr Layout kNormalLayout{{536, 167}, 170};
 // The longest name a row's first cell gives for a lookup.
 constexpr std::size_t kLongestRowName = 259;
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// A control's object name: its id after "id".
-QString NameOf(int id) {
-    return "id" + QString::number(id);
-}
 }  // namespace
 
 CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* parent)
     : QWidget(parent), m_host(host) {
-    setObjectName(smallScreen ? "id282" : "id137");
+    setObjectName(ControlName(smallScreen ? 282 : 137));
     const Layout& layout = smallScreen ? kSmallLayout : kNormalLayout;
 
     auto* listSide = new QVBoxLayout;
@@ -91,7 +84,7 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
     for (int row = 0; row < 6; ++row) {
         auto* caption = new QLabel(captions[row].second, panel);
         if (captions[row].first != 0) {
-            caption->setObjectName(NameOf(captions[row].first));
+            caption->setObjectName(ControlName(captions[row].first));
         }
         grid->addWidget(caption, row, 0, Qt::AlignLeft | Qt::AlignTop);
         QLabel* value = AddText(values[row].first, values[row].second);
@@ -134,14 +127,14 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
 
 QLabel* CScheduleBar::AddText(int id, const QString& text) {
     auto* label = new QLabel(text, this);
-    label->setObjectName(NameOf(id));
+    label->setObjectName(ControlName(id));
     m_controls[id] = label;
     return label;
 }
 
 QPushButton* CScheduleBar::AddButton(int id, const QString& text) {
     auto* button = new QPushButton(text, this);
-    button->setObjectName(NameOf(id));
+    button->setObjectName(ControlName(id));
     button->setAutoDefault(false);
     m_controls[id] = button;
     void (CScheduleBar::*action)() = nullptr;
@@ -172,7 +165,7 @@ QWidget* CScheduleBar::Control(int id) const {
 }
 
 void CScheduleBar::SetText(int id, const std::string& text) {
-    static_cast<QLabel*>(Control(id))->setText(Text(text));
+    static_cast<QLabel*>(Control(id))->setText(ToText(text));
 }
 
 bool CScheduleBar::HasSelectedSchedule() const {
@@ -198,8 +191,8 @@ void CScheduleBar::FillScheduleList() {
     }
     for (const auto& s : schedules) {
         m_pList->AddRow(
-            {Text(s->m_strName), Text(s->m_strTransfer), Text(s->GetStartText()),
-             Text(s->GetStopText()), Text(s->GetIntervalText()), Text(s->GetDaysText())},
+            {ToText(s->m_strName), ToText(s->m_strTransfer), ToText(s->GetStartText()),
+             ToText(s->GetStopText()), ToText(s->GetIntervalText()), ToText(s->GetDaysText())},
             s->m_bActive, s->m_strName);
     }
     SetText(kNextSendTime, NextSendText(m_host.ActiveSchedule()));

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "framework/ui/DialogBinding.h"
 #include "schedule/ui/StateImages.h"
 
 namespace {
@@ -61,7 +62,7 @@ public:
 
 CScheduleList::CScheduleList(QWidget* parent)
     : QTreeWidget(parent), m_pDelegate(new CStateImageDelegate(this)) {
-    setObjectName("id190");
+    setObjectName(ControlName(190));
     setItemDelegate(m_pDelegate);
     setRootIsDecorated(false);
     setItemsExpandable(false);

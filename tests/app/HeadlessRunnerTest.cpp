@@ -59,6 +59,10 @@ void WriteRecords(const std::string& home) {
 }
 
 constexpr std::time_t kTuesdayMorning = 1780388400;  // 2 June 2026, 10:20 AM in Berlin
+
+QString UniqueName() {
+    return "tessivo-test-" + QUuid::createUuid().toString(QUuid::Id128);
+}
 }  // namespace
 
 TEST(HeadlessRunnerTest, StartsWithTheBoxesAndLogOfTheDesktopProgram) {
@@ -75,11 +79,10 @@ TEST(HeadlessRunnerTest, StartsWithTheBoxesAndLogOfTheDesktopProgram) {
 
     std::vector<std::string> desktopBoxes;
     {
-        CAppRunner desktop("tessivo-test-" + QUuid::createUuid().toString(QUuid::Id128),
-                           [&](const PromptRequest& r, QWidget*) {
-                               desktopBoxes.push_back(r.text);
-                               return SafeAnswer(r.buttons);
-                           });
+        CAppRunner desktop(UniqueName(), [&](const PromptRequest& r, QWidget*) {
+            desktopBoxes.push_back(r.text);
+            return SafeAnswer(r.buttons);
+        });
         ASSERT_TRUE(desktop.Start({"--nosplash"}));
         desktop.Finish();
     }
@@ -88,7 +91,7 @@ TEST(HeadlessRunnerTest, StartsWithTheBoxesAndLogOfTheDesktopProgram) {
     store.SetCurrentTransfer("roof");
 
     CPromptRecorder prompt;
-    CHeadlessRunner headless(prompt, StartMode::Program);
+    CHeadlessRunner headless(prompt, StartMode::Program, SystemScheduleClock(), UniqueName());
     ASSERT_TRUE(headless.Start({}));
     EXPECT_EQ(headless.App().m_pCurrentTransfer, headless.App().FindTransfer("Roof"));
     EXPECT_EQ(headless.Finish(), 0);
@@ -163,7 +166,7 @@ TEST(HeadlessRunnerTest, TheScheduleTimerStartsTheScheduledSendInTheEventLoop) {
     CPromptRecorder prompt;
     // Two seconds before 11:00 AM, the shortest wait the evaluation arms for a send.
     CFakeScheduleClock clock(kTuesdayMorning + 40 * 60 - 2);
-    CHeadlessRunner runner(prompt, StartMode::Program, clock);
+    CHeadlessRunner runner(prompt, StartMode::Program, clock, UniqueName());
     ASSERT_TRUE(runner.Start({}));
     ASSERT_EQ(runner.ScheduleTimerPeriod(), 2000);
     Texts sent;
@@ -175,4 +178,34 @@ TEST(HeadlessRunnerTest, TheScheduleTimerStartsTheScheduledSendInTheEventLoop) {
     EXPECT_NE(
         ReadFile(settings.Home() + "/Tessivo.log").find("Timer fired -Starting to send image"),
         std::string::npos);
+}
+
+TEST(HeadlessRunnerTest, NeverRunsBesideTheDesktopProgramButAListingDoes) {
+    CTempSettings settings;
+    ASSERT_TRUE(InstallDefaults().ok);
+    const QString name = UniqueName();
+    CPromptRecorder prompt;
+    {
+        CAppRunner desktop(name,
+                           [](const PromptRequest& r, QWidget*) { return SafeAnswer(r.buttons); });
+        ASSERT_TRUE(desktop.Start({"--nosplash"}));
+        desktop.App().WriteLog("the desktop program's line");
+        const std::string log = ReadFile(settings.Home() + "/Tessivo.log");
+
+        CHeadlessRunner second(prompt, StartMode::Program, SystemScheduleClock(), name);
+        EXPECT_FALSE(second.Start({}));
+        EXPECT_TRUE(second.App().m_bExitEarly);
+        EXPECT_EQ(second.Finish(), 0);
+        EXPECT_EQ(prompt.Texts(), Texts{"Only one instance of Tessivo allowed"});
+        EXPECT_EQ(ReadFile(settings.Home() + "/Tessivo.log"), log);
+
+        CHeadlessRunner listing(prompt, StartMode::ReadOnly, SystemScheduleClock(), name);
+        EXPECT_TRUE(listing.Start({}));
+        listing.Finish();
+        desktop.Finish();
+    }
+    // Once the desktop program has gone, the headless one may start.
+    CHeadlessRunner later(prompt, StartMode::Program, SystemScheduleClock(), name);
+    EXPECT_TRUE(later.Start({}));
+    later.Finish();
 }

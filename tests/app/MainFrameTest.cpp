@@ -2,9 +2,14 @@
 #include "app/ui/MainFrame.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -13,19 +18,21 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <map>
 #include <mutex>
 
+#include "app/InstanceGuard.h"
 #include "app/ui/AppRunner.h"
-#include "app/ui/InstanceGuard.h"
 #include "framework/ProfileStore.h"
 #include "framework/ui/CommandBinder.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "shell/Installation.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempSettings.h"
 
@@ -229,6 +236,42 @@ TEST(SingleInstance, ASecondStartIsRefusedAndBringsTheFirstForward) {
     EXPECT_EQ(secondBoxes.texts, std::vector<std::string>{"Only one instance of Tessivo allowed"});
     EXPECT_TRUE(SpinUntil([&] { return !first.MainFrame()->isMinimized(); }));
     first.Finish();
+}
+
+TEST(SingleInstance, TheSocketLiesBesideTheLockInAFolderOnlyTheUserCanEnter) {
+    QTemporaryDir root;
+    const QString runtime = root.path() + "/runtime";
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ASSERT_TRUE(
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    CEnvGuard env("XDG_RUNTIME_DIR", runtime.toStdString());
+    const QString name = UniqueName();
+    CInstanceGuard first(name);
+    ASSERT_TRUE(first.Acquire());
+    const QFileInfo socket(first.ServerName());
+    EXPECT_EQ(socket.absolutePath(), runtime);
+    EXPECT_TRUE(socket.exists());
+    EXPECT_FALSE(
+        QFileInfo::exists(QDir::tempPath() + "/" + name + "-" + QString::number(::getuid())));
+    // A later start finds the running one there.
+    int activations = 0;
+    first.SetActivationHandler([&] { ++activations; });
+    CInstanceGuard second(name);
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_TRUE(second.AskRunningToComeForward());
+    EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
+
+    // A runtime folder that others may enter is not used: the guard makes its own.
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::WriteOther | QFile::ExeOther));
+    CInstanceGuard open(UniqueName());
+    ASSERT_TRUE(open.Acquire());
+    EXPECT_NE(QFileInfo(open.ServerName()).absolutePath(), runtime);
+    struct stat st {};
+    ASSERT_EQ(
+        lstat(QFile::encodeName(QFileInfo(open.ServerName()).absolutePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
 TEST(SingleInstance, TheLockIsFreeAgainOnceTheFirstHasGone) {

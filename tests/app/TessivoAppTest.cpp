@@ -14,7 +14,9 @@
 #include "framework/WindowTimers.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
+#include "shell/InstallPath.h"
 #include "shell/Installation.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/FakeScheduleClock.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/PromptRecorder.h"
@@ -52,7 +54,17 @@ public:
     void ShowTransferInfo() override {
         transferInfos.push_back(app != nullptr ? app->m_pCurrentTransfer : nullptr);
     }
+    bool ShowTransferDialog() override {
+        ++transferDialogs;
+        return false;
+    }
+    bool ShowAnnotationDialog() override {
+        ++annotationDialogs;
+        return false;
+    }
 
+    int transferDialogs = 0;
+    int annotationDialogs = 0;
     bool acquire = true;
     bool createWindow = true;
     int forwardRequests = 0;
@@ -143,6 +155,16 @@ TEST_F(TessivoAppTest, ALogThatCannotBeCreatedEndsStartUp) {
     EXPECT_FALSE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts().back(), "Log file could not be created.");
     EXPECT_TRUE(app.m_bExitEarly);
+}
+
+TEST_F(TessivoAppTest, WithoutAFolderOfTheUserStartUpEndsBeforeWritingAnything) {
+    CEnvGuard home("TESSIVO_HOME", std::nullopt);
+    CEnvGuard data("XDG_DATA_HOME", std::nullopt);
+    CEnvGuard user("HOME", std::nullopt);
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts().back(), kNoInstallPathText);
+    EXPECT_TRUE(app.m_bExitEarly);
+    EXPECT_EQ(host.shown, 0);
 }
 
 TEST_F(TessivoAppTest, AMainWindowThatCannotBeCreatedEndsStartUpWithoutABox) {
@@ -247,6 +269,11 @@ TEST_F(TessivoAppTest, ApplicationCommandsRouteAndFollowTheirRules) {
                                         app.m_strHelpDir + "/index.htm", CTessivoApp::kHomePage}));
     // Schedules wait for a connected capture driver.
     EXPECT_FALSE(router.Execute(ids::ID_EDIT_SCHEDULES));
+
+    EXPECT_TRUE(router.Execute(ids::ID_EDIT_TRANSFERS));
+    EXPECT_TRUE(router.Execute(ids::ID_EDIT_ANNOTATIONS));
+    EXPECT_EQ(host.transferDialogs, 1);
+    EXPECT_EQ(host.annotationDialogs, 1);
 }
 
 namespace {
@@ -273,15 +300,22 @@ CSchedule ScheduleNamed(const std::string& name, const std::string& transfer) {
 }
 }  // namespace
 
-TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase) {
-    Install();
-    const std::string home = settings.Home();
-    fs::create_directories(home + "/ann");
-    fs::create_directories(home + "/trx");
-    fs::create_directories(home + "/sch");
+namespace {
+// The three data folders, with the annotation "Stamp".
+std::string MakeFoldersWithStamp(const std::string& home) {
+    for (const char* folder : {"/ann", "/trx", "/sch"}) {
+        fs::create_directories(home + folder);
+    }
     CAnnotation stamp;
     stamp.m_strName = "Stamp";
     WriteRecord(home + "/ann/Stamp.ann", stamp);
+    return home;
+}
+}  // namespace
+
+TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase) {
+    Install();
+    const std::string home = MakeFoldersWithStamp(settings.Home());
     WriteRecord(home + "/trx/Roof.trx", TransferNamed("Roof", "STAMP"));
     WriteRecord(home + "/trx/Gate.trx", TransferNamed("Gate", "Deleted"));
     std::ofstream(home + "/trx/Broken.trx") << "x";
@@ -318,6 +352,58 @@ TEST_F(TessivoAppTest, StartUpLoadsTheRecordsAndFindsTheCurrentOnesIgnoringCase)
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_EQ(store.GetCurrentTransfer(), "Roof");
     EXPECT_TRUE(app.m_pTransfers.empty());
+}
+
+TEST_F(TessivoAppTest, TheRecordDialogsWorkOnTheApplicationsListsAndSettings) {
+    Install();
+    const std::string home = MakeFoldersWithStamp(settings.Home());
+    WriteRecord(home + "/trx/Roof.trx", TransferNamed("Roof", "Stamp"));
+    WriteRecord(home + "/sch/Day.sch", ScheduleNamed("Day", "Roof"));
+    CSettingsStore store(prompt);
+    store.SetCurrentTransfer("Roof");
+    store.SetCurrentSchedule("Day");
+    ASSERT_TRUE(app.InitInstance({}));
+    ASSERT_NE(app.m_pAnnotationDlg, nullptr);
+    ASSERT_NE(app.m_pTransferDlg, nullptr);
+
+    // A transfer saved in the dialog is the current one and named in the settings.
+    CTransferEntry& transfers = *app.m_pTransferDlg;
+    transfers.Open();
+    EXPECT_EQ(transfers.Form().strName, "Roof");
+    EXPECT_EQ(transfers.AnnotationNames(), Texts{"Stamp"});
+    transfers.New();
+    TransferForm& form = transfers.Form();
+    form.strName = "Gate";
+    form.strHost = "ftp.example.net";
+    form.strUser = "cam";
+    form.strRemoteBase = "gate";
+    form.bAnnotate = false;
+    ASSERT_TRUE(transfers.Ok()) << (prompt.Texts().empty() ? "" : prompt.Texts().back());
+    ASSERT_EQ(app.m_pTransfers.size(), 2u);
+    EXPECT_EQ(app.m_pCurrentTransfer, app.m_pTransfers[1].get());
+    EXPECT_EQ(store.GetCurrentTransfer(), "Gate");
+    EXPECT_TRUE(fs::exists(home + "/trx/Gate.trx"));
+
+    // Deleting the transfer a schedule uses leaves it with "None" and refills the bar.
+    CSchedule* day = app.FindSchedule("Day");
+    ASSERT_TRUE(day->m_bActive);
+    const int fills = host.fills;
+    transfers.Open();
+    transfers.SelectName(0);
+    transfers.Delete();
+    EXPECT_EQ(app.m_pTransfers.size(), 1u);
+    EXPECT_EQ(day->m_strTransfer, "None");
+    EXPECT_EQ(day->m_pTransfer, nullptr);
+    EXPECT_FALSE(day->m_bActive);
+    EXPECT_GT(host.fills, fills);
+
+    // An annotation saved there is the current one, its name in the settings.
+    CAnnotationEntry& annotations = *app.m_pAnnotationDlg;
+    annotations.Open(0);
+    annotations.Form().strName = "Night";
+    ASSERT_TRUE(annotations.Ok());
+    EXPECT_EQ(app.m_pCurrentAnnotation, app.FindAnnotation("night"));
+    EXPECT_EQ(store.GetCurrentAnnotation(), "Night");
 }
 
 TEST_F(TessivoAppTest, ACurrentNameThatMatchesNoRecordLeavesNoneAndExitKeepsTheSetting) {

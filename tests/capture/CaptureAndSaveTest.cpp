@@ -11,6 +11,7 @@
 #include "config/Transfer.h"
 #include "imaging/DibBMP.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/NoArrayMemory.h"
 #include "tests/support/PromptRecorder.h"
 #include "tests/support/StatusRecorder.h"
 
@@ -188,6 +189,23 @@ TEST_F(CaptureAndSaveTest, WithoutATransferTheBoxIsShownAndNothingCaptured) {
     EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"Starting Image Capture"});
     EXPECT_TRUE(m_status.m_texts.empty());
     EXPECT_TRUE(m_pipeline.LastPath().empty());
+}
+
+TEST_F(CaptureAndSaveTest, AGifThatCannotBeQuantizedShowsTheQuantizersBoxAndWritesNothing) {
+    SaveLocallyAs("q.gif");
+    bool saved = true;
+    {
+        CNoArrayMemory noMemory;
+        saved = m_pipeline.CaptureAndSave();
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(m_prompt.Requests().size(), 1u);
+    EXPECT_EQ(m_prompt.Requests()[0].text, "Error quantizing image.");
+    EXPECT_EQ(m_prompt.Requests()[0].caption, "User Advisory");
+    EXPECT_EQ(m_prompt.Requests()[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(m_prompt.Requests()[0].icon, MsgIcon::None);
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("q.gif")));
+    EXPECT_EQ(m_log.Lines(), kSavedLines);
 }
 
 TEST_F(CaptureAndSaveTest, APathLongerThanTheOldBufferIsWritten) {

@@ -46,7 +46,7 @@ grep -qx 'colours: 16' "$work/info.txt" || fail "p.bmp colours"
 # Nothing written: unknown type, missing input, damaged input, a folder that does not exist.
 expect_failure() {
     local out="$1"; shift
-    if "$cli" "$@" > /dev/null 2> "$work/err.txt"; then fail "'$*' succeeded"; fi
+    if timeout 20 "$cli" "$@" > /dev/null 2> "$work/err.txt"; then fail "'$*' succeeded"; fi
     [ -s "$work/err.txt" ] || fail "'$*' gave no message"
     [ -z "$out" ] || [ ! -e "$out" ] || fail "'$*' wrote $out"
 }
@@ -59,5 +59,16 @@ expect_failure "" convert "$work/a.bmp" "$work/no/such/d.png"
 expect_failure "" convert "$work/a.bmp"
 expect_failure "" info "$work/cut.jpg"
 expect_failure "" info "$work/a.txt"
+# A FIFO or a folder is refused at once and said to be one (a reader would wait for ever).
+mkfifo "$work/f.bmp"
+mkdir "$work/folder.png"
+for input in f.bmp folder.png; do
+    expect_failure "$work/o.jpg" convert "$work/$input" "$work/o.jpg"
+    grep -q 'not a regular file' "$work/err.txt" || fail "convert $input: $(cat "$work/err.txt")"
+    expect_failure "" info "$work/$input"
+    grep -q 'not a regular file' "$work/err.txt" || fail "info $input: $(cat "$work/err.txt")"
+done
+rm "$work/f.bmp"
+rmdir "$work/folder.png"
 [ "$(ls -A "$work" | grep -c tmp)" = 0 ] || fail "temporary files left behind"
 echo ok

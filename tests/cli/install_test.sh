@@ -29,6 +29,26 @@ cp "$conf" "$work/before.conf"
 cmp -s "$conf" "$work/before.conf" || fail "a second install changed the settings"
 grep -q "nothing changed" "$work/second.txt" || fail "second run did not say it changed nothing"
 
+# With no home and no XDG folders there is no place for the user's files: refused, and nothing
+# lands in the root folder.
+for place in /.config/Brenlo /.local/share/Brenlo; do
+    [ ! -e "$place" ] || fail "$place exists before the test"
+done
+if env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u TESSIVO_HOME "$cli" install \
+    > /dev/null 2> "$work/nohome.txt"; then
+    fail "install without a home succeeded"
+fi
+grep -q "No settings folder" "$work/nohome.txt" || fail "no settings message: $(cat "$work/nohome.txt")"
+grep -q "No base folder" "$work/nohome.txt" || fail "no base folder message"
+for place in /.config/Brenlo /.local/share/Brenlo; do
+    [ ! -e "$place" ] || fail "install wrote $place"
+done
+# XDG folders alone are enough.
+env -u HOME XDG_CONFIG_HOME="$work/xdg-config" XDG_DATA_HOME="$work/xdg-data" "$cli" install \
+    > /dev/null || fail "install with XDG folders only"
+[ -f "$work/xdg-config/Brenlo/Tessivo.conf" ] || fail "no settings under XDG_CONFIG_HOME"
+[ -d "$work/xdg-data/Brenlo/Tessivo/Help" ] || fail "no base folder under XDG_DATA_HOME"
+
 "$cli" --help > /dev/null || fail "--help failed"
 "$cli" install --help | grep -q "Running it again" || fail "install --help"
 if "$cli" no-such-command 2> /dev/null; then fail "an unknown command succeeded"; fi

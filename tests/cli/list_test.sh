@@ -174,13 +174,23 @@ mkdir -p "$odd/trx" "$odd/sch" "$odd/ann"
 { s32 0; s32 3600; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 0; s32 5; s32 0
   str daily; str ''; str missing
 } > "$odd/sch/zz-import.sch"
+# Latin-1 names: two transfers one byte apart, the current one named in the settings as bytes.
+for name in "$(printf 'caf\xe9')" "$(printf 'caf\xe8')"; do
+    { str "$name"; str None; str h; str u; str ''; str ''; str a.bmp; str ''; s32 0; s32 0
+      str ''; str ''; str ''; s32 0; s32 0; s32 0; s32 0; s32 0
+    } > "$odd/trx/$name.trx"
+done
+sed -i -e 's/^Current%20Transfer=.*/Current%20Transfer=@ByteArray(CAF\\xe9)/' "$conf"
 printf '\x09x' > "$odd/trx/bad$(printf '\033').trx"
 (cd "$odd" && find . -type f -exec md5sum {} + | sort) > "$work/odd-before.txt"
 for run in 1 2; do
     "$cli" list --home "$odd" > "$work/odd.txt" 2> "$work/odd-err.txt" || fail "list on odd names failed"
 done
 grep -qxF 'Transfer: x\x0ATransfer: fake\x1B[2J' "$work/odd.txt" || fail "control bytes printed raw"
-[ "$(grep -c '^Transfer: ' "$work/odd.txt")" = 2 ] || fail "a name forged a line: $(cat "$work/odd.txt")"
+[ "$(grep -c '^Transfer: ' "$work/odd.txt")" = 4 ] || fail "a name forged a line: $(cat "$work/odd.txt")"
+grep -qx "$(printf 'Transfer: caf\xe8')" "$work/odd.txt" && grep -qx "$(printf 'Transfer: caf\xe9')" "$work/odd.txt" ||
+    fail "the Latin-1 names were not listed as they are"
+grep -qx "$(printf 'Current Transfer: caf\xe9')" "$work/odd.txt" || fail "the current Latin-1 name was not found"
 grep -qx 'Schedule: Daily' "$work/odd.txt" && grep -qx 'Schedule: daily' "$work/odd.txt" ||
     fail "both schedules should be listed"
 grep -qxF "Would store: $odd/sch/zz-import.sch" "$work/odd.txt" || fail "what start-up would store"

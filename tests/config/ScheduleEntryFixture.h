@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "config/ScheduleEntryLogic.h"
+#include "config/ScheduleEntry.h"
 #include "tests/config/RecordBytes.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/PromptRecorder.h"
@@ -21,7 +21,10 @@ public:
     void Reschedule() override { ++reschedules; }
     void FillScheduleList() override { ++fills; }
     void ShowHelpPage(const std::string& page) override { helpPages.push_back(page); }
-    bool EditTransfer() override { return onEditTransfer ? onEditTransfer() : false; }
+    bool EditTransfer(const std::string& name) override {
+        editedTransfers.push_back(name);
+        return onEditTransfer ? onEditTransfer() : false;
+    }
     std::string CurrentTransferSetting() override { return currentTransfer; }
     void SetCurrentSchedule(const std::string& name) override { currentSchedules.push_back(name); }
 
@@ -29,6 +32,7 @@ public:
     int reschedules = 0;
     int fills = 0;
     Texts helpPages;
+    Texts editedTransfers;
     std::function<bool()> onEditTransfer;
     std::string currentTransfer;
     Texts currentSchedules;
@@ -44,11 +48,14 @@ struct ScheduleEntryFixture : ::testing::Test {
     TransferList transfers;
     ScheduleList schedules;
     CSchedule* active = nullptr;
-    CTransfer* current = nullptr;
     CFakeEntryHost host;
-    CScheduleEntryLogic logic{
-        schedules, transfers, active, current,
-        store,     prompt,    host,   [] { return LocalTime(2026, 6, 15, 12, 0); }};
+    CScheduleEntry logic{schedules,
+                         transfers,
+                         active,
+                         store,
+                         prompt,
+                         host,
+                         [] { return LocalTime(2026, 6, 15, 12, 0); }};
 
     void SetUp() override {
         std::filesystem::create_directory(dir);

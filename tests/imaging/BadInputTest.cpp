@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "imaging/DibBMP.h"
 #include "tests/imaging/ImageFixture.h"
@@ -156,5 +164,98 @@ TEST(BadInputTest, DamagedFilesNeverCrash) {
             }
         }
     }
+}
+
+// Should a reader block on a FIFO, this opens each one for writing after a while and closes it
+// again, so the blocked read ends (with an error the test then reports) instead of hanging.
+class CFifoWatchdog {
+public:
+    explicit CFifoWatchdog(std::vector<std::string> fifos)
+        : m_fifos(std::move(fifos)), m_thread([this] { Run(); }) {}
+    ~CFifoWatchdog() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bDone = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_bDone; })) {
+            for (const std::string& fifo : m_fifos) {
+                const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+                if (fd >= 0) {
+                    close(fd);
+                }
+            }
+        }
+    }
+
+    std::vector<std::string> m_fifos;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_bDone = false;
+    std::thread m_thread;
+};
+
+TEST(BadInputTest, OnlyRegularFilesAreRead) {
+    CImageDir dir;
+    std::vector<std::string> fifos;
+    for (const char* name : {"f.bmp", "f.dib", "f.gif", "f.jpg", "f.png"}) {
+        fifos.push_back(dir.Path(name));
+        ASSERT_EQ(mkfifo(fifos.back().c_str(), 0600), 0);
+    }
+    ASSERT_EQ(mkdir(dir.Path("folder.png").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.Path("zero.bmp").c_str()), 0);
+    CFifoWatchdog watchdog(fifos);
+    std::vector<std::string> paths = fifos;
+    paths.push_back(dir.Path("folder.png"));
+    paths.push_back(dir.Path("zero.bmp"));
+    for (const std::string& path : paths) {
+        CDibBMP dib;
+        EXPECT_FALSE(dib.Load(path)) << path;
+        EXPECT_EQ(dib.m_nError, kDibErrNotRegularFile) << path;
+    }
+    // A link to a regular file is read as the file.
+    WriteBytes(dir.Path("real.png"), SavedFile(dir, "s.png", 8));
+    ASSERT_EQ(symlink(dir.Path("real.png").c_str(), dir.Path("link.png").c_str()), 0);
+    CDibBMP linked;
+    EXPECT_TRUE(linked.Load(dir.Path("link.png")));
+    EXPECT_EQ(linked.m_nBitCount, 8);
+}
+
+TEST(BadInputTest, BytesInMemoryReadAsTheFileDoes) {
+    CImageDir dir;
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"m.bmp", kDibFileBmp},
+                 {"m.dib", kDibFileDib},
+                 {"m.gif", kDibFileGif},
+                 {"m.jpg", kDibFileJpg},
+                 {"m.png", kDibFilePng}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = SavedFile(dir, c.name, 8);
+        CDibBMP fromFile;
+        CDibBMP fromMemory;
+        ASSERT_TRUE(fromFile.Load(dir.Path(c.name))) << c.name;
+        ASSERT_TRUE(fromMemory.LoadMemory(c.type, bytes.data(), bytes.size())) << c.name;
+        EXPECT_EQ(fromMemory.m_hDib, fromFile.m_hDib) << c.name;
+        EXPECT_EQ(fromMemory.m_pszFormat, fromFile.m_pszFormat) << c.name;
+        EXPECT_EQ(fromMemory.m_nFileType, c.type) << c.name;
+        // Cut short, it fails as the cut file does.
+        CDibBMP cut;
+        EXPECT_FALSE(cut.LoadMemory(c.type, bytes.data(), bytes.size() / 10)) << c.name;
+        EXPECT_NE(cut.m_nError, kDibOk) << c.name;
+    }
+    CDibBMP dib;
+    const uint8_t one = 0;
+    EXPECT_FALSE(dib.LoadMemory(kDibFilePng, &one, 0));
+    EXPECT_EQ(dib.m_nError, kDibErrBadData);
+    EXPECT_FALSE(dib.LoadMemory(kDibFileUnknown, &one, 1));
+    EXPECT_EQ(dib.m_nError, kDibErrUnknownType);
 }
 }  // namespace

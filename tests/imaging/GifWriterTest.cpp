@@ -9,7 +9,7 @@
 #include "imaging/DibBMP.h"
 #include "imaging/DitherQuantizer.h"
 #include "tests/imaging/ImageFixture.h"
-#include "tests/support/PromptRecorder.h"
+#include "tests/support/NoArrayMemory.h"
 
 namespace {
 
@@ -184,14 +184,29 @@ TEST(GifWriterTest, SavingA24BitImageReducesItToTheFixedPalette) {
 }
 
 TEST(GifWriterTest, OnlyA24BitImageIsQuantized) {
-    CPromptRecorder prompt;
     for (int bits : {1, 4, 8}) {
         CDibBMP dib;
         ASSERT_TRUE(dib.SetDib(TestPicture(5, 5, bits)));
-        dib.m_pCodec->m_pPrompt = &prompt;
         EXPECT_TRUE(dib.m_pCodec->QuantizeTo8Bit().empty()) << bits;
+        EXPECT_EQ(dib.m_pCodec->m_nError, kDibOk) << bits;
     }
-    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST(GifWriterTest, AQuantizerWithoutMemoryIsReportedByItsCodeAndWritesNothing) {
+    CImageDir dir;
+    CDibBMP dib;
+    ASSERT_TRUE(dib.SetDib(TestPicture(9, 7, 24)));
+    const DibBlock before = dib.m_hDib;
+    {
+        CNoArrayMemory noMemory;
+        EXPECT_FALSE(dib.Save(dir.Path("q.gif")));
+    }
+    EXPECT_EQ(dib.m_nError, kDibErrQuantize);
+    // The text that the callers show in their box.
+    EXPECT_STREQ(CDibCodec::ErrorText(dib.m_nError), "Error quantizing image.");
+    EXPECT_EQ(dib.m_hDib, before);
+    EXPECT_EQ(dib.m_nBitCount, 24);
+    EXPECT_TRUE(dir.Names().empty());
 }
 
 TEST(GifWriterTest, ImagesAGifCannotHoldWriteNothing) {

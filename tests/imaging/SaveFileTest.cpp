@@ -1,34 +1,17 @@
 // Writes that fail leave the previous file as it was and no partial or temporary file behind.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
 
 #include "imaging/DibBMP.h"
 #include "tests/imaging/ImageFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
-// Files may grow to a few kilobytes only while this lives: writes beyond fail as on a full disk.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 // Noise, so that no format can pack it into a few kilobytes.
 DibBlock NoisePicture() {
     DibBlock block = TestPicture(300, 200, 24);
@@ -113,3 +96,79 @@ TEST(SaveFileTest, ReplacesAnExistingFile) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.png"});
 }
 }  // namespace
+
+namespace {
+// Permission bits of a file, or -1 when it is not there.
+int ModeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// A process id that was in use a moment ago and is free now.
+pid_t EndedProcessId() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+}  // namespace
+
+TEST(SaveFileTest, ReplacingAFileKeepsItsPermissionBits) {
+    CImageDir dir;
+    CDibBMP dib;
+    ASSERT_TRUE(dib.SetDib(TestPicture(8, 8, 8)));
+    for (const char* name : {"a.bmp", "a.gif", "a.jpg", "a.png"}) {
+        for (int mode : {0600, 0640, 0604}) {
+            const std::string path = dir.Path(name);
+            WriteBytes(path, {'o', 'l', 'd'});
+            ASSERT_EQ(chmod(path.c_str(), mode), 0);
+            ASSERT_TRUE(dib.Save(path)) << name;
+            EXPECT_EQ(ModeOf(path), mode) << name;
+            EXPECT_NE(ReadBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'})) << name;
+        }
+    }
+    // A new file gets what the umask leaves of 0666, as any new file.
+    const mode_t mask = umask(022);
+    umask(mask);
+    ASSERT_TRUE(dib.Save(dir.Path("new.png")));
+    EXPECT_EQ(ModeOf(dir.Path("new.png")), 0666 & ~static_cast<int>(mask));
+}
+
+TEST(SaveFileTest, TemporaryFilesOfEndedProcessesAreRemovedAtTheNextSave) {
+    CImageDir dir;
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string alive = std::to_string(getppid());
+    const std::string self = std::to_string(getpid());
+    const std::vector<std::string> stale = {".tessivo-" + ended + "-0.tmp",
+                                            ".tessivo-" + ended + "-417.tmp"};
+    // Files of live processes (this one included) and names that only look alike stay.
+    const std::vector<std::string> kept = {".tessivo-" + alive + "-3.tmp",
+                                           ".tessivo-" + self + "-99999.tmp",
+                                           ".tessivo-" + ended + "-1.tmp.bak",
+                                           ".tessivo-" + ended + ".tmp",
+                                           ".tessivo-" + ended + "-x.tmp",
+                                           "tessivo-" + ended + "-2.tmp",
+                                           "keep.jpg"};
+    for (const std::string& name : stale) {
+        WriteBytes(dir.Path(name), {1, 2, 3});
+    }
+    for (const std::string& name : kept) {
+        WriteBytes(dir.Path(name), {1, 2, 3});
+    }
+    // A folder under the pattern is no file of ours.
+    const std::string folder = ".tessivo-" + ended + "-5.tmp";
+    ASSERT_EQ(mkdir(dir.Path(folder).c_str(), 0700), 0);
+
+    CDibBMP dib;
+    ASSERT_TRUE(dib.SetDib(TestPicture(8, 8, 24)));
+    ASSERT_TRUE(dib.Save(dir.Path("out.jpg")));
+    std::vector<std::string> expected = kept;
+    expected.push_back("out.jpg");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ModeOf(dir.Path(folder)), 0700);
+}

@@ -12,6 +12,7 @@
 #include "framework/SettingsFile.h"
 #include "shell/InstallPath.h"
 #include "shell/SettingsStore.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/PromptRecorder.h"
 #include "tests/support/TempSettings.h"
 
@@ -33,31 +34,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-
-// Sets or clears one environment variable until the object goes away.
-class CEnvGuard {
-public:
-    CEnvGuard(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        Apply(value);
-    }
-    ~CEnvGuard() { Apply(m_old); }
-    CEnvGuard(const CEnvGuard&) = delete;
-    CEnvGuard& operator=(const CEnvGuard&) = delete;
-
-private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(m_name, value->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 class InstallationTest : public ::testing::Test {
 protected:
@@ -183,6 +159,26 @@ TEST(InstallPathTest, WithoutTessivoHomeThePerUserDataFolderIsUsed) {
         CEnvGuard user("HOME", root);
         EXPECT_EQ(ReadInstallPath(), root + "/.local/share/Brenlo/Tessivo");
     }
+}
+
+TEST(InstallPathTest, WithoutAnyFolderOfTheUserThereIsNone) {
+    CEnvGuard home("TESSIVO_HOME", std::nullopt);
+    // Qt would make "/.local/share" of these; a relative folder is no place either.
+    for (const char* user : {"", "relative/home"}) {
+        CEnvGuard data("XDG_DATA_HOME", std::string(user));
+        CEnvGuard config("XDG_CONFIG_HOME", std::nullopt);
+        CEnvGuard userHome("HOME", std::string(user));
+        EXPECT_EQ(ReadInstallPath(), "") << user;
+        EXPECT_FALSE(HasUserFolder("XDG_CONFIG_HOME")) << user;
+        const InstallResult result = InstallDefaults();
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find("No settings folder"), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(kNoInstallPathText), std::string::npos) << result.error;
+    }
+    CEnvGuard userHome("HOME", std::nullopt);
+    CEnvGuard config("XDG_CONFIG_HOME", "/srv/config");
+    EXPECT_TRUE(HasUserFolder("XDG_CONFIG_HOME"));
+    EXPECT_FALSE(HasUserFolder("XDG_DATA_HOME"));
 }
 
 }  // namespace

@@ -1,24 +1,23 @@
-#include "config/ScheduleEntryLogic.h"
+#include "config/ScheduleEntry.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "config/NameList.h"
 #include "config/RecordName.h"
 #include "config/TransferNames.h"
 #include "framework/Prompt.h"
 
 namespace {
 constexpr const char* kAm = "AM";
+// The longest file name, of which the extension takes four bytes.
+constexpr std::size_t kMaxFileName = 255;
 constexpr const char* kPm = "PM";
 
 std::string TwoDigits(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d", value);
     return text;
-}
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    return prefix.size() <= text.size() && SameRecordName(text.substr(0, prefix.size()), prefix);
 }
 
 template <class Record>
@@ -61,20 +60,18 @@ int ReadBoxNumber(const std::string& text) {
     return value;
 }
 
-CScheduleEntryLogic::CScheduleEntryLogic(ScheduleList& schedules, const TransferList& transfers,
-                                         CSchedule*& activeSchedule, CTransfer*& currentTransfer,
-                                         CScheduleStore& store, IPrompt& prompt,
-                                         IScheduleEntryHost& host, std::function<std::time_t()> now)
+CScheduleEntry::CScheduleEntry(ScheduleList& schedules, const TransferList& transfers,
+                               CSchedule*& activeSchedule, CScheduleStore& store, IPrompt& prompt,
+                               IScheduleEntryHost& host, std::function<std::time_t()> now)
     : m_schedules(schedules),
       m_transfers(transfers),
       m_pActiveSchedule(activeSchedule),
-      m_pCurrentTransfer(currentTransfer),
       m_store(store),
       m_prompt(prompt),
       m_host(host),
       m_now(std::move(now)) {}
 
-std::vector<std::string> CScheduleEntryLogic::ScheduleNames() const {
+std::vector<std::string> CScheduleEntry::ScheduleNames() const {
     std::vector<std::string> names;
     for (const auto& s : m_schedules) {
         names.push_back(s->m_strName);
@@ -82,7 +79,7 @@ std::vector<std::string> CScheduleEntryLogic::ScheduleNames() const {
     return names;
 }
 
-std::vector<std::string> CScheduleEntryLogic::TransferNames() const {
+std::vector<std::string> CScheduleEntry::TransferNames() const {
     std::vector<std::string> names;
     for (const auto& t : m_transfers) {
         names.push_back(t->m_strName);
@@ -90,7 +87,7 @@ std::vector<std::string> CScheduleEntryLogic::TransferNames() const {
     return names;
 }
 
-ScheduleControl CScheduleEntryLogic::Open(const CSchedule* shown) {
+ScheduleControl CScheduleEntry::Open(const CSchedule* shown) {
     ResetHalves();
     if (shown == nullptr) {
         return New();
@@ -99,12 +96,12 @@ ScheduleControl CScheduleEntryLogic::Open(const CSchedule* shown) {
     return ScheduleControl::Name;
 }
 
-void CScheduleEntryLogic::ResetHalves() {
+void CScheduleEntry::ResetHalves() {
     m_form.startHalf = kAm;
     m_form.stopHalf = kAm;
 }
 
-void CScheduleEntryLogic::ShowSchedule(const CSchedule& s) {
+void CScheduleEntry::ShowSchedule(const CSchedule& s) {
     m_form.days = {s.m_bMonday, s.m_bTuesday,  s.m_bWednesday, s.m_bThursday,
                    s.m_bFriday, s.m_bSaturday, s.m_bSunday};
     m_form.hours = TwoDigits(s.m_nHours);
@@ -114,13 +111,9 @@ void CScheduleEntryLogic::ShowSchedule(const CSchedule& s) {
     ShowClock(s.m_timeStop, m_form.stopHour, m_form.stopMinute, m_form.stopHalf);
     // The first transfer whose name begins with the schedule's; a schedule whose transfer is gone
     // shows none rather than the one shown before.
-    m_form.transfer.clear();
-    for (const auto& t : m_transfers) {
-        if (StartsWithIgnoringCase(t->m_strName, s.m_strTransfer)) {
-            m_form.transfer = t->m_strName;
-            break;
-        }
-    }
+    const std::vector<std::string> names = TransferNames();
+    const int transfer = FindPrefixIgnoringCase(names, s.m_strTransfer);
+    m_form.transfer = transfer >= 0 ? names[transfer] : std::string();
     m_form.name = s.m_strName;
     m_nSelected = -1;
     for (std::size_t i = 0; i < m_schedules.size(); ++i) {
@@ -132,19 +125,19 @@ void CScheduleEntryLogic::ShowSchedule(const CSchedule& s) {
     m_bDeleteEnabled = true;
 }
 
-void CScheduleEntryLogic::SelectName(int index) {
+void CScheduleEntry::SelectName(int index) {
     if (index >= 0 && index < static_cast<int>(m_schedules.size())) {
         ShowSchedule(*m_schedules[index]);
     }
 }
 
-void CScheduleEntryLogic::NameEdited() {
+void CScheduleEntry::NameEdited() {
     if (!m_form.name.empty()) {
         m_bDeleteEnabled = true;
     }
 }
 
-ScheduleControl CScheduleEntryLogic::New() {
+ScheduleControl CScheduleEntry::New() {
     ResetHalves();
     m_form.name = "Untitled";
     m_form.transfer.clear();
@@ -159,7 +152,7 @@ ScheduleControl CScheduleEntryLogic::New() {
     return ScheduleControl::Name;
 }
 
-CScheduleEntryLogic::Check CScheduleEntryLogic::Validate() const {
+CScheduleEntry::Check CScheduleEntry::Validate() const {
     const ScheduleForm& f = m_form;
     const int hours = ReadBoxNumber(f.hours);
     const int minutes = ReadBoxNumber(f.minutes);
@@ -179,7 +172,10 @@ CScheduleEntryLogic::Check CScheduleEntryLogic::Validate() const {
         return {"Please set at least a 5 second interval when using a Network Connection",
                 ScheduleControl::Seconds};
     }
-    const std::string nameProblem = CheckScheduleName(f.name);
+    std::string nameProblem = CheckScheduleName(f.name);
+    if (nameProblem.empty()) {
+        nameProblem = CheckNameAsFileName(f.name, "schedule", kMaxFileName - 4);
+    }
     if (!nameProblem.empty()) {
         return {nameProblem, ScheduleControl::Name};
     }
@@ -207,7 +203,7 @@ CScheduleEntryLogic::Check CScheduleEntryLogic::Validate() const {
     return {};
 }
 
-CScheduleEntryLogic::OkResult CScheduleEntryLogic::Ok() {
+CScheduleEntry::OkResult CScheduleEntry::Ok() {
     const Check check = Validate();
     if (!check.message.empty()) {
         m_prompt.Message(check.message);
@@ -221,9 +217,8 @@ CScheduleEntryLogic::OkResult CScheduleEntryLogic::Ok() {
     return {true, ScheduleControl::None};
 }
 
-std::time_t CScheduleEntryLogic::TimeOnFirstOfMonth(const std::string& hour,
-                                                    const std::string& minute,
-                                                    const std::string& half) const {
+std::time_t CScheduleEntry::TimeOnFirstOfMonth(const std::string& hour, const std::string& minute,
+                                               const std::string& half) const {
     int h = ReadBoxNumber(hour);
     const bool pm = half == kPm;
     if (pm && h < 12) {
@@ -244,7 +239,7 @@ std::time_t CScheduleEntryLogic::TimeOnFirstOfMonth(const std::string& hour,
     return std::mktime(&tm);
 }
 
-bool CScheduleEntryLogic::Save(CTransfer* transfer) {
+bool CScheduleEntry::Save(CTransfer* transfer) {
     CSchedule* record = Named(m_schedules, m_form.name);
     // Saving over the schedule shown is its edit; over another one it replaces that one.
     if (record != nullptr && record != m_pShown &&
@@ -288,7 +283,7 @@ bool CScheduleEntryLogic::Save(CTransfer* transfer) {
     return true;
 }
 
-ScheduleControl CScheduleEntryLogic::Delete() {
+ScheduleControl CScheduleEntry::Delete() {
     const std::string name = m_form.name;
     if (name.empty()) {
         m_bDeleteEnabled = false;
@@ -334,18 +329,16 @@ ScheduleControl CScheduleEntryLogic::Delete() {
     return ScheduleControl::Name;
 }
 
-void CScheduleEntryLogic::EditTransfer() {
-    CTransfer* const before = m_pCurrentTransfer;
-    m_pCurrentTransfer = Named(m_transfers, m_form.transfer);
-    m_host.EditTransfer();
+void CScheduleEntry::EditTransfer() {
+    m_host.EditTransfer(m_form.transfer);
     // The transfer list is read afresh from the records whenever it is shown.
-    const std::string saved = m_host.CurrentTransferSetting();
-    if (const CTransfer* t = Named(m_transfers, saved)) {
-        m_form.transfer = t->m_strName;
+    const std::vector<std::string> names = TransferNames();
+    const int chosen = FindNameIgnoringCase(names, m_host.CurrentTransferSetting());
+    if (chosen >= 0) {
+        m_form.transfer = names[chosen];
     }
-    m_pCurrentTransfer = before;
 }
 
-void CScheduleEntryLogic::Help() {
+void CScheduleEntry::Help() {
     m_host.ShowHelpPage("schhelp.htm");
 }

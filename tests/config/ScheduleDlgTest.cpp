@@ -1,4 +1,4 @@
-#include "config/ui/ScheduleEntryDialog.h"
+#include "config/ui/ScheduleDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include "tests/config/ScheduleEntryFixture.h"
 
 namespace {
-struct ScheduleEntryDialogTest : ScheduleEntryFixture {
-    std::unique_ptr<CScheduleEntryDialog> dialog;
+struct ScheduleDlgTest : ScheduleEntryFixture {
+    std::unique_ptr<CScheduleDlg> dialog;
 
     void Open(const CSchedule* shown) {
-        dialog = std::make_unique<CScheduleEntryDialog>(logic, shown);
+        dialog = std::make_unique<CScheduleDlg>(logic, shown);
         dialog->show();
     }
     template <class W>
@@ -31,7 +31,7 @@ struct ScheduleEntryDialogTest : ScheduleEntryFixture {
 };
 }  // namespace
 
-TEST_F(ScheduleEntryDialogTest, EveryControlCarriesItsIdAndTheDialogShowsTheSchedule) {
+TEST_F(ScheduleDlgTest, EveryControlCarriesItsIdAndTheDialogShowsTheSchedule) {
     AddStored("Beta");
     Open(schedules[0].get());
     EXPECT_EQ(dialog->windowTitle(), "Schedule Entry");
@@ -63,7 +63,7 @@ TEST_F(ScheduleEntryDialogTest, EveryControlCarriesItsIdAndTheDialogShowsTheSche
     EXPECT_EQ(Get<QComboBox>(1219)->currentText(), "");
 }
 
-TEST_F(ScheduleEntryDialogTest, SpinButtonsWrapAndTheNumberBoxesTakeDigitsOnly) {
+TEST_F(ScheduleDlgTest, SpinButtonsWrapAndTheNumberBoxesTakeDigitsOnly) {
     Open(nullptr);
     QScrollBar* hourSpin = Get<QScrollBar>(1098);
     hourSpin->setValue(12);
@@ -85,7 +85,7 @@ TEST_F(ScheduleEntryDialogTest, SpinButtonsWrapAndTheNumberBoxesTakeDigitsOnly) 
     EXPECT_EQ(Get<QLineEdit>(1198)->maxLength(), 2);
 }
 
-TEST_F(ScheduleEntryDialogTest, OkShowsTheFailedCheckFocusesItsControlAndSavesAValidForm) {
+TEST_F(ScheduleDlgTest, OkShowsTheFailedCheckFocusesItsControlAndSavesAValidForm) {
     Open(nullptr);
     for (int id : {1121, 1181, 1123, 1124, 1125, 1126, 1127}) {
         Get<QCheckBox>(id)->setChecked(false);
@@ -116,7 +116,7 @@ TEST_F(ScheduleEntryDialogTest, OkShowsTheFailedCheckFocusesItsControlAndSavesAV
     EXPECT_TRUE(FileOf("Day"));
 }
 
-TEST_F(ScheduleEntryDialogTest, DeleteAndTheNameListFollowTheLogic) {
+TEST_F(ScheduleDlgTest, DeleteAndTheNameListFollowTheLogic) {
     AddStored("Alpha");
     AddStored("Beta");
     Open(schedules[0].get());

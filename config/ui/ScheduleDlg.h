@@ -1,27 +1,26 @@
 #pragma once
-// The Schedule Entry dialog: the widgets of ScheduleEntryDialog.ui bound to CScheduleEntryLogic.
+// The Schedule Entry dialog: the widgets of ScheduleDlg.ui bound to CScheduleEntry.
 #include <QDialog>
 #include <memory>
 
-#include "config/ScheduleEntryLogic.h"
+#include "config/ScheduleEntry.h"
 
 class QLineEdit;
 class QScrollBar;
 
 namespace Ui {
-class ScheduleEntryDialog;
+class ScheduleDlg;
 }
 
-class CScheduleEntryDialog : public QDialog {
+class CScheduleDlg : public QDialog {
     Q_OBJECT
 public:
     // Opens the logic on the schedule, or in its New state for none.
-    CScheduleEntryDialog(CScheduleEntryLogic& logic, const CSchedule* shown,
-                         QWidget* parent = nullptr);
-    ~CScheduleEntryDialog() override;
+    CScheduleDlg(CScheduleEntry& logic, const CSchedule* shown, QWidget* parent = nullptr);
+    ~CScheduleDlg() override;
 
     // Shows the dialog modally; true when it closed with OK.
-    static bool Edit(CScheduleEntryLogic& logic, const CSchedule* shown, QWidget* parent);
+    static bool Edit(CScheduleEntry& logic, const CSchedule* shown, QWidget* parent);
 
     // The control with that id.
     QWidget* Control(int id) const;
@@ -38,8 +37,8 @@ private:
     void OnDelete();
     void OnEditTransfer();
 
-    CScheduleEntryLogic& m_logic;
-    std::unique_ptr<Ui::ScheduleEntryDialog> m_ui;
+    CScheduleEntry& m_logic;
+    std::unique_ptr<Ui::ScheduleDlg> m_ui;
     // Set while the form is written into the widgets, so that their signals stay out.
     bool m_bShowing = false;
 };

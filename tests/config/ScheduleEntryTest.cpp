@@ -1,4 +1,4 @@
-#include "config/ScheduleEntryLogic.h"
+#include "config/ScheduleEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct ScheduleEntryLogicTest : ScheduleEntryFixture {};
+struct ScheduleEntryTest : ScheduleEntryFixture {};
 }  // namespace
 
-TEST_F(ScheduleEntryLogicTest, OkChecksRunInOrderAndTheFirstFailureShowsItsMessageAndFocus) {
+TEST_F(ScheduleEntryTest, OkChecksRunInOrderAndTheFirstFailureShowsItsMessageAndFocus) {
     logic.Open(nullptr);
     ScheduleForm& f = logic.Form();
     // Every check fails at first; each step mends the check that failed.
@@ -79,7 +79,7 @@ TEST_F(ScheduleEntryLogicTest, OkChecksRunInOrderAndTheFirstFailureShowsItsMessa
     EXPECT_EQ(schedules[0]->m_strTransfer, "yard");
 }
 
-TEST_F(ScheduleEntryLogicTest, IntervalAndTimeLimits) {
+TEST_F(ScheduleEntryTest, IntervalAndTimeLimits) {
     struct Case {
         const char* what;
         bool dialUp;
@@ -121,7 +121,7 @@ TEST_F(ScheduleEntryLogicTest, IntervalAndTimeLimits) {
     }
 }
 
-TEST_F(ScheduleEntryLogicTest, ANewScheduleIsStoredAndInsertedAtItsSortedPlace) {
+TEST_F(ScheduleEntryTest, ANewScheduleIsStoredAndInsertedAtItsSortedPlace) {
     AddStored("Beta");
     AddStored("Gamma");
     FillValid("Alpha");
@@ -163,7 +163,7 @@ TEST_F(ScheduleEntryLogicTest, ANewScheduleIsStoredAndInsertedAtItsSortedPlace) 
     EXPECT_EQ(logic.SelectedName(), 0);
 }
 
-TEST_F(ScheduleEntryLogicTest, OpeningShowsTheScheduleAndNewClearsTheForm) {
+TEST_F(ScheduleEntryTest, OpeningShowsTheScheduleAndNewClearsTheForm) {
     CSchedule& beta = AddStored("Beta");
     beta.m_strTransfer = "YARD";
     EXPECT_EQ(logic.Open(&beta), ScheduleControl::Name);
@@ -194,7 +194,7 @@ TEST_F(ScheduleEntryLogicTest, OpeningShowsTheScheduleAndNewClearsTheForm) {
     EXPECT_EQ(logic.SelectedName(), -1);
 }
 
-TEST_F(ScheduleEntryLogicTest, SavingTheShownScheduleChangesItInPlaceAndAnotherOneIsAskedFor) {
+TEST_F(ScheduleEntryTest, SavingTheShownScheduleChangesItInPlaceAndAnotherOneIsAskedFor) {
     CSchedule& beta = AddStored("Beta");
     CSchedule& gamma = AddStored("Gamma");
     logic.Open(&beta);
@@ -226,7 +226,7 @@ TEST_F(ScheduleEntryLogicTest, SavingTheShownScheduleChangesItInPlaceAndAnotherO
     EXPECT_FALSE(FileOf("Gamma"));
 }
 
-TEST_F(ScheduleEntryLogicTest, TheActiveScheduleKeepsItsMarkAndTheSettingFollowsItsName) {
+TEST_F(ScheduleEntryTest, TheActiveScheduleKeepsItsMarkAndTheSettingFollowsItsName) {
     CSchedule& beta = AddStored("Beta");
     beta.m_bActive = true;
     active = &beta;
@@ -246,7 +246,7 @@ TEST_F(ScheduleEntryLogicTest, TheActiveScheduleKeepsItsMarkAndTheSettingFollows
     EXPECT_EQ(host.reschedules, 2);
 }
 
-TEST_F(ScheduleEntryLogicTest, DeleteAsksRemovesTheFileAndShowsTheNeighbour) {
+TEST_F(ScheduleEntryTest, DeleteAsksRemovesTheFileAndShowsTheNeighbour) {
     AddStored("Alpha");
     AddStored("Beta");
     AddStored("Gamma");
@@ -278,7 +278,7 @@ TEST_F(ScheduleEntryLogicTest, DeleteAsksRemovesTheFileAndShowsTheNeighbour) {
     EXPECT_EQ(logic.Form().name, "Untitled");
 }
 
-TEST_F(ScheduleEntryLogicTest, DeleteFailures) {
+TEST_F(ScheduleEntryTest, DeleteFailures) {
     AddStored("Beta");
     logic.Open(nullptr);
 
@@ -305,7 +305,7 @@ TEST_F(ScheduleEntryLogicTest, DeleteFailures) {
     EXPECT_EQ(Names(), Texts{"Beta"});
 }
 
-TEST_F(ScheduleEntryLogicTest, AScheduleFileThatCannotBeWrittenIsReportedAndKeptInTheList) {
+TEST_F(ScheduleEntryTest, AScheduleFileThatCannotBeWrittenIsReportedAndKeptInTheList) {
     fs::remove_all(dir);
     FillValid("Day");
     EXPECT_TRUE(logic.Ok().closed);
@@ -313,18 +313,21 @@ TEST_F(ScheduleEntryLogicTest, AScheduleFileThatCannotBeWrittenIsReportedAndKept
     EXPECT_EQ(Names(), Texts{"Day"});
 }
 
-TEST_F(ScheduleEntryLogicTest, EditTransferShowsTheTypedTransferAndPicksTheSavedOne) {
-    current = Transfer(1);
+TEST_F(ScheduleEntryTest, EditTransferShowsTheTypedTransferAndPicksTheSavedOne) {
     FillValid("Day");
     logic.Form().transfer = "roof";
     host.onEditTransfer = [&] {
-        EXPECT_EQ(current, Transfer(0));
         host.currentTransfer = "YARD";
         return true;
     };
     logic.EditTransfer();
+    EXPECT_EQ(host.editedTransfers, Texts{"roof"});
     EXPECT_EQ(logic.Form().transfer, "Yard");
-    EXPECT_EQ(current, Transfer(1));
+
+    // A setting that names no transfer leaves the box as it was.
+    host.currentTransfer = "Gone";
+    logic.EditTransfer();
+    EXPECT_EQ(logic.Form().transfer, "Yard");
 
     logic.Help();
     EXPECT_EQ(host.helpPages, Texts{"schhelp.htm"});

@@ -1,24 +1,13 @@
-#include "config/ui/ScheduleEntryDialog.h"
+#include "config/ui/ScheduleDlg.h"
 
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "ui_ScheduleEntryDialog.h"
+#include "framework/ui/DialogBinding.h"
+#include "ui_ScheduleDlg.h"
 
 namespace {
-QString ToText(const std::string& bytes) {
-    return QString::fromStdString(bytes);
-}
-
-// A field keeps its bytes while the widget still shows them, so a name that is not valid UTF-8
-// survives a save without an edit.
-void ReadText(const QString& shown, std::string& field) {
-    if (ToText(field) != shown) {
-        field = shown.toStdString();
-    }
-}
-
 void Fill(QComboBox* box, const std::vector<std::string>& names) {
     const QSignalBlocker block(box);
     box->clear();
@@ -32,9 +21,8 @@ void ShowHalf(QComboBox* box, const std::string& half) {
 }
 }  // namespace
 
-CScheduleEntryDialog::CScheduleEntryDialog(CScheduleEntryLogic& logic, const CSchedule* shown,
-                                           QWidget* parent)
-    : QDialog(parent), m_logic(logic), m_ui(std::make_unique<Ui::ScheduleEntryDialog>()) {
+CScheduleDlg::CScheduleDlg(CScheduleEntry& logic, const CSchedule* shown, QWidget* parent)
+    : QDialog(parent), m_logic(logic), m_ui(std::make_unique<Ui::ScheduleDlg>()) {
     m_ui->setupUi(this);
     // A typed name is the name to save, never a new entry of the list.
     m_ui->id1220->setInsertPolicy(QComboBox::NoInsert);
@@ -59,21 +47,20 @@ CScheduleEntryDialog::CScheduleEntryDialog(CScheduleEntryLogic& logic, const CSc
     ShowForm();
 }
 
-CScheduleEntryDialog::~CScheduleEntryDialog() = default;
+CScheduleDlg::~CScheduleDlg() = default;
 
-bool CScheduleEntryDialog::Edit(CScheduleEntryLogic& logic, const CSchedule* shown,
-                                QWidget* parent) {
-    CScheduleEntryDialog dialog(logic, shown, parent);
+bool CScheduleDlg::Edit(CScheduleEntry& logic, const CSchedule* shown, QWidget* parent) {
+    CScheduleDlg dialog(logic, shown, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
-QWidget* CScheduleEntryDialog::Control(int id) const {
-    return findChild<QWidget*>("id" + QString::number(id));
+QWidget* CScheduleDlg::Control(int id) const {
+    return FindControl(*this, id);
 }
 
 // The spin button wraps around and writes its number into the box beside it. Its range reaches
 // one step past each end, so that a step past the end can come round to the other.
-void CScheduleEntryDialog::BindSpin(QLineEdit* number, QScrollBar* spin, int lowest, int highest) {
+void CScheduleDlg::BindSpin(QLineEdit* number, QScrollBar* spin, int lowest, int highest) {
     spin->setRange(lowest - 1, highest + 1);
     spin->setSingleStep(1);
     spin->setPageStep(1);
@@ -97,7 +84,7 @@ void CScheduleEntryDialog::BindSpin(QLineEdit* number, QScrollBar* spin, int low
     });
 }
 
-void CScheduleEntryDialog::Connect() {
+void CScheduleDlg::Connect() {
     connect(m_ui->id1220, &QComboBox::activated, this, [this](int index) {
         ReadControls();
         m_logic.SelectName(index);
@@ -119,7 +106,7 @@ void CScheduleEntryDialog::Connect() {
     connect(m_ui->id257, &QPushButton::clicked, this, [this] { m_logic.Help(); });
 }
 
-void CScheduleEntryDialog::ReadControls() {
+void CScheduleDlg::ReadControls() {
     ScheduleForm& f = m_logic.Form();
     ReadText(m_ui->id1220->currentText(), f.name);
     ReadText(m_ui->id1219->currentText(), f.transfer);
@@ -140,7 +127,7 @@ void CScheduleEntryDialog::ReadControls() {
     }
 }
 
-void CScheduleEntryDialog::ShowForm() {
+void CScheduleDlg::ShowForm() {
     m_bShowing = true;
     const ScheduleForm& f = m_logic.Form();
     Fill(m_ui->id1220, m_logic.ScheduleNames());
@@ -172,15 +159,13 @@ void CScheduleEntryDialog::ShowForm() {
     m_bShowing = false;
 }
 
-void CScheduleEntryDialog::Focus(ScheduleControl control) {
-    if (QWidget* w = Control(static_cast<int>(control))) {
-        w->setFocus();
-    }
+void CScheduleDlg::Focus(ScheduleControl control) {
+    FocusControl(*this, static_cast<int>(control));
 }
 
-void CScheduleEntryDialog::OnOk() {
+void CScheduleDlg::OnOk() {
     ReadControls();
-    const CScheduleEntryLogic::OkResult result = m_logic.Ok();
+    const CScheduleEntry::OkResult result = m_logic.Ok();
     if (result.closed) {
         accept();
         return;
@@ -189,20 +174,20 @@ void CScheduleEntryDialog::OnOk() {
     Focus(result.focus);
 }
 
-void CScheduleEntryDialog::OnNew() {
+void CScheduleDlg::OnNew() {
     const ScheduleControl focus = m_logic.New();
     ShowForm();
     Focus(focus);
 }
 
-void CScheduleEntryDialog::OnDelete() {
+void CScheduleDlg::OnDelete() {
     ReadControls();
     const ScheduleControl focus = m_logic.Delete();
     ShowForm();
     Focus(focus);
 }
 
-void CScheduleEntryDialog::OnEditTransfer() {
+void CScheduleDlg::OnEditTransfer() {
     ReadControls();
     m_logic.EditTransfer();
     ShowForm();

@@ -52,22 +52,22 @@ public:
     virtual void FillScheduleList() = 0;
     // Opens a help page of the help folder.
     virtual void ShowHelpPage(const std::string& page) = 0;
-    // The Transfer Entry dialog showing the current transfer; true when it closed with OK.
-    virtual bool EditTransfer() = 0;
+    // The Transfer Entry dialog showing the named transfer (none when no transfer has that name);
+    // afterwards the current transfer is what it was before. True when it closed with OK.
+    virtual bool EditTransfer(const std::string& name) = 0;
     // The "Current Transfer" setting, which the transfer dialog writes when it saves.
     virtual std::string CurrentTransferSetting() = 0;
     // Writes the "Current Schedule" setting, which names the schedule with the active mark.
     virtual void SetCurrentSchedule(const std::string& name) = 0;
 };
 
-class CScheduleEntryLogic {
+class CScheduleEntry {
 public:
-    // The lists and references are the application's. now gives the date a saved schedule's
-    // times are put on.
-    CScheduleEntryLogic(
+    // The lists and the active schedule are the application's. now gives the date a saved
+    // schedule's times are put on.
+    CScheduleEntry(
         ScheduleList& schedules, const TransferList& transfers, CSchedule*& activeSchedule,
-        CTransfer*& currentTransfer, CScheduleStore& store, IPrompt& prompt,
-        IScheduleEntryHost& host,
+        CScheduleStore& store, IPrompt& prompt, IScheduleEntryHost& host,
         std::function<std::time_t()> now = [] { return std::time(nullptr); });
 
     // Shows the schedule, or the New state without one; the focus goes to the name box.
@@ -96,7 +96,8 @@ public:
     OkResult Ok();
     // Deletes the named schedule after asking; the control to focus.
     ScheduleControl Delete();
-    // The Transfer Entry dialog for the transfer named in the transfer box.
+    // The Transfer Entry dialog for the transfer named in the transfer box; afterwards the box
+    // shows the transfer the "Current Transfer" setting names.
     void EditTransfer();
     void Help();
 
@@ -118,7 +119,6 @@ private:
     ScheduleList& m_schedules;
     const TransferList& m_transfers;
     CSchedule*& m_pActiveSchedule;
-    CTransfer*& m_pCurrentTransfer;
     CScheduleStore& m_store;
     IPrompt& m_prompt;
     IScheduleEntryHost& m_host;

@@ -16,18 +16,22 @@ public:
     explicit CInstanceGuard(const QString& name, QObject* parent = nullptr);
     ~CInstanceGuard() override;
 
-    // True when this process is now the one instance; held until it ends.
+    // True when this process is now the one instance; held until it ends. Also true, guarding
+    // nothing, when no private folder exists to hold the lock and the socket.
     bool Acquire();
     // Asks the running instance to come forward; false when it could not be reached in time.
     bool AskRunningToComeForward(int timeoutMilliseconds = 2000);
     // Called in the running instance when a later start asked it to come forward.
     void SetActivationHandler(std::function<void()> handler) { m_onActivate = std::move(handler); }
 
+    // The path of the local socket, in the user's private runtime folder; empty until Acquire.
     QString ServerName() const { return m_serverName; }
 
 private:
     void OnConnection();
 
+    // The executable's base name and the user's id: the lock's and the socket's name.
+    QString m_strName;
     QString m_serverName;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;

@@ -1,18 +1,40 @@
-#include "app/ui/InstanceGuard.h"
+#include "app/InstanceGuard.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
 namespace {
 constexpr char kActivate[] = "activate\n";
+
+// A folder that only this user can enter (not a link): what lies in it cannot be taken or
+// replaced by another user first.
+bool IsPrivateFolder(const QString& dir) {
+    struct stat st {};
+    return lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
+// The per-user runtime folder; without one, a folder of our own in the temporary folder. Empty
+// when neither is private.
+QString PrivateRuntimeFolder() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && IsPrivateFolder(runtime)) {
+        return runtime;
+    }
+    const QString own = QDir::tempPath() + "/tessivo-runtime-" + QString::number(::geteuid());
+    mkdir(QFile::encodeName(own).constData(), 0700);
+    return IsPrivateFolder(own) ? own : QString();
+}
+}  // namespace
+
 CInstanceGuard::CInstanceGuard(const QString& name, QObject* parent)
-    : QObject(parent), m_serverName(name + "-" + QString::number(::getuid())) {}
+    : QObject(parent), m_strName(name + "-" + QString::number(::getuid())) {}
 
 CInstanceGuard::~CInstanceGuard() {
     if (m_server != nullptr) {
@@ -21,11 +43,16 @@ CInstanceGuard::~CInstanceGuard() {
 }
 
 bool CInstanceGuard::Acquire() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString dir = PrivateRuntimeFolder();
     if (dir.isEmpty()) {
-        dir = QDir::tempPath();
+        // Another user holds the only places there are: run, rather than let them keep this
+        // user's program from starting.
+        return true;
     }
-    m_lock = std::make_unique<QLockFile>(dir + "/" + m_serverName + ".lock");
+    // The socket lies beside the lock: a bare name would put it in the shared temporary
+    // folder, where another user could take the name first.
+    m_serverName = dir + "/" + m_strName + ".socket";
+    m_lock = std::make_unique<QLockFile>(dir + "/" + m_strName + ".lock");
     // A lock left by a process that died is taken over (the lock file records its pid).
     if (!m_lock->tryLock(0)) {
         m_lock.reset();

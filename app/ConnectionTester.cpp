@@ -1,0 +1,45 @@
+#include "app/ConnectionTester.h"
+
+#include "config/Transfer.h"
+#include "framework/LogWriter.h"
+#include "framework/StatusText.h"
+#include "ftp/LoginCheck.h"
+
+namespace {
+// The test's lines read apart from those of a send.
+class CTestLog : public ILogWriter {
+public:
+    explicit CTestLog(ILogWriter& log) : m_log(log) {}
+    void WriteLog(const std::string& text) override { m_log.WriteLog("Connection test: " + text); }
+
+private:
+    ILogWriter& m_log;
+};
+}  // namespace
+
+CConnectionTester::CConnectionTester(ILogWriter& log, FtpSettings settings)
+    : m_log(log), m_settings(std::move(settings)) {}
+
+bool CConnectionTester::Run(const CTransfer& values, IStatusText& status,
+                            const std::function<bool()>& stopRequested) {
+    FtpSettings settings = m_settings;
+    settings.fnAbort = stopRequested;
+    CTestLog log(m_log);
+    const FtpLoginCheckResult result = CheckFtpLogin(
+        {values.m_strHost, values.m_strUser, values.m_strPassword, values.m_strRemoteDir}, settings,
+        status, log);
+    if (stopRequested()) {
+        status.SetStatusText("Connection test stopped.");
+        return false;
+    }
+    if (!result.bLoggedIn) {
+        return false;
+    }
+    if (!result.bFolderEntered) {
+        status.SetStatusText("The remote folder could not be entered or created: " +
+                             result.error.m_strDescription);
+        return false;
+    }
+    status.SetStatusText("Connection test passed: images go to " + result.strFolder);
+    return true;
+}

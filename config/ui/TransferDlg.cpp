@@ -1,0 +1,278 @@
+#include "config/ui/TransferDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+
+#include "config/ConnectionTest.h"
+#include "config/TransferEntry.h"
+#include "framework/StatusText.h"
+#include "framework/ui/DialogBinding.h"
+#include "ui_TransferDlg.h"
+
+using namespace TransferCtl;
+
+namespace {
+// Status texts of the test, handed to the dialog on the user-interface thread.
+class CPostedStatus : public IStatusText {
+public:
+    explicit CPostedStatus(std::function<void(const std::string&)> post)
+        : m_post(std::move(post)) {}
+    void SetStatusText(const std::string& text) override { m_post(text); }
+
+private:
+    std::function<void(const std::string&)> m_post;
+};
+
+void FillExtensions(QComboBox* list) {
+    list->clear();
+    for (const char* extension : CTransferEntry::kExtensions) {
+        list->addItem(extension);
+    }
+}
+
+void FillNames(QComboBox* box, const std::vector<std::string>& names) {
+    box->clear();
+    for (const std::string& name : names) {
+        box->addItem(ToText(name));
+    }
+}
+
+// A spin button beside its number box: moving one moves the other.
+void BindSpin(QLineEdit* number, QScrollBar* spin, const bool& showing) {
+    number->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), number));
+    QObject::connect(spin, &QScrollBar::valueChanged, number, [number, &showing](int value) {
+        if (!showing) {
+            number->setText(QString::number(value));
+        }
+    });
+    QObject::connect(number, &QLineEdit::textEdited, spin, [spin](const QString& text) {
+        const int value = text.toInt();
+        if (value >= spin->minimum() && value <= spin->maximum()) {
+            const QSignalBlocker block(spin);
+            spin->setValue(value);
+        }
+    });
+}
+
+void ShowSpin(QScrollBar* spin, const std::string& digits) {
+    const QSignalBlocker block(spin);
+    spin->setValue(std::clamp(ToText(digits).toInt(), spin->minimum(), spin->maximum()));
+}
+}  // namespace
+
+CTransferDlg::CTransferDlg(CTransferEntry& entry, Services services, QWidget* parent)
+    : QDialog(parent),
+      m_entry(entry),
+      m_services(std::move(services)),
+      m_ui(std::make_unique<Ui::TransferDlg>()) {
+    m_ui->setupUi(this);
+    FillExtensions(m_ui->id1136);
+    FillExtensions(m_ui->id1141);
+    BindSpin(m_ui->id1229, m_ui->id1142, m_bShowing);
+    BindSpin(m_ui->id1143, m_ui->id1144, m_bShowing);
+    m_ui->testConnection->setEnabled(m_services.connectionTest != nullptr);
+    Connect();
+    m_entry.Open();
+    ShowForm();
+    FocusControl(*this, m_entry.Focus());
+}
+
+CTransferDlg::~CTransferDlg() {
+    StopTest();
+}
+
+bool CTransferDlg::EditNamed(CTransferEntry& entry, const std::string& name, Services services,
+                             QWidget* parent) {
+    return entry.EditNamed(name, [&] {
+        CTransferDlg dialog(entry, services, parent);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
+void CTransferDlg::Connect() {
+    connect(m_ui->id1129, &QComboBox::activated, this, [this](int index) {
+        ReadControls();
+        m_entry.SelectName(index);
+        ShowForm();
+    });
+    connect(m_ui->id1136, &QComboBox::activated, this, [this](int index) {
+        ReadControls();
+        m_entry.SelectRemoteExtension(index);
+        ShowForm();
+    });
+    connect(m_ui->id1141, &QComboBox::activated, this, [this](int index) {
+        ReadControls();
+        m_entry.SelectLocalExtension(index);
+        ShowForm();
+    });
+    for (QCheckBox* box : {m_ui->id1178, m_ui->id1222, m_ui->id1140, m_ui->id1009}) {
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!m_bShowing) {
+                ReadControls();
+                ApplyEnableRules();
+            }
+        });
+    }
+    connect(m_ui->id1001, &QPushButton::clicked, this, &CTransferDlg::OnOk);
+    connect(m_ui->id1230, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->id9, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::New); });
+    connect(m_ui->id1003, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::Delete); });
+    connect(m_ui->id1232, &QPushButton::clicked, this, [this] { m_entry.Help(); });
+    connect(m_ui->id1002, &QPushButton::clicked, this, &CTransferDlg::OnEditAnnotation);
+    connect(m_ui->testConnection, &QPushButton::clicked, this, &CTransferDlg::OnTestConnection);
+}
+
+void CTransferDlg::ReadControls() {
+    TransferForm& f = m_entry.Form();
+    ReadText(m_ui->id1129->currentText(), f.strName);
+    ReadText(m_ui->id1130->text(), f.strHost);
+    ReadText(m_ui->id1131->text(), f.strUser);
+    ReadText(m_ui->id1132->text(), f.strPassword);
+    f.bSavePassword = m_ui->id1133->isChecked();
+    ReadText(m_ui->id1180->text(), f.strRemoteDir);
+    ReadText(m_ui->id1135->text(), f.strRemoteBase);
+    f.nRemoteExt = m_ui->id1136->currentIndex();
+    f.bRemoteIncrement = m_ui->id1178->isChecked();
+    ReadText(m_ui->id1229->text(), f.strRemoteTo);
+    f.bAnnotate = m_ui->id1009->isChecked();
+    ReadText(m_ui->id1225->currentText(), f.strAnnotation);
+    f.bSaveLocally = m_ui->id1222->isChecked();
+    ReadText(m_ui->id1138->text(), f.strLocalDir);
+    ReadText(m_ui->id1139->text(), f.strLocalBase);
+    f.nLocalExt = m_ui->id1141->currentIndex();
+    f.bLocalIncrement = m_ui->id1140->isChecked();
+    ReadText(m_ui->id1143->text(), f.strLocalTo);
+}
+
+void CTransferDlg::ShowForm() {
+    const TransferForm& f = m_entry.Form();
+    m_bShowing = true;
+    FillNames(m_ui->id1129, m_entry.Names());
+    m_ui->id1129->setCurrentIndex(m_entry.SelectedName());
+    m_ui->id1129->setEditText(ToText(f.strName));
+    m_ui->id1130->setText(ToText(f.strHost));
+    m_ui->id1131->setText(ToText(f.strUser));
+    m_ui->id1132->setText(ToText(f.strPassword));
+    m_ui->id1133->setChecked(f.bSavePassword);
+    m_ui->id1180->setText(ToText(f.strRemoteDir));
+    m_ui->id1135->setText(ToText(f.strRemoteBase));
+    m_ui->id1136->setCurrentIndex(f.nRemoteExt);
+    m_ui->id1178->setChecked(f.bRemoteIncrement);
+    m_ui->id1229->setText(ToText(f.strRemoteTo));
+    ShowSpin(m_ui->id1142, f.strRemoteTo);
+    m_ui->id1009->setChecked(f.bAnnotate);
+    FillNames(m_ui->id1225, m_entry.AnnotationNames());
+    m_ui->id1225->setCurrentIndex(-1);
+    m_ui->id1225->setEditText(ToText(f.strAnnotation));
+    m_ui->id1222->setChecked(f.bSaveLocally);
+    m_ui->id1138->setText(ToText(f.strLocalDir));
+    m_ui->id1139->setText(ToText(f.strLocalBase));
+    m_ui->id1141->setCurrentIndex(f.nLocalExt);
+    m_ui->id1140->setChecked(f.bLocalIncrement);
+    m_ui->id1143->setText(ToText(f.strLocalTo));
+    ShowSpin(m_ui->id1144, f.strLocalTo);
+    m_bShowing = false;
+    ApplyEnableRules();
+}
+
+void CTransferDlg::ApplyEnableRules() {
+    for (int id : {kRemoteTo, kRemoteSpin, kLocalDir, kLocalBase, kLocalExt, kLocalIncrement,
+                   kLocalTo, kLocalSpin, kAnnotation, kDelete}) {
+        FindControl(*this, id)->setEnabled(m_entry.IsEnabled(id));
+    }
+}
+
+void CTransferDlg::Step(void (CTransferEntry::*step)()) {
+    ReadControls();
+    (m_entry.*step)();
+    ShowForm();
+    FocusControl(*this, m_entry.Focus());
+}
+
+void CTransferDlg::SetAllEnabled(bool enabled) {
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->objectName().startsWith("id")) {
+            child->setEnabled(enabled);
+        }
+    }
+}
+
+void CTransferDlg::OnOk() {
+    ReadControls();
+    if (m_entry.Ok()) {
+        accept();
+        return;
+    }
+    ShowForm();
+    FocusControl(*this, m_entry.Focus());
+}
+
+void CTransferDlg::OnEditAnnotation() {
+    if (!m_services.editAnnotation) {
+        return;
+    }
+    ReadControls();
+    SetAllEnabled(false);
+    m_entry.EditAnnotation(m_services.editAnnotation);
+    SetAllEnabled(true);
+    ShowForm();
+}
+
+void CTransferDlg::OnTestConnection() {
+    if (m_bTesting) {
+        m_testThread.RequestStop();
+        m_ui->testConnection->setEnabled(false);  // until the test has ended
+        return;
+    }
+    if (m_services.connectionTest == nullptr) {
+        return;
+    }
+    ReadControls();
+    const CTransfer values = m_entry.FormValues();
+    IConnectionTest* test = m_services.connectionTest;
+    m_ui->testStatus->clear();
+    const bool started = m_testThread.Start([this, values, test](std::stop_token stop) {
+        CPostedStatus status([this](const std::string& text) {
+            QMetaObject::invokeMethod(
+                this, [this, shown = ToText(text)] { ShowTestStatus(shown); },
+                Qt::QueuedConnection);
+        });
+        test->Run(values, status, [&stop] { return stop.stop_requested(); });
+        QMetaObject::invokeMethod(
+            this, [this] { TestEnded(); }, Qt::QueuedConnection);
+    });
+    if (!started) {
+        ShowTestStatus(tr("The test could not be started."));
+        return;
+    }
+    m_bTesting = true;
+    m_ui->testConnection->setText(tr("Stop &Test"));
+}
+
+void CTransferDlg::ShowTestStatus(const QString& text) {
+    // Every text of this test, one a line: the last says how it ended.
+    const QString shown = m_ui->testStatus->text();
+    m_ui->testStatus->setText(shown.isEmpty() ? text : shown + "\n" + text);
+}
+
+void CTransferDlg::TestEnded() {
+    m_testThread.Join(std::chrono::seconds(5));
+    m_bTesting = false;
+    m_ui->testConnection->setText(tr("&Test Connection"));
+    m_ui->testConnection->setEnabled(true);
+}
+
+void CTransferDlg::StopTest() {
+    m_testThread.RequestStop();
+    // The FTP layer looks at the request at least once a second.
+    m_testThread.Join(std::chrono::seconds(5));
+    m_bTesting = false;
+}
+
+void CTransferDlg::done(int result) {
+    StopTest();
+    QDialog::done(result);
+}

@@ -1,0 +1,39 @@
+#include "ftp/LoginCheck.h"
+
+#include <memory>
+
+#include "framework/LogWriter.h"
+#include "framework/StatusText.h"
+#include "ftp/FtpFolder.h"
+#include "ftp/FtpSession.h"
+
+FtpLoginCheckResult CheckFtpLogin(
+    const FtpLoginCheck& check, const FtpSettings& settings, IStatusText& status, ILogWriter& log,
+    const std::function<void(const FtpLoginCheckResult&)>& connected) {
+    FtpLoginCheckResult result;
+    CFtpSession session(settings);
+    status.SetStatusText("FTP Connecting");
+    log.WriteLog("FTP Connecting");
+    std::unique_ptr<CFtpConnection> connection =
+        session.GetFtpConnection(check.strHost, check.strUser, check.strPassword, result.error);
+    if (!connection) {
+        InternetErrorText(result.error, status, log);
+        log.WriteLog("Disconnected");
+        return result;
+    }
+    result.bLoggedIn = true;
+    status.SetStatusText("FTP Connected");
+    log.WriteLog("FTP Connected");
+
+    result.bFolderEntered = check.strRemoteDir.empty() ||
+                            EnterRemoteFolder(*connection, check.strRemoteDir, result.error);
+    result.strFolder = connection->GetCurrentDirectory();
+    if (connected) {
+        connected(result);
+    }
+    log.WriteLog("FTP Disconnecting");
+    connection->Close();
+    log.WriteLog("Disconnected");
+    log.WriteLog("FTP Disconnected");
+    return result;
+}
