@@ -2,8 +2,11 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "annotation/Annotation.h"
 #include "annotation/AnnotationLayout.h"
@@ -33,75 +36,153 @@ void DrawLine(QPainter& painter, const Line& line, const TextPlace& place) {
     painter.drawText(QPoint(place.x, place.y + painter.fontMetrics().ascent()), line.text);
 }
 
-void Draw(QImage& surface, const CAnnotation& a, const QFont& font,
-          const std::optional<Line>& caption, const std::optional<Line>& stamp,
-          const AnnotationLogo& logo) {
-    const AnnotationLayout layout =
-        LayOutTexts(surface.width(), surface.height(), a.m_nCaptionH, a.m_nCaptionV,
-                    caption ? &caption->extent : nullptr, a.m_nStampH, a.m_nStampV,
-                    stamp ? &stamp->extent : nullptr);
-    QPainter painter(&surface);
-    if (!logo.icon.isNull()) {
-        painter.drawImage(QPoint(0, 0), logo.icon);
+// Everything the annotation draws, at its place on a W x H picture; `painter` may show only a
+// band of it.
+struct Drawing {
+    const CAnnotation& a;
+    QFont font;
+    std::optional<Line> caption;
+    std::optional<Line> stamp;
+    AnnotationLogo logo;
+    AnnotationLayout layout;
+
+    void Paint(QPainter& painter) const {
+        if (!logo.icon.isNull()) {
+            painter.drawImage(QPoint(0, 0), logo.icon);
+        }
+        if (caption || stamp) {
+            painter.setFont(font);
+            painter.setPen(ColorOf(a.m_crText));
+            if (caption) {
+                DrawLine(painter, *caption, layout.caption);
+            }
+            if (stamp) {
+                DrawLine(painter, *stamp, layout.stamp);
+            }
+        }
+        if (!logo.cover.isNull()) {
+            if (logo.coverOpaque) {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+            }
+            painter.drawImage(QPoint(0, 0), logo.cover);
+        }
     }
-    if (caption || stamp) {
-        painter.setFont(font);
-        painter.setPen(ColorOf(a.m_crText));
+
+    // The rows each part may touch, a text's with a line to spare above and below for glyphs
+    // that reach past the line; overlapping ranges merged, so each part lies in one of them.
+    std::vector<std::pair<int, int>> Bands(int height) const {
+        std::vector<std::pair<int, int>> rows;
+        auto add = [&](int top, int bottom) {
+            top = std::max(top, 0);
+            bottom = std::min(bottom, height);
+            if (top < bottom) {
+                rows.emplace_back(top, bottom);
+            }
+        };
         if (caption) {
-            DrawLine(painter, *caption, layout.caption);
+            add(layout.caption.y - caption->extent.cy, layout.caption.y + 2 * caption->extent.cy);
         }
         if (stamp) {
-            DrawLine(painter, *stamp, layout.stamp);
+            add(layout.stamp.y - stamp->extent.cy, layout.stamp.y + 2 * stamp->extent.cy);
         }
+        add(0, logo.icon.height());
+        add(0, logo.cover.height());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto& r : rows) {
+            if (!merged.empty() && r.first <= merged.back().second) {
+                merged.back().second = std::max(merged.back().second, r.second);
+            } else {
+                merged.push_back(r);
+            }
+        }
+        return merged;
     }
-    if (!logo.cover.isNull()) {
-        if (logo.coverOpaque) {
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
+};
+
+// A 24-bit image is painted band by band: only the rows the parts touch are copied out to a
+// surface and back, so a caption on a large frame costs a few rows, not two passes.
+void PaintInBands(const Drawing& drawing, CDibBMP& image) {
+    const int width = image.m_nWidth;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    auto row = [&](int y) {
+        return image.m_pBits +
+               static_cast<std::size_t>(image.m_nRowBytes) * (image.m_nHeight - 1 - y);
+    };
+    for (const auto& [top, bottom] : drawing.Bands(image.m_nHeight)) {
+        QImage band(width, bottom - top, QImage::Format_BGR888);
+        for (int y = top; y < bottom; ++y) {
+            std::memcpy(band.scanLine(y - top), row(y), rowBytes);
         }
-        painter.drawImage(QPoint(0, 0), logo.cover);
+        {
+            QPainter painter(&band);
+            painter.translate(0, -top);
+            drawing.Paint(painter);
+        }
+        for (int y = top; y < bottom; ++y) {
+            std::memcpy(row(y), band.constScanLine(y - top), rowBytes);
+        }
     }
 }
 
-// Copies the drawn rows back over the image's own 24-bit rows.
-void CopyBack(const QImage& surface, CDibBMP& image) {
-    const std::size_t bytes = static_cast<std::size_t>(image.m_nWidth) * 3;
-    for (int y = 0; y < image.m_nHeight; ++y) {
-        uint8_t* row =
-            image.m_pBits + static_cast<std::size_t>(image.m_nRowBytes) * (image.m_nHeight - 1 - y);
-        std::memcpy(row, surface.constScanLine(y), bytes);
+// Other depths are drawn on a 24-bit copy of the whole image, which then replaces it.
+void PaintWhole(const Drawing& drawing, CDibBMP& image) {
+    QImage surface = ToQImage(image);
+    if (surface.isNull()) {
+        return;
+    }
+    surface = surface.convertToFormat(QImage::Format_RGB888);
+    {
+        QPainter painter(&surface);
+        drawing.Paint(painter);
+    }
+    FromQImage(image, surface);
+}
+
+void PrepareTexts(Drawing& drawing, std::time_t now) {
+    const CAnnotation& a = drawing.a;
+    if (!CanDrawText() || (a.m_strCaption.empty() && a.m_nStampFormat == 0)) {
+        return;
+    }
+    drawing.font = FontFromLogFont(a.m_font);
+    if (!a.m_strCaption.empty()) {
+        const QString text = TextFromBytes(a.m_strCaption);
+        drawing.caption = Line{text, MeasureText(drawing.font, text)};
+    }
+    if (a.m_nStampFormat != 0) {
+        const QString text = TextFromBytes(a.FormatTimeStamp(now));
+        drawing.stamp = Line{text, MeasureText(drawing.font, text)};
     }
 }
 }  // namespace
 
-void Annotate(const CAnnotation& a, CDibBMP& image, bool fromCapture, ILogWriter& log,
-              IAnnotationView* view, std::time_t now) {
-    std::optional<Line> caption;
-    std::optional<Line> stamp;
-    QFont font;
-    if (CanDrawText() && (!a.m_strCaption.empty() || a.m_nStampFormat != 0)) {
-        font = FontFromLogFont(a.m_font);
-        if (!a.m_strCaption.empty()) {
-            const QString text = TextFromBytes(a.m_strCaption);
-            caption = Line{text, MeasureText(font, text)};
-        }
-        if (a.m_nStampFormat != 0) {
-            const QString text = TextFromBytes(a.FormatTimeStamp(now));
-            stamp = Line{text, MeasureText(font, text)};
+void PrepareToAnnotate(const CAnnotation& a, std::time_t now) {
+    Drawing drawing{a, {}, {}, {}, {}, {}};
+    PrepareTexts(drawing, now);
+    for (const std::optional<Line>& line : {drawing.caption, drawing.stamp}) {
+        if (line && line->extent.cx > 0 && line->extent.cy > 0) {
+            QImage scratch(line->extent.cx, line->extent.cy, QImage::Format_BGR888);
+            QPainter painter(&scratch);
+            painter.setFont(drawing.font);
+            DrawLine(painter, *line, TextPlace{true, 0, 0});
         }
     }
-    const AnnotationLogo logo = LoadAnnotationLogo(a.m_strLogo);
-    if ((caption || stamp || !logo.Empty()) && image.m_bValid) {
-        QImage surface = ToQImage(image);
-        if (!surface.isNull() && image.m_nBitCount != 24) {
-            surface = surface.convertToFormat(QImage::Format_RGB888);
-        }
-        if (!surface.isNull()) {
-            Draw(surface, a, font, caption, stamp, logo);
-            if (image.m_nBitCount == 24) {
-                CopyBack(surface, image);
-            } else {
-                FromQImage(image, surface);
-            }
+}
+
+void Annotate(const CAnnotation& a, CDibBMP& image, bool fromCapture, ILogWriter& log,
+              IAnnotationView* view, std::time_t now) {
+    Drawing drawing{a, {}, {}, {}, LoadAnnotationLogo(a.m_strLogo), {}};
+    PrepareTexts(drawing, now);
+    const bool anything = drawing.caption || drawing.stamp || !drawing.logo.Empty();
+    if (anything && image.m_bValid && image.m_nWidth > 0 && image.m_nHeight > 0) {
+        drawing.layout =
+            LayOutTexts(image.m_nWidth, image.m_nHeight, a.m_nCaptionH, a.m_nCaptionV,
+                        drawing.caption ? &drawing.caption->extent : nullptr, a.m_nStampH,
+                        a.m_nStampV, drawing.stamp ? &drawing.stamp->extent : nullptr);
+        if (image.m_nBitCount == 24) {
+            PaintInBands(drawing, image);
+        } else {
+            PaintWhole(drawing, image);
         }
     }
     log.WriteLog("Annotating the image.");

@@ -14,6 +14,10 @@ class IAnnotationView;
 // any other depth comes back as 24 bits, unless nothing at all was to be drawn.
 void Annotate(const CAnnotation& annotation, CDibBMP& image, bool fromCapture, ILogWriter& log,
               IAnnotationView* view, std::time_t now);
+// Sets up the font and the glyphs that annotating with the record will need, so that a caller
+// can do it while something else (a device starting) is under way.
+void PrepareToAnnotate(const CAnnotation& annotation, std::time_t now);
+
 inline void Annotate(const CAnnotation& annotation, CDibBMP& image, bool fromCapture,
                      ILogWriter& log, IAnnotationView* view = nullptr) {
     Annotate(annotation, image, fromCapture, log, view, std::time(nullptr));

@@ -2,7 +2,7 @@
 // What the application object needs from the program around it: the single-instance guard, the
 // main window, the document template, the file dialog and the desktop's open action. The desktop
 // program implements it with Qt Widgets (app/ui/AppRunner), the programs without windows with
-// CHeadlessApp (its main window holds only the schedule timer); tests with a few lines.
+// CHeadlessRunner (its main window holds only the schedule timer); tests with a few lines.
 #include <string>
 #include <vector>
 
@@ -23,6 +23,8 @@ public:
     virtual CScheduleTimer& ScheduleTimer() = 0;
     // The schedule bar as the schedule evaluation refills it.
     virtual IScheduleView& ScheduleView() = 0;
+    // The Network Configuration dialog, modal; how it was closed does not matter.
+    virtual void RunNetworkDialog() {}
 };
 
 class IAppHost {

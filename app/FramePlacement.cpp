@@ -20,6 +20,18 @@ FrameGeometry ComputeFrameGeometry(int screenWidth, int screenHeight) {
     return g;
 }
 
+bool WriteFramePlacement(CProfileStore& profile, const WindowPlacement& placement) {
+    bool ok = true;
+    const std::pair<const char*, int> entries[] = {
+        {"flags", placement.flags}, {"showCmd", placement.showCmd}, {"x1", placement.x1},
+        {"y1", placement.y1},       {"x2", placement.x2},           {"y2", placement.y2},
+    };
+    for (const auto& [name, value] : entries) {
+        ok = profile.WriteProfileInt(kPlacementSection, name, value) && ok;
+    }
+    return ok;
+}
+
 std::optional<WindowPlacement> ReadFramePlacement(const CProfileStore& profile, int screenWidth,
                                                   int screenHeight, int iconWidth, int iconHeight) {
     WindowPlacement p;

@@ -35,5 +35,9 @@ extern const char* const kPlacementSection;
 
 // The recorded placement, or none when any of its six entries is missing. A left or top edge
 // at or beyond the screen's far side less one icon is pulled back to that line.
+// Records the placement in the six entries that ReadFramePlacement reads; false when the
+// profile cannot be written.
+bool WriteFramePlacement(CProfileStore& profile, const WindowPlacement& placement);
+
 std::optional<WindowPlacement> ReadFramePlacement(const CProfileStore& profile, int screenWidth,
                                                   int screenHeight, int iconWidth, int iconHeight);

@@ -36,17 +36,17 @@ CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock
                                  const QString& instanceName)
     : m_mode(mode),
       m_guard(instanceName),
-      m_app(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
+      m_pApp(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
 
 CHeadlessRunner::~CHeadlessRunner() = default;
 
 bool CHeadlessRunner::Start(const std::vector<std::string>& args) {
-    return m_app->InitInstance(ParseCommandLine(args));
+    return m_pApp->InitInstance(ParseCommandLine(args));
 }
 
 int CHeadlessRunner::Finish() {
-    const int code = m_app->ExitInstance();
-    m_window.reset();
+    const int code = m_pApp->ExitInstance();
+    m_pWindow.reset();
     return code;
 }
 
@@ -60,14 +60,14 @@ void CHeadlessRunner::BringRunningInstanceForward() {
 }
 
 IMainWindow* CHeadlessRunner::CreateMainWindow(bool /*showSplash*/) {
-    m_window = std::make_unique<CWindow>(*m_app);
-    return m_window.get();
+    m_pWindow = std::make_unique<CWindow>(*m_pApp);
+    return m_pWindow.get();
 }
 
 std::string CHeadlessRunner::NextSendTime() const {
-    return m_window ? m_window->m_strNextSendTime : std::string();
+    return m_pWindow ? m_pWindow->m_strNextSendTime : std::string();
 }
 
 std::optional<int> CHeadlessRunner::ScheduleTimerPeriod() const {
-    return m_window ? m_window->ScheduleTimer().PendingPeriod() : std::nullopt;
+    return m_pWindow ? m_pWindow->ScheduleTimer().PendingPeriod() : std::nullopt;
 }

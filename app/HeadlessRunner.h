@@ -32,7 +32,7 @@ public:
     // Exit; the process's exit code.
     int Finish();
 
-    CTessivoApp& App() { return *m_app; }
+    CTessivoApp& App() { return *m_pApp; }
     // The schedule bar's next-send text as the last schedule evaluation left it.
     std::string NextSendTime() const;
     // The period the schedule timer is armed with; none while it is not pending.
@@ -53,6 +53,6 @@ private:
 
     StartMode m_mode;
     CInstanceGuard m_guard;
-    std::unique_ptr<CTessivoApp> m_app;
-    std::unique_ptr<CWindow> m_window;
+    std::unique_ptr<CTessivoApp> m_pApp;
+    std::unique_ptr<CWindow> m_pWindow;
 };

@@ -19,9 +19,18 @@ bool InstallHelpPages(const std::string& folder, std::string* error) {
     while (pages.hasNext()) {
         const QString page = pages.next();
         QFile in(page);
-        QSaveFile out(target + "/" + QFileInfo(page).fileName());
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
-            out.write(in.readAll()) < 0 || !out.commit()) {
+        const QString path = target + "/" + QFileInfo(page).fileName();
+        if (!in.open(QIODevice::ReadOnly)) {
+            *error = "cannot read " + page.toStdString();
+            return false;
+        }
+        const QByteArray text = in.readAll();
+        QFile current(path);
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == text) {
+            continue;  // already this program's page: nothing is rewritten at each start
+        }
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit()) {
             *error = "cannot write " + out.fileName().toStdString();
             return false;
         }

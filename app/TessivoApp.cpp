@@ -3,12 +3,14 @@
 #include <filesystem>
 
 #include "app/FindByName.h"
+#include "app/HelpPages.h"
 #include "app/RecordDialogHost.h"
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
 #include "shell/InstallPath.h"
+#include "shell/Installation.h"
 
 const char* const CTessivoApp::kHomePage = "https://www.brenlo.example/";
 const char* const CTessivoApp::kFileFilter =
@@ -57,6 +59,14 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         return false;
     }
 
+    // No installer writes a user's settings on this platform: a first start does it itself,
+    // instead of reporting every setting missing at each start.
+    const bool firstStart = SettingsNeedInstalling();
+    InstallResult installed;
+    if (firstStart) {
+        installed = InstallDefaults();
+    }
+
     m_pSettings = std::make_unique<CSettingsStore>(m_prompt);
     m_pOptions = std::make_unique<COptions>();
     m_pSettings->FillOptions(*m_pOptions);
@@ -82,6 +92,11 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         }
     }
     WriteLog("Log File Created");
+    if (firstStart) {
+        WriteLog(installed.ok
+                     ? "First start: settings created in " + installed.settingsFile
+                     : "First start: the settings could not be created: " + installed.error);
+    }
 
     m_host.RegisterDocumentTemplate();
     WriteLog("Document Templates Created");
@@ -98,6 +113,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     if (m_nUseRas > 1) {
         m_prompt.Message("Please choose either a Network connection or Dialup connection.",
                          MsgButtons::Ok, MsgIcon::Information);
+        m_pMainFrame->RunNetworkDialog();
         m_nUseRas = m_pSettings->GetUseRas();
     }
 
@@ -151,6 +167,11 @@ void CTessivoApp::CreateDataFolders() {
         if (!std::filesystem::create_directory(*dir, ec) && !std::filesystem::is_directory(*dir)) {
             m_prompt.Message(*dir + "\nCannot create directory");
         }
+    }
+    // The pages come with the program: a newer program brings its own.
+    std::string error;
+    if (!InstallHelpPages(m_strHelpDir, &error)) {
+        WriteLog("Help pages not installed: " + error);
     }
 }
 

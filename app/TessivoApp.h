@@ -46,8 +46,6 @@ public:
     int ExitInstance();
 
     void WriteLog(const std::string& text) override;
-    // The message boxes of the program.
-    IPrompt& Prompt() { return m_prompt; }
     void ReportError(const std::string& text, const std::string& detail);
     int ShellOpen(const std::string& target);
     // Kind 1: the base folder; kind 2: its help folder. Read afresh on every call.
@@ -65,6 +63,9 @@ public:
     // once the send runs. Without one a due schedule sends nothing.
     using ScheduledSend = std::function<void(CTransfer& transfer)>;
     void SetScheduledSend(ScheduledSend send) { m_sendScheduled = std::move(send); }
+
+    // The message boxes every part of the program asks through.
+    IPrompt& Prompt() { return m_prompt; }
 
     // Kept by the still-image template as documents open and close.
     void SetOpenDocumentCount(int count) { m_nOpenDocs = count; }

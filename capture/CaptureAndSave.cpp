@@ -57,7 +57,7 @@ bool CCaptureAndSave::Grab(CDibBMP& image) {
         m_services.log.WriteLog("Did not capture image -problem with VfW drivers");
     }
     // A failed grab leaves no frame, so an older one is never taken for this one.
-    if (!FrameToDib(driver.GrabbedFrame(), &image)) {
+    if (!FrameToDib(driver.TakeGrabbedFrame(), &image)) {
         m_services.log.WriteLog("Did not save image as DIB -problem with VfW drivers");
         m_services.prompt.Message(
             "Video for Windows did not save the image\nThis image will not be sent");

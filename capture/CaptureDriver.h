@@ -45,6 +45,8 @@ public:
     // Waits for the first frame after the call, kept as the grabbed frame.
     virtual bool GrabFrame() = 0;
     virtual const CapturedFrame& GrabbedFrame() const = 0;
+    // Hands the grabbed frame over instead of copying it; the driver holds none afterwards.
+    virtual CapturedFrame TakeGrabbedFrame() = 0;
     // The grabbed frame as a BMP file.
     virtual bool FileSaveDib(const std::string& path) = 0;
 

@@ -15,6 +15,16 @@ public:
     virtual CTransfer* TransferInUse() = 0;
 };
 
+// Always the same transfer: for a caller that knows which one it captures for.
+class CFixedTransferInUse : public ITransferInUse {
+public:
+    explicit CFixedTransferInUse(CTransfer& transfer) : m_transfer(transfer) {}
+    CTransfer* TransferInUse() override { return &m_transfer; }
+
+private:
+    CTransfer& m_transfer;
+};
+
 class ICaptureAnnotations {
 public:
     virtual ~ICaptureAnnotations() = default;

@@ -4,6 +4,10 @@ bool FrameToDib(const CapturedFrame& frame, CDibBMP* dib) {
     return !frame.Empty() && dib->SetDib(frame.block);
 }
 
+bool FrameToDib(CapturedFrame&& frame, CDibBMP* dib) {
+    return !frame.Empty() && dib->SetDib(std::move(frame.block));
+}
+
 bool SaveFrameAsDib(const CapturedFrame& frame, const std::string& path, std::string* error) {
     CDibBMP dib;
     if (!FrameToDib(frame, &dib)) {

@@ -9,7 +9,17 @@
 
 namespace {
 constexpr const char* kNotConnected = "No capture driver is connected.";
+
+bool SizeFits(int32_t width, int32_t height) {
+    return width > 0 && height > 0 && width <= CGstCaptureDriver::kMaxSide &&
+           height <= CGstCaptureDriver::kMaxSide;
 }
+
+std::string SizeRefused(int32_t width, int32_t height) {
+    return "The image size " + std::to_string(width) + " x " + std::to_string(height) +
+           " is not possible.";
+}
+}  // namespace
 
 FrameSize DefaultFrameSize(const std::vector<FrameSize>& sizes) {
     const FrameSize preferred{320, 240};
@@ -58,13 +68,21 @@ bool CGstCaptureDriver::GetDriverDescription(int index, std::string* description
 }
 
 bool CGstCaptureDriver::DriverConnect(int index) {
+    return DriverConnect(index, FrameSize{});
+}
+
+bool CGstCaptureDriver::DriverConnect(int index, FrameSize size) {
     DriverDisconnect();
     if (index < 0 || index >= static_cast<int>(m_drivers.size())) {
         return Fail("There is no capture driver " + std::to_string(index) + ".");
     }
     const DriverEntry& driver = m_drivers[index];
     auto stream = std::make_unique<CVideoStream>(driver.source, driver.settleFrames);
-    const FrameSize size = DefaultFrameSize(driver.sizes);
+    if (size == FrameSize{}) {
+        size = DefaultFrameSize(driver.sizes);
+    } else if (!SizeFits(size.width, size.height)) {
+        return Fail(SizeRefused(size.width, size.height));
+    }
     std::string error;
     if (!stream->Start(MakeVideoFormat(size.width, size.height, 24), &error)) {
         return Fail(driver.description + ": " + error);
@@ -126,10 +144,8 @@ bool CGstCaptureDriver::SetVideoFormat(const VideoFormat& format) {
         return Fail("The capture driver does not offer " + std::to_string(format.header.bitCount) +
                     "-bit frames.");
     }
-    if (format.header.width <= 0 || format.header.height <= 0 || format.header.width > kMaxSide ||
-        format.header.height > kMaxSide) {
-        return Fail("The image size " + std::to_string(format.header.width) + " x " +
-                    std::to_string(format.header.height) + " is not possible.");
+    if (!SizeFits(format.header.width, format.header.height)) {
+        return Fail(SizeRefused(format.header.width, format.header.height));
     }
     if (m_stream->IsLost()) {
         return Fail(m_stream->LostReason());
@@ -213,10 +229,12 @@ bool CGstCaptureDriver::GrabFrame() {
     if (!Connected()) {
         return Fail(kNotConnected);
     }
+    const uint64_t after =
+        m_grabRequested ? m_stream->SequenceBefore(*m_grabRequested) : m_stream->Sequence();
+    m_grabRequested.reset();
     std::string error;
-    if (!m_stream->WaitFrame(m_stream->Sequence(),
-                             CVideoStream::Clock::now() + CVideoStream::kFrameTimeout, &m_grabbed,
-                             &error)) {
+    if (!m_stream->WaitFrame(after, CVideoStream::Clock::now() + CVideoStream::kFrameTimeout,
+                             &m_grabbed, &error)) {
         m_grabbed.block.clear();
         return Fail(error);
     }

@@ -1,7 +1,10 @@
 #pragma once
 // The capture driver on GStreamer: one connected device at a time, kept open and streaming
 // while connected, so a grab takes the next frame instead of opening the device.
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "capture/CaptureDriver.h"
@@ -18,6 +21,8 @@ public:
     bool GetDriverDescription(int index, std::string* description,
                               std::string* version) const override;
     bool DriverConnect(int index) override;
+    // Starts the device at that size instead of the default one (0 x 0: the default).
+    bool DriverConnect(int index, FrameSize size);
     void DriverDisconnect() override;
     bool GetDriverCaps(CaptureCaps* caps) const override;
     bool GetStatus(CaptureStatus* status) const override;
@@ -32,7 +37,13 @@ public:
     std::vector<CaptureControl> GetControls() const override;
     bool SetControl(const std::string& name, int value) override;
     bool GrabFrame() override;
+    // The next grab also takes a frame that arrived at `requested` or later, before the call:
+    // for a caller that asked for the frame before the device was even started.
+    void RequestGrabSince(std::chrono::steady_clock::time_point requested) {
+        m_grabRequested = requested;
+    }
     const CapturedFrame& GrabbedFrame() const override { return m_grabbed; }
+    CapturedFrame TakeGrabbedFrame() override { return std::exchange(m_grabbed, {}); }
     bool FileSaveDib(const std::string& path) override;
     std::string LastError() const override { return m_strError; }
 
@@ -51,6 +62,7 @@ private:
     int m_nPreviewRate = 66;
     FrameCallback m_callback;
     CapturedFrame m_grabbed;
+    std::optional<std::chrono::steady_clock::time_point> m_grabRequested;
     mutable std::string m_strError;
 };
 

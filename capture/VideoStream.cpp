@@ -121,6 +121,7 @@ void CVideoStream::OnSample(GstSample* sample) {
         gst_sample_unref(m_pLatest);
     }
     m_pLatest = sample;
+    m_latestArrival = Clock::now();
     SampleFormat(sample, &m_currentFormat);
     ++m_nSequence;
     m_changed.notify_all();
@@ -334,6 +335,12 @@ bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, Capture
 uint64_t CVideoStream::Sequence() const {
     std::lock_guard lock(m_mutex);
     return m_nSequence;
+}
+
+uint64_t CVideoStream::SequenceBefore(Clock::time_point since) const {
+    std::lock_guard lock(m_mutex);
+    return m_pLatest != nullptr && m_nSequence > 0 && m_latestArrival >= since ? m_nSequence - 1
+                                                                               : m_nSequence;
 }
 
 bool CVideoStream::IsLost() const {

@@ -40,6 +40,9 @@ public:
     bool WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
                    std::string* error, std::stop_token stop = {});
     uint64_t Sequence() const;
+    // The sequence after which every frame arrived at `since` or later: Sequence() less one
+    // when the newest frame did, else Sequence().
+    uint64_t SequenceBefore(Clock::time_point since) const;
     bool IsLost() const;
     std::string LostReason() const;
     // The format of the newest frame.
@@ -70,6 +73,7 @@ private:
     std::condition_variable_any m_changed;  // _any: a waiter may also wake for its stop token
     GstSample* m_pLatest = nullptr;
     uint64_t m_nSequence = 0;
+    Clock::time_point m_latestArrival{};
     VideoFormat m_currentFormat;
     int m_nSeenSinceStart = 0;
     bool m_bRunning = false;

@@ -23,3 +23,19 @@ bool CProfileStore::WriteProfileInt(const std::string& section, const std::strin
     settings->sync();
     return settings->status() == QSettings::NoError;
 }
+
+std::string CProfileStore::GetProfileBinary(const std::string& section,
+                                            const std::string& entry) const {
+    auto settings = OpenUserSettings();
+    const QByteArray bytes = settings->value(Key(section, entry)).toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+bool CProfileStore::WriteProfileBinary(const std::string& section, const std::string& entry,
+                                       const std::string& value) {
+    auto settings = OpenUserSettings();
+    settings->setValue(Key(section, entry),
+                       QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}

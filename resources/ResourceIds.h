@@ -9,6 +9,13 @@ constexpr int IDR_VIDEO_POPUP = 153;
 constexpr int IDI_TESSIVO = 168;
 constexpr int IDR_PHOTOVIEW_POPUP = 203;
 constexpr int IDB_SPLASH = 254;
+constexpr int IDR_SMALLBAR = 262;  // small and text-button toolbars
+constexpr int IDI_NETWORK = 171;
+
+// Dialog templates
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_NETWORK = 218;
+constexpr int IDD_OPTIONS = 266;
 
 // File
 constexpr int ID_FILE_OPEN = 57601;
@@ -98,6 +105,36 @@ constexpr int IDC_SCHEDULE_REMOVE = 1094;
 constexpr int IDC_SCHEDULE_MODIFY = 1095;
 constexpr int IDC_SCHEDULE_CLEAR_ALL = 1097;
 
+// Options dialog
+constexpr int IDC_KEEP_LOG = 1221;
+constexpr int IDC_SMALL_LOG = 1061;
+constexpr int IDC_MEDIUM_LOG = 1062;
+constexpr int IDC_LARGE_LOG = 1063;
+constexpr int IDC_VIDEO_LEFT = 1193;
+constexpr int IDC_VIDEO_CENTER = 1191;
+constexpr int IDC_VIDEO_RIGHT = 1194;
+constexpr int IDC_SMALL_BUTTONS = 1069;
+constexpr int IDC_LARGE_BUTTONS = 1070;
+constexpr int IDC_TEXT_BUTTONS = 1059;
+constexpr int IDC_FLAT_TOOLBAR = 1072;
+constexpr int IDC_BUTTON_TOOLBAR = 1073;
+constexpr int IDC_OPTIONS_HELP = 3;
+
+// Network Configuration dialog
+constexpr int IDC_NETWORK_GROUP = 1184;
+constexpr int IDC_USE_LAN = 1104;
+constexpr int IDC_USE_DIALUP = 1189;
+constexpr int IDC_DIALUP_PROMPT = 1114;
+constexpr int IDC_DIALUP_ENTRIES = 1108;
+constexpr int IDC_NETWORK_HELP = 5;
+
+// About box
+constexpr int IDC_ABOUT_PICTURE = 1079;
+constexpr int IDC_CREDITS = 1077;
+
 // Window timers
 constexpr int IDT_SCHEDULE = 201;
+constexpr int IDT_TOOLBAR_TRACK = 1;
+constexpr int IDT_CREDITS = 150;
+constexpr int IDT_SPLASH = 1;
 }  // namespace ids

@@ -88,3 +88,13 @@ InstallResult InstallDefaults() {
     result.ok = result.error.empty();
     return result;
 }
+
+bool SettingsNeedInstalling() {
+    auto settings = OpenUserSettings();
+    const QFileInfo file(settings->fileName());
+    if (file.exists() && (!file.isFile() || !file.isReadable())) {
+        return false;
+    }
+    return settings->status() == QSettings::NoError &&
+           !settings->childGroups().contains(SettingsKeys::kGroup);
+}

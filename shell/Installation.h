@@ -19,3 +19,8 @@ struct InstallResult {
 };
 
 InstallResult InstallDefaults();
+
+// True when the user has no "Settings" group yet and the settings file can be read (or does not
+// exist): the case in which start-up performs the installation step itself. A file that exists
+// but cannot be read is left to the store's messages.
+bool SettingsNeedInstalling();

@@ -1,6 +1,6 @@
 // tessivo-cli: the program's core without windows, for scripts and headless machines.
-// The image commands run here directly; the others come from the command module, which brings
-// the program's Qt core, libcurl and GStreamer with it.
+// The image commands run here directly; the others come from the command modules, which bring
+// the program's Qt core with them, and libcurl or GStreamer.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,11 +27,14 @@ const Subcommand* Find(const std::vector<Subcommand>& commands, const std::strin
     return nullptr;
 }
 
-void PrintUsage(FILE* out, const CommandModule* module) {
+// Every module's commands, then the image commands.
+void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: tessivo-cli COMMAND [ARGS]\n\ncommands:\n");
     std::vector<const std::vector<Subcommand>*> lists;
-    if (module != nullptr) {
-        lists.push_back(&module->commands);
+    for (const char* file : {kCommandModuleFile, kCaptureModuleFile}) {
+        if (const CommandModule* module = LoadCommandModule(file)) {
+            lists.push_back(&module->commands);
+        }
     }
     lists.push_back(&ImageCommands());
     for (const auto* list : lists) {
@@ -42,6 +45,15 @@ void PrintUsage(FILE* out, const CommandModule* module) {
     std::fprintf(out, "\n'tessivo-cli COMMAND --help' describes one command.\n");
 }
 
+const char* ModuleFileFor(const std::string& name) {
+    for (const char* capture : kCaptureCommandNames) {
+        if (name == capture) {
+            return kCaptureModuleFile;
+        }
+    }
+    return kCommandModuleFile;
+}
+
 bool IsHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h";
 }
@@ -49,12 +61,12 @@ bool IsHelp(const std::string& arg) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        PrintUsage(stderr, LoadCommandModule());
+        PrintUsage(stderr);
         return 1;
     }
     const std::string name = argv[1];
     if (IsHelp(name)) {
-        PrintUsage(stdout, LoadCommandModule());
+        PrintUsage(stdout);
         return 0;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);
@@ -66,7 +78,7 @@ int main(int argc, char** argv) {
         }
         return c->run(args);
     }
-    const CommandModule* module = LoadCommandModule();
+    const CommandModule* module = LoadCommandModule(ModuleFileFor(name));
     if (module == nullptr) {
         return 1;
     }
@@ -78,6 +90,6 @@ int main(int argc, char** argv) {
         return module->run(*c, args, argc, argv);
     }
     std::fprintf(stderr, "tessivo-cli: unknown command '%s'\n", name.c_str());
-    PrintUsage(stderr, module);
+    PrintUsage(stderr);
     return 1;
 }

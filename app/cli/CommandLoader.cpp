@@ -22,13 +22,13 @@ std::string ProgramFolder() {
 }
 }  // namespace
 
-const CommandModule* LoadCommandModule() {
+const CommandModule* LoadCommandModule(const char* name) {
     const std::string folder = ProgramFolder();
     if (folder.empty()) {
         std::fprintf(stderr, "tessivo-cli: cannot tell where the program is installed\n");
         return nullptr;
     }
-    const std::string file = folder + "/" + kCommandModuleFile;
+    const std::string file = folder + "/" + name;
     // Kept open until the program ends: its objects are in use to the last moment.
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {

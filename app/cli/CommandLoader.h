@@ -1,7 +1,7 @@
-// Opens the module of the commands that need the program's Qt core (see CommandModule.h).
+// Opens a module of the commands that need the program's Qt core (see CommandModule.h).
 #pragma once
 
 struct CommandModule;
 
-// The module beside this program, or null with the reason on standard error.
-const CommandModule* LoadCommandModule();
+// The module file beside this program, or null with the reason on standard error.
+const CommandModule* LoadCommandModule(const char* file);

@@ -1,17 +1,5 @@
-// The module of the tessivo-cli commands that run on the program's Qt core.
+// The module of the tessivo-cli commands that set up, list records and reach servers and lines.
 #include "app/cli/CommandModule.h"
-
-#include <QCoreApplication>
-
-namespace {
-int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
-                     char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Brenlo");
-    QCoreApplication::setApplicationName("Tessivo");
-    return command.run(args);
-}
-}  // namespace
 
 extern "C" const CommandModule* TessivoCommandModule() {
     static const CommandModule module = {
@@ -20,8 +8,6 @@ extern "C" const CommandModule* TessivoCommandModule() {
             ListCommand(),
             PhonebookCommand(),
             TestTransferCommand(),
-            DriversCommand(),
-            GrabCommand(),
         },
         RunInApplication,
     };

@@ -15,8 +15,16 @@ struct CommandModule {
                char** argv);
 };
 
-// The module's file, beside the tessivo-cli program.
+// The modules' files, beside the tessivo-cli program. The capture commands have one of their own
+// without libcurl, whose loading alone costs about as much as a whole grab of a small frame.
 inline constexpr const char* kCommandModuleFile = "tessivo-cli-commands.so";
-// The one symbol the module exports.
+inline constexpr const char* kCaptureModuleFile = "tessivo-cli-capture.so";
+// The commands that the capture module holds.
+inline constexpr const char* kCaptureCommandNames[] = {"drivers", "grab", "snap"};
+// Runs a command inside the QCoreApplication that it needs, unless it makes its own.
+int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
+                     char** argv);
+
+// The one symbol each module exports.
 inline constexpr const char* kCommandModuleSymbol = "TessivoCommandModule";
 extern "C" const CommandModule* TessivoCommandModule();

@@ -10,6 +10,8 @@ struct Subcommand {
     const char* summary;
     const char* usage;  // shown by 'tessivo-cli NAME --help'
     std::function<int(const std::vector<std::string>& args)> run;  // exit status
+    // Run before any application object exists: the command makes the one it needs itself.
+    bool ownsApplication = false;
 };
 
 Subcommand InstallCommand();
@@ -18,5 +20,6 @@ Subcommand PhonebookCommand();
 Subcommand TestTransferCommand();
 Subcommand DriversCommand();
 Subcommand GrabCommand();
+Subcommand SnapCommand();
 Subcommand ConvertCommand();
 Subcommand InfoCommand();

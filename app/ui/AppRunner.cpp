@@ -10,6 +10,7 @@
 #include "framework/ui/DocTemplate.h"
 #include "resources/ResourceIds.h"
 #include "shell/ui/PhotoView.h"
+#include "shell/ui/StartupSplash.h"
 #include "shell/ui/TessivoDoc.h"
 
 CAppRunner::CAppRunner(const QString& instanceName, CPromptService::Presenter presenter)
@@ -63,8 +64,13 @@ void CAppRunner::RegisterDocumentTemplate() {
     m_templateRegistered = true;
 }
 
-IMainWindow* CAppRunner::CreateMainWindow(bool /*showSplash*/) {
+IMainWindow* CAppRunner::CreateMainWindow(bool showSplash) {
+    CStartupSplash::EnableSplash(showSplash);
     m_frame = std::make_unique<CMainFrame>(*m_app);
+    if (!m_frame->IsCreated()) {
+        m_frame.reset();
+        return nullptr;
+    }
     m_prompt.SetParentWindow(m_frame.get());
     if (m_templateRegistered) {
         m_template = std::make_unique<CDocTemplate>(

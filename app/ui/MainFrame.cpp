@@ -14,9 +14,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <ctime>
 
+#include "app/DialPhonebook.h"
 #include "app/TessivoApp.h"
 #include "app/ui/ScheduleHost.h"
 #include "framework/TimeFormat.h"
@@ -27,11 +29,21 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "schedule/ui/ScheduleBar.h"
+#include "shell/ui/AboutBox.h"
+#include "shell/ui/NetworkDlg.h"
+#include "shell/ui/OptionsDlg.h"
 #include "shell/ui/ProgressBar.h"
+#include "shell/ui/StartupSplash.h"
+#include "shell/ui/ToolBarEx.h"
 
 namespace {
 // The platform's icon size, by which a recorded window is kept on the screen.
 constexpr int kIconSize = 32;
+constexpr int kSplashMilliseconds = 1000;
+// The profile section and entry of the saved bar layout, and the layout's version.
+constexpr const char* kBarSection = "ToolbarSettings";
+constexpr const char* kBarEntry = "State";
+constexpr int kBarStateVersion = 1;
 
 CMainFrame::Screen PrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -60,6 +72,12 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     m_pBinder->BuildMenuBar(menuBar(), MainMenu());
     m_pBinder->AddAccelerators(MainAccelerators());
 
+    CStartupSplash::ShowSplash(ids::IDB_SPLASH, kSplashMilliseconds, this);
+    if (!m_toolbars.Create(*this, *m_pBinder)) {
+        // Start-up sees the failure through IsCreated().
+        m_bCreated = false;
+    }
+
     m_pTimers = new CWindowTimers([this](int) { m_scheduleTimer->OnScheduleTimer(); }, this);
     m_scheduleTimer = std::make_unique<CScheduleTimer>(
         *m_pTimers, m_app, [this](const std::string& text, const std::string& detail) {
@@ -69,12 +87,17 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     CreateStatusBar();
     CreateScheduleBar();
     setAcceptDrops(true);
-    setWindowIcon(QIcon(":/icon168.png"));
+    setWindowIcon(QIcon(":/pictures/icon-48.png"));
+    RestoreBarState();
+    if (m_app.m_pOptions) {
+        m_toolbars.ApplyOptions(*m_app.m_pOptions);
+    }
     RegisterCommands();
     m_pBinder->StartIdleUpdates();
 }
 
 CMainFrame::~CMainFrame() {
+    SaveWindowState();
     // The timers call into the schedule timer: stop them before it goes.
     delete m_pTimers;
     m_pTimers = nullptr;
@@ -103,15 +126,12 @@ void CMainFrame::CreateScheduleBar() {
     m_pScheduleBar->setProperty("template",
                                 m_bSmallScreen ? 282 : 137);  // the small or the normal layout
     m_scheduleHost = std::make_unique<CScheduleHost>(m_app, *this);
-    // The bar keeps its layout's size; a window narrower than that scrolls it instead of
-    // growing.
+    // The bar keeps its layout's size; a window smaller than that scrolls it instead of growing.
     auto* scroller = new QScrollArea(m_pScheduleBar);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     m_pScheduleBarContents = new CScheduleBar(*m_scheduleHost, m_bSmallScreen, scroller);
     scroller->setWidget(m_pScheduleBarContents);
-    scroller->setMinimumHeight(m_pScheduleBarContents->sizeHint().height() +
-                               scroller->horizontalScrollBar()->sizeHint().height());
     m_pScheduleBar->setWidget(scroller);
     addDockWidget(Qt::BottomDockWidgetArea, m_pScheduleBar);
 }
@@ -145,6 +165,95 @@ void CMainFrame::RegisterCommands() {
     });
     OnCommand(ID_APP_EXIT, [this] { close(); });
     OnCommand(ID_EDIT_SCHEDULES, [this] { m_scheduleHost->EditSchedule(m_app.m_pActiveSchedule); });
+
+    OnCommand(ID_VIEW_TOOLBAR, [this] { m_toolbars.ToggleToolbar(); });
+    OnUpdate(ID_VIEW_TOOLBAR,
+             [this](CCmdUI& ui) { ui.SetCheck(m_toolbars.IsToolbarShown() ? 1 : 0); });
+    OnCommand(ID_OPTIONS_CUSTOMIZE, [this] {
+        if (!m_app.m_pSettings || !m_app.m_pOptions) {
+            return;
+        }
+        COptionsDlg dialog(
+            *m_app.m_pSettings, *m_app.m_pOptions, *this, [this] { OpenHelpPage("/opthelp.htm"); },
+            this);
+        dialog.exec();
+    });
+    OnCommand(ID_OPTIONS_NETWORK, [this] { RunNetworkDialog(); });
+    OnCommand(ID_APP_ABOUT, [this] {
+        CAboutBox box(this);
+        box.exec();
+    });
+}
+
+void CMainFrame::OpenHelpPage(const char* page) {
+    m_app.ShellOpen(m_app.m_strHelpDir + page);
+}
+
+void CMainFrame::RunNetworkDialog() {
+    if (!m_app.m_pSettings) {
+        return;
+    }
+    std::unique_ptr<CDialPhonebook> own;
+    IPhonebookSource* phonebook = m_pPhonebook;
+    if (phonebook == nullptr) {
+        own = std::make_unique<CDialPhonebook>(m_app.Prompt());
+        phonebook = own.get();
+    }
+    CNetworkDlg dialog(
+        *m_app.m_pSettings, *phonebook, m_app.Prompt(), [this] { OpenHelpPage("/nethelp.htm"); },
+        this);
+    dialog.exec();
+}
+
+void CMainFrame::SetVideoWindow(QMdiSubWindow* window) {
+    m_pVideoWindow = window;
+}
+
+void CMainFrame::PlaceVideoWindow(int position) {
+    if (m_pVideoWindow == nullptr) {
+        return;
+    }
+    const int free = m_pMdiArea->viewport()->width() - m_pVideoWindow->width();
+    int x = 0;
+    if (position == 1) {
+        x = free / 2;
+    } else if (position == 2) {
+        x = free;
+    }
+    m_pVideoWindow->move(x < 0 ? 0 : x, 0);
+}
+
+void CMainFrame::RestoreBarState() {
+    const std::string state = m_profile.GetProfileBinary(kBarSection, kBarEntry);
+    if (!state.empty()) {
+        restoreState(QByteArray(state.data(), static_cast<qsizetype>(state.size())),
+                     kBarStateVersion);
+    }
+}
+
+void CMainFrame::SaveWindowState() {
+    // A window that was never on the screen has nothing of the user's to keep.
+    if (!m_bWasShown) {
+        return;
+    }
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    WindowPlacement placement;
+    placement.flags = 0;
+    // A window closed minimised comes back normal: minimised it would look as if it never came.
+    placement.showCmd = isMaximized() ? kShowMaximized : kShowNormal;
+    placement.x1 = normal.left();
+    placement.y1 = normal.top();
+    placement.x2 = normal.left() + normal.width();
+    placement.y2 = normal.top() + normal.height();
+    WriteFramePlacement(m_profile, placement);
+    const QByteArray state = saveState(kBarStateVersion);
+    m_profile.WriteProfileBinary(kBarSection, kBarEntry,
+                                 std::string(state.constData(), static_cast<size_t>(state.size())));
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    m_bWasShown = true;
+    QMainWindow::showEvent(event);
 }
 
 std::vector<CCmdTarget*> CMainFrame::CommandChain() {

@@ -2,6 +2,7 @@
 // The main window: a multiple-document frame with the menu bar, the status bar (message pane and
 // clock), the schedule bar docked at the bottom and the schedule timer.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "framework/CommandRouter.h"
 #include "framework/ProfileStore.h"
 #include "schedule/ScheduleView.h"
+#include "shell/OptionsView.h"
+#include "shell/ui/MainToolbars.h"
 
 class CCommandBinder;
 class CScheduleBar;
@@ -23,8 +26,10 @@ class CWindowTimers;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class IPhonebookSource;
 
-class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow {
+class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IOptionsView {
     Q_OBJECT
 public:
     struct Screen {
@@ -42,9 +47,27 @@ public:
     void ShowDefault() override;
     CScheduleTimer& ScheduleTimer() override { return *m_scheduleTimer; }
     IScheduleView& ScheduleView() override;
+    void RunNetworkDialog() override;
 
     // The text with a bar filling up in the status bar's message pane, then the idle prompt.
     void RunProgressAnimation(const std::string& text);
+
+    // IOptionsView
+    void ShowLargeButtonBar() override { m_toolbars.ShowLargeButtonBar(); }
+    void ShowSmallButtonBar() override { m_toolbars.ShowSmallButtonBar(); }
+    void ShowTextButtonBar() override { m_toolbars.ShowTextButtonBar(); }
+    void SetToolbarFlat(bool flat) override { m_toolbars.SetToolbarFlat(flat); }
+    void PlaceVideoWindow(int position) override;
+
+    // The live-video window, which the video position places.
+    void SetVideoWindow(QMdiSubWindow* window);
+    CMainToolbars& Toolbars() { return m_toolbars; }
+    // Where the phonebook comes from (the dial-up service unless set).
+    void SetPhonebookSource(IPhonebookSource* phonebook) { m_pPhonebook = phonebook; }
+    // False when a bar could not be made: start-up ends.
+    bool IsCreated() const { return m_bCreated; }
+    // Records the placement and the bar layout, for the next start.
+    void SaveWindowState();
 
     QMdiArea* MdiArea() const { return m_pMdiArea; }
     const CCommandRouter& Router() const { return m_router; }
@@ -62,6 +85,7 @@ public:
     void BringForward();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -70,6 +94,8 @@ private:
     void CreateStatusBar();
     void CreateScheduleBar();
     void RegisterCommands();
+    void RestoreBarState();
+    void OpenHelpPage(const char* page);
 
     CTessivoApp& m_app;
     FrameGeometry m_geometry;
@@ -86,4 +112,9 @@ private:
     QDockWidget* m_pScheduleBar = nullptr;
     CScheduleBar* m_pScheduleBarContents = nullptr;
     DropHandler m_onDrop;
+    CMainToolbars m_toolbars;
+    QPointer<QMdiSubWindow> m_pVideoWindow;
+    IPhonebookSource* m_pPhonebook = nullptr;
+    bool m_bWasShown = false;
+    bool m_bCreated = true;
 };

@@ -51,10 +51,11 @@ Rgb PixelAt(const CDibBMP& dib, int x, int y) {
     return {p[2], p[1], p[0]};
 }
 
-// The smallest rectangle holding every pixel that differs from `background`; empty when none.
-QRect ChangedArea(const CDibBMP& dib, Rgb background) {
+// The smallest rectangle holding every pixel of rows first to last (all by default) that differs
+// from `background`; empty when none.
+QRect ChangedArea(const CDibBMP& dib, Rgb background, int first = 0, int last = -1) {
     QRect area;
-    for (int y = 0; y < dib.m_nHeight; ++y) {
+    for (int y = first; y <= (last < 0 ? dib.m_nHeight - 1 : last); ++y) {
         for (int x = 0; x < dib.m_nWidth; ++x) {
             if (!(PixelAt(dib, x, y) == background)) {
                 area |= QRect(x, y, 1, 1);
@@ -321,6 +322,23 @@ TEST(AnnotateTest, StampBelowTheCaptionInTheTextColour) {
         }
     }
     EXPECT_TRUE(red) << "solid glyph pixels carry the text colour";
+}
+
+TEST(AnnotateTest, TextsFarApartAreBothDrawnAndTheRowsBetweenStayUntouched) {
+    CDibBMP dib;
+    MakeImage(dib, 200, 300, kGrey);
+    CAnnotation a = Caption("Bottom", 2, 2);
+    a.m_nStampFormat = 9;  // top-left
+    CLogRecorder log;
+    Annotate(a, dib, true, log, nullptr, LocalTime(1998, 3, 3, 9, 5));
+    const TextExtent cap = MeasureText(FontFromLogFont(a.m_font), "Bottom");
+    const TextExtent stamp = MeasureText(FontFromLogFont(a.m_font), "9:05 AM");
+    const QRect top = ChangedArea(dib, kGrey, 0, 149);
+    const QRect bottom = ChangedArea(dib, kGrey, 150);
+    EXPECT_FALSE(top.isEmpty());
+    EXPECT_TRUE(QRect(4, 4, stamp.cx, stamp.cy).contains(top));
+    EXPECT_FALSE(bottom.isEmpty());
+    EXPECT_TRUE(QRect(200 - cap.cx - 4, 300 - cap.cy, cap.cx, cap.cy).contains(bottom));
 }
 
 TEST(AnnotateTest, NothingToDrawLeavesEveryPixelAndTheDepthAsTheyWere) {

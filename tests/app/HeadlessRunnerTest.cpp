@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include <QUuid>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +83,14 @@ TEST(HeadlessRunnerTest, StartsWithTheBoxesAndLogOfTheDesktopProgram) {
 
     std::vector<std::string> desktopBoxes;
     {
+        // The desktop answers the connection-kind question with the Network dialog: cancel it.
+        QTimer cancelDialogs;
+        QObject::connect(&cancelDialogs, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                dialog->reject();
+            }
+        });
+        cancelDialogs.start(10);
         CAppRunner desktop(UniqueName(), [&](const PromptRequest& r, QWidget*) {
             desktopBoxes.push_back(r.text);
             return SafeAnswer(r.buttons);

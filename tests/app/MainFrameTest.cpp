@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -17,10 +18,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -28,6 +32,7 @@
 #include "app/ui/AppRunner.h"
 #include "framework/ProfileStore.h"
 #include "framework/ui/CommandBinder.h"
+#include "framework/ui/DialogBinding.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
@@ -152,6 +157,41 @@ TEST_F(MainFrameTest, CommandStatesFollowTheirRules) {
     EXPECT_EQ(toggle->isChecked(), Frame().ScheduleBar()->isVisible());
 
     EXPECT_FALSE(Frame().Router().Execute(ids::ID_FILE_SAVE));
+}
+
+TEST_F(MainFrameTest, EditTransfersAndAnnotationsShowTheirDialogs) {
+    Start();
+    const auto actions = ActionsById(Frame());
+    QStringList shown;
+    // Each modal dialog, once it is up, is noted; the Transfer Entry dialog opens the Annotation
+    // dialog over itself from its Edit Annotation button; each is then cancelled.
+    std::function<void()> answer = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            QTimer::singleShot(5, answer);
+            return;
+        }
+        shown << modal->windowTitle();
+        if (modal->windowTitle() == "Transfer Entry" && shown.size() == 1) {
+            QTimer::singleShot(5, answer);
+            FindControlAs<QPushButton>(*modal, 1002)->click();  // Edit Annotation
+        } else if (modal->windowTitle() == "Annotation" && shown.size() == 2) {
+            QTimer::singleShot(5, answer);
+            FindControlAs<QPushButton>(*modal, 255)->click();  // its Cancel
+        } else {
+            FindControlAs<QPushButton>(*modal, modal->windowTitle() == "Annotation" ? 255 : 1230)
+                ->click();
+        }
+    };
+    QTimer::singleShot(5, answer);
+    actions.at(ids::ID_EDIT_TRANSFERS)->trigger();
+    EXPECT_EQ(shown, (QStringList{"Transfer Entry", "Annotation", "Transfer Entry"}));
+
+    shown.clear();
+    QTimer::singleShot(5, answer);
+    actions.at(ids::ID_EDIT_ANNOTATIONS)->trigger();
+    EXPECT_EQ(shown, QStringList{"Annotation"});
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(MainFrameTest, DroppedImagesOpenAsDocumentsAndEnableSave) {

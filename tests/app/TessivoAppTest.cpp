@@ -118,7 +118,26 @@ TEST_F(TessivoAppTest, StartUpWritesItsStepsAndMakesTheFolders) {
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
-TEST_F(TessivoAppTest, WithoutTheSettingsEveryReadReportsItsOpenFailureAndStartUpGoesOn) {
+TEST_F(TessivoAppTest, AFirstStartPerformsTheInstallationStepAndSaysSoInTheLog) {
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_NE(Log().find("First start: settings created in " + settings.SettingsFile() + "\n\r"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(app.m_pOptions->GetKeepLogFile(), 1);
+    EXPECT_TRUE(fs::exists(settings.Home() + "/Help/index.htm"));
+    app.ExitInstance();
+
+    // The next start is no first start.
+    CTessivoApp again(host, prompt);
+    ASSERT_TRUE(again.InitInstance({}));
+    EXPECT_EQ(Log().find("First start"), std::string::npos);
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST_F(TessivoAppTest, SettingsThatCannotBeReadReportEveryReadAndStartUpGoesOn) {
+    // A folder where the settings file belongs: no installation step can replace it.
+    fs::create_directories(settings.SettingsFile());
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts(), (Texts{
                                   "Could not open the Tessivo registry keys.",  // Keep Log File
@@ -135,6 +154,7 @@ TEST_F(TessivoAppTest, WithoutTheSettingsEveryReadReportsItsOpenFailureAndStartU
     EXPECT_TRUE(fs::exists(settings.Home() + "/Tessivo.log"));
     EXPECT_EQ(Log(), "");
     EXPECT_TRUE(fs::is_directory(settings.Home() + "/trx"));
+    EXPECT_TRUE(fs::is_directory(settings.SettingsFile()));
 }
 
 TEST_F(TessivoAppTest, ASecondInstanceSaysSoAndAsksTheFirstToComeForward) {
@@ -221,7 +241,7 @@ TEST_F(TessivoAppTest, ReportErrorShowsAStopBoxAndLogsTheSameText) {
 TEST_F(TessivoAppTest, ShellOpenNamesEachFailure) {
     Install();
     ASSERT_TRUE(app.InitInstance({}));
-    const std::string missing = settings.Home() + "/Help/index.htm";
+    const std::string missing = settings.Home() + "/Help/nosuchpage.htm";
     EXPECT_EQ(app.ShellOpen(missing), 0);
     EXPECT_TRUE(host.desktopTargets.empty());  // not handed to the desktop at all
 
@@ -378,6 +398,14 @@ TEST_F(TessivoAppTest, TheRecordDialogsWorkOnTheApplicationsListsAndSettings) {
     form.strUser = "cam";
     form.strRemoteBase = "gate";
     form.bAnnotate = false;
+    // What FTP cannot send is refused before anything is stored.
+    form.strRemoteDir = "pub\r\nDELE gate.jpg";
+    prompt.Clear();
+    EXPECT_FALSE(transfers.Ok());
+    EXPECT_EQ(prompt.Texts(), Texts{"The remote folder contains a line break or a NUL character, "
+                                    "which FTP cannot send. Please change it."});
+    EXPECT_EQ(transfers.Focus(), TransferCtl::kRemoteDir);
+    form.strRemoteDir = "pub";
     ASSERT_TRUE(transfers.Ok()) << (prompt.Texts().empty() ? "" : prompt.Texts().back());
     ASSERT_EQ(app.m_pTransfers.size(), 2u);
     EXPECT_EQ(app.m_pCurrentTransfer, app.m_pTransfers[1].get());

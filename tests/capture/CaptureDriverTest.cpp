@@ -255,3 +255,28 @@ TEST(CaptureDriverTest, TheFirstFramesAfterConnectingAreDropped) {
     EXPECT_FALSE(briefDriver.DriverConnect(0));
     EXPECT_EQ(briefDriver.LastError(), "Camera: The video device stopped sending frames.");
 }
+
+TEST(CaptureDriverTest, ConnectingAtASizeStartsTheDeviceAtIt) {
+    CGstCaptureDriver driver({TestPatternDriver()});
+    ASSERT_TRUE(driver.DriverConnect(0, FrameSize{640, 480})) << driver.LastError();
+    CaptureStatus s;
+    ASSERT_TRUE(driver.GetStatus(&s));
+    EXPECT_EQ(s.imageWidth, 640u);
+    EXPECT_EQ(s.imageHeight, 480u);
+    ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
+    EXPECT_EQ(driver.GrabbedFrame().format, MakeVideoFormat(640, 480, 24));
+    EXPECT_FALSE(driver.DriverConnect(0, FrameSize{9000, 480}));
+    EXPECT_EQ(driver.LastError(), "The image size 9000 x 480 is not possible.");
+}
+
+TEST(CaptureDriverTest, AGrabAskedForBeforeConnectingTakesTheFirstFrame) {
+    // One frame every ten seconds: only the frame that connecting waited for is at hand.
+    CGstCaptureDriver driver({CameraDriver(std::make_shared<CBinSource>(
+        "videotestsrc is-live=true ! capsfilter caps=video/x-raw,framerate=1/10"))});
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
+    driver.RequestGrabSince(asked);
+    ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
+    EXPECT_EQ(driver.GrabbedFrame().sequence, 1u);
+    EXPECT_TRUE(HasPicture(driver.GrabbedFrame()));
+}

@@ -1,0 +1,15 @@
+// How every command module runs its commands.
+#include <QCoreApplication>
+
+#include "app/cli/CommandModule.h"
+
+int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
+                     char** argv) {
+    if (command.ownsApplication) {
+        return command.run(args);
+    }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Brenlo");
+    QCoreApplication::setApplicationName("Tessivo");
+    return command.run(args);
+}

@@ -1,0 +1,83 @@
+#include "shell/ui/OptionsDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <map>
+
+#include "resources/ResourceIds.h"
+#include "ui_OptionsDlg.h"
+
+COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView& view,
+                         HelpOpener help, QWidget* parent)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::OptionsDlg>()),
+      m_store(store),
+      m_options(options),
+      m_view(view),
+      m_help(std::move(help)) {
+    m_ui->setupUi(this);
+    setProperty("template", ids::IDD_OPTIONS);
+    // Four groups of radios; the button and toolbar styles share one box.
+    std::map<COptionsForm::Group, QButtonGroup*> groups;
+    for (const COptionsForm::Radio& r : COptionsForm::Radios()) {
+        QButtonGroup*& group = groups[r.group];
+        if (group == nullptr) {
+            group = new QButtonGroup(this);
+        }
+        QAbstractButton* radio = Control(r.control);
+        group->addButton(radio);
+        connect(radio, &QAbstractButton::clicked, this,
+                [this, id = r.control] { m_form.OnRadio(id); });
+    }
+    connect(m_ui->IDC_1221, &QCheckBox::clicked, this, &COptionsDlg::OnKeepLogFile);
+    connect(m_ui->IDOK, &QPushButton::clicked, this, &COptionsDlg::accept);
+    connect(m_ui->IDCANCEL, &QPushButton::clicked, this, &COptionsDlg::reject);
+    connect(m_ui->IDC_3, &QPushButton::clicked, this, [this] {
+        if (m_help) {
+            m_help();
+        }
+    });
+    OnInitDialog();
+}
+
+COptionsDlg::~COptionsDlg() = default;
+
+QAbstractButton* COptionsDlg::Control(int id) const {
+    return findChild<QAbstractButton*>(QString("IDC_%1").arg(id));
+}
+
+void COptionsDlg::OnInitDialog() {
+    m_form.Load(m_options);
+    for (auto group : {COptionsForm::Group::LogFileSize, COptionsForm::Group::ToolbarStyle,
+                       COptionsForm::Group::ButtonStyle, COptionsForm::Group::VideoPosition}) {
+        const int radio = COptionsForm::RadioFor(group, m_form.Field(group));
+        if (radio != 0) {
+            Control(radio)->setChecked(true);
+        }
+    }
+    m_ui->IDC_1221->setChecked(m_form.m_nKeepLogFile == 1);
+    OnKeepLogFile();
+    // The box shows the stored value without having been read from: a stored 2 (no log) is
+    // written back as 2 unless the box is clicked.
+    m_form.Load(m_options);
+}
+
+void COptionsDlg::OnKeepLogFile() {
+    m_form.OnKeepLogFile(m_ui->IDC_1221->isChecked());
+    const bool enable = m_form.SizeRadiosEnabled();
+    for (int id : {ids::IDC_SMALL_LOG, ids::IDC_MEDIUM_LOG, ids::IDC_LARGE_LOG}) {
+        Control(id)->setEnabled(enable);
+    }
+}
+
+void COptionsDlg::accept() {
+    for (const COptionsForm::Radio& r : COptionsForm::Radios()) {
+        if (Control(r.control)->isChecked()) {
+            m_form.OnRadio(r.control);
+        }
+    }
+    m_form.Accept(m_ui->IDC_1221->isChecked(), m_store, m_options, m_view);
+    QDialog::accept();
+}
