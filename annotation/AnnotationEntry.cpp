@@ -138,6 +138,10 @@ bool CAnnotationEntry::Ok() {
         m_nFocus = focus;
         return false;
     }
+    if (m_host.IsSending()) {
+        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
+        return false;
+    }
     const std::string& name = m_form.strName;
     const int index = FindNameIgnoringCase(m_names, name);
     CAnnotation* record = index >= 0 ? FindAnnotation(m_names[index]) : nullptr;
@@ -181,6 +185,10 @@ void CAnnotationEntry::Delete() {
     m_nFocus = AnnotationCtl::kName;
     if (name.empty()) {
         m_bDeleteEnabled = false;
+        return;
+    }
+    if (m_host.IsSending()) {
+        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
         return;
     }
     if (m_prompt.Message("Delete the annotation configuration named '" + name + "'?",

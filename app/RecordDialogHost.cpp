@@ -45,6 +45,10 @@ void CRecordDialogHost::OpenHelp(const std::string& page) {
     m_app.ShellOpen(m_app.m_strHelpDir + "/" + page);
 }
 
+bool CRecordDialogHost::IsSending() {
+    return m_app.m_bSending;
+}
+
 std::string CRecordDialogHost::FtpTextRefusal(const std::string& what, const std::string& text) {
     if (!HasLineBreakOrNul(text)) {
         return {};

@@ -19,6 +19,7 @@ public:
     void FillScheduleList() override;
     void Reschedule() override;
     void OpenHelp(const std::string& page) override;
+    bool IsSending() override;
     std::string FtpTextRefusal(const std::string& what, const std::string& text) override;
 
 private:

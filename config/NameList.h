@@ -13,6 +13,10 @@ int FindNameIgnoringCase(const std::vector<std::string>& names, const std::strin
 // is empty (an empty text would pick whatever comes first).
 int FindPrefixIgnoringCase(const std::vector<std::string>& names, const std::string& text);
 
+// What a dialog says when a running send keeps it from changing the records.
+inline constexpr char kWaitForSend[] =
+    "Please wait until Tessivo stops sending images or stop continuous send and try again.";
+
 // The checks a record name needs beyond its kind's rules to make one file: no control bytes
 // (a NUL ends the name, a line break forges log lines), no space at either end (a name that
 // looks like another), and at most maxBytes bytes. The message, or empty; kind: "transfer".

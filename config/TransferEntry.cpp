@@ -115,7 +115,6 @@ void CTransferEntry::ShowTransfer(const CTransfer* transfer) {
         m_form.bLocalIncrement = shown.m_nLocalCounter != 0;
         m_form.bSaveLocally = shown.m_bSaveLocally;
         m_form.bAnnotate = shown.m_bAnnotate;
-        // The plain names: the copy's counters may be set back, never the record's.
         remoteName = BuildRemoteName(shown, false);
         localName = BuildLocalName(shown, false);
     }
@@ -303,6 +302,9 @@ bool CTransferEntry::SaveTransfer() {
             return false;
         }
         record = created.get();
+    } else if (m_host.IsSending()) {
+        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
+        return false;
     } else if (DiffersFromShown(values) &&
                m_prompt.Message("'" + name + "'\nThis" +
                                     " transfer configuration already exists.\n" +
@@ -340,6 +342,10 @@ void CTransferEntry::Delete() {
     m_nFocus = TransferCtl::kName;
     if (name.empty()) {
         m_bDeleteEnabled = false;
+        return;
+    }
+    if (m_host.IsSending()) {
+        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
         return;
     }
     if (m_prompt.Message("Delete the transfer configuration named '" + name + "'?",

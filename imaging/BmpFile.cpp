@@ -5,7 +5,6 @@
 #include <new>
 
 #include "imaging/DibCodec.h"
-#include "imaging/SaveFile.h"
 
 namespace {
 // File input and output move at most this much per call.
@@ -165,7 +164,7 @@ DibBlock CDibCodec::ReadBmpStream(std::FILE* file) {
     return block;
 }
 
-bool CDibCodec::WriteBmpFile(const std::string& path, const DibBlock& block) {
+bool CDibCodec::WriteBmpStream(std::FILE* file, const DibBlock& block) {
     DibLayout layout;
     if (block.empty()) {
         m_nError = kDibErrNoBlock;
@@ -175,20 +174,16 @@ bool CDibCodec::WriteBmpFile(const std::string& path, const DibBlock& block) {
         m_nError = kDibErrNoAccess;
         return false;
     }
-    CSaveFile file(path);
-    if (!file.Open()) {
-        m_nError = kDibErrCreateWrite;
-        return false;
-    }
     uint8_t fileHeader[kFileHeaderSize] = {'B', 'M'};
     PutLE32(fileHeader + 2, static_cast<uint32_t>(kFileHeaderSize + block.size()));
     PutLE32(fileHeader + 10,
             static_cast<uint32_t>(kFileHeaderSize + kDibHeaderSize + ColorTableSize(block.data())));
-    bool ok = file.Write(fileHeader, sizeof fileHeader);
+    bool ok = std::fwrite(fileHeader, 1, sizeof fileHeader, file) == sizeof fileHeader;
     for (std::size_t done = 0; ok && done < block.size(); done += kPiece) {
-        ok = file.Write(block.data() + done, std::min(kPiece, block.size() - done));
+        const std::size_t piece = std::min(kPiece, block.size() - done);
+        ok = std::fwrite(block.data() + done, 1, piece, file) == piece;
     }
-    if (!ok || !file.Commit()) {
+    if (!ok) {
         m_nError = kDibErrCreateWrite;
         return false;
     }

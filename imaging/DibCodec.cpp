@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "imaging/SaveFile.h"
 #include "imaging/StdioFile.h"
 
 int CDibCodec::GetFileType(const std::string& path) {
@@ -69,6 +71,70 @@ DibBlock CDibCodec::ReadMemory(int type, const uint8_t* data, std::size_t size) 
         return {};
     }
     return ReadStream(type, file.get());
+}
+
+bool CDibCodec::WriteStream(int type, std::FILE* file, const DibBlock& block, int quality) {
+    switch (type) {
+        case kDibFileBmp:
+        case kDibFileDib:
+            return WriteBmpStream(file, block);
+        case kDibFileGif:
+            return WriteGifStream(file, block);
+        case kDibFileJpg:
+            return WriteJpegStream(file, block, quality);
+        case kDibFilePng:
+            return WritePngStream(file, block);
+        default:
+            m_nError = kDibErrUnknownType;
+            return false;
+    }
+}
+
+bool CDibCodec::WriteFile(int type, const std::string& path, const DibBlock& block, int quality) {
+    CSaveFile file(path);
+    if (!file.Open()) {
+        m_nError = kDibErrCreateWrite;
+        return false;
+    }
+    if (!WriteStream(type, file.File(), block, quality)) {
+        return false;
+    }
+    if (!file.Commit()) {
+        m_nError = kDibErrCreateWrite;
+        return false;
+    }
+    return true;
+}
+
+bool CDibCodec::WriteMemory(int type, const DibBlock& block, int quality,
+                            std::vector<uint8_t>& bytes) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* file = open_memstream(&buffer, &size);
+    if (file == nullptr) {
+        m_nError = kDibErrNoPixelMemory;
+        return false;
+    }
+    const bool written = WriteStream(type, file, block, quality);
+    const bool closed = std::fclose(file) == 0;
+    if (written && closed) {
+        bytes.assign(buffer, buffer + size);
+    }
+    std::free(buffer);
+    return written && closed;
+}
+
+bool CDibCodec::WriteBmpFile(const std::string& path, const DibBlock& block) {
+    return WriteFile(kDibFileBmp, path, block, 0);
+}
+bool CDibCodec::WriteGifFile(const std::string& path, const DibBlock& block) {
+    return WriteFile(kDibFileGif, path, block, 0);
+}
+bool CDibCodec::WriteJpegFile(const std::string& path, const DibBlock& block, int quality) {
+    return WriteFile(kDibFileJpg, path, block, quality);
+}
+bool CDibCodec::WritePngFile(const std::string& path, const DibBlock& block) {
+    return WriteFile(kDibFilePng, path, block, 0);
 }
 
 DibBlock CDibCodec::ReadBmpFile(const std::string& path) {

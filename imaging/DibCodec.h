@@ -82,20 +82,29 @@ public:
     DibBlock ReadStream(int type, std::FILE* file);
     DibBlock ReadMemory(int type, const uint8_t* data, std::size_t size);
 
+    // The writer of a file type (quality counts for JPEG only): into a file that replaces the
+    // one at path only once complete, into a stream, or into bytes in memory.
+    bool WriteFile(int type, const std::string& path, const DibBlock& block, int quality);
+    bool WriteStream(int type, std::FILE* file, const DibBlock& block, int quality);
+    bool WriteMemory(int type, const DibBlock& block, int quality, std::vector<uint8_t>& bytes);
+
     DibBlock ReadBmpFile(const std::string& path);
     DibBlock ReadBmpStream(std::FILE* file);
     // Header and colour table of a BMP file, or of a headerless DIB file, at the file's position;
     // leaves the position at the pixel data.
     DibBlock ReadDibHeader(std::FILE* file);
     bool WriteBmpFile(const std::string& path, const DibBlock& block);
+    bool WriteBmpStream(std::FILE* file, const DibBlock& block);
 
     DibBlock ReadJpegFile(const std::string& path);
     DibBlock ReadJpegStream(std::FILE* file);
     bool WriteJpegFile(const std::string& path, const DibBlock& block, int quality);
+    bool WriteJpegStream(std::FILE* file, const DibBlock& block, int quality);
 
     DibBlock ReadPngFile(const std::string& path);
     DibBlock ReadPngStream(std::FILE* file);
     bool WritePngFile(const std::string& path, const DibBlock& block);
+    bool WritePngStream(std::FILE* file, const DibBlock& block);
 
     DibBlock ReadGifFile(const std::string& path);
     // The first image of a GIF file open for reading; the signature is looked for at offset 0
@@ -103,6 +112,7 @@ public:
     DibBlock ReadGifStream(std::FILE* file);
     // Images of 1, 2, 4 or 8 bits as GIF89a.
     bool WriteGifFile(const std::string& path, const DibBlock& block);
+    bool WriteGifStream(std::FILE* file, const DibBlock& block);
 
     // The current 24-bit image (see CDibBMP::UpdateInfo) mapped to the fixed 256-colour palette
     // as a new 8-bit block; empty for other images or when memory runs out (kDibErrQuantize when

@@ -8,7 +8,6 @@
 #include "imaging/DibCodec.h"
 #include "imaging/DibRows.h"
 #include "imaging/LzwEncoder.h"
-#include "imaging/SaveFile.h"
 
 namespace {
 constexpr char kComment[] = "This GIF file was created by a Brenlo app.";
@@ -95,7 +94,7 @@ bool BuildGif(CDibCodec& codec, const DibBlock& block, std::vector<uint8_t>& out
 }
 }  // namespace
 
-bool CDibCodec::WriteGifFile(const std::string& path, const DibBlock& block) {
+bool CDibCodec::WriteGifStream(std::FILE* file, const DibBlock& block) {
     std::vector<uint8_t> bytes;
     try {
         if (!BuildGif(*this, block, bytes)) {
@@ -105,8 +104,7 @@ bool CDibCodec::WriteGifFile(const std::string& path, const DibBlock& block) {
         m_nError = kDibErrNoPixelMemory;
         return false;
     }
-    CSaveFile file(path);
-    if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
         m_nError = kDibErrCreateWrite;
         return false;
     }

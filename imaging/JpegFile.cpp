@@ -12,7 +12,6 @@
 
 #include "imaging/DibCodec.h"
 #include "imaging/DibRows.h"
-#include "imaging/SaveFile.h"
 
 namespace {
 // Progressive files with more scans than any encoder writes only serve to keep the decoder busy.
@@ -185,7 +184,7 @@ DibBlock CDibCodec::ReadJpegStream(std::FILE* file) {
     return block;
 }
 
-bool CDibCodec::WriteJpegFile(const std::string& path, const DibBlock& block, int quality) {
+bool CDibCodec::WriteJpegStream(std::FILE* file, const DibBlock& block, int quality) {
     DibLayout layout;
     if (!GetWritableLayout(block, layout)) {
         return false;
@@ -194,18 +193,13 @@ bool CDibCodec::WriteJpegFile(const std::string& path, const DibBlock& block, in
     if (layout.header.bitCount != 24) {
         scanline.resize(std::size_t{3} * layout.header.width);
     }
-    CSaveFile file(path);
-    if (!file.Open()) {
-        m_nError = kDibErrCreateWrite;
-        return false;
-    }
     JpegWriteState state;
-    state.file = file.File();
+    state.file = file;
     state.block = &block;
     state.layout = &layout;
     state.scanline = scanline.data();
     state.quality = quality;
-    if (!EncodeJpeg(&state) || !file.Commit()) {
+    if (!EncodeJpeg(&state)) {
         m_nError = kDibErrCreateWrite;
         return false;
     }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "imaging/DibCodec.h"
-#include "imaging/SaveFile.h"
 
 namespace {
 [[noreturn]] void PngError(png_structp png, png_const_charp) {
@@ -191,7 +190,7 @@ DibBlock CDibCodec::ReadPngStream(std::FILE* file) {
     return block;
 }
 
-bool CDibCodec::WritePngFile(const std::string& path, const DibBlock& block) {
+bool CDibCodec::WritePngStream(std::FILE* file, const DibBlock& block) {
     DibLayout layout;
     if (!GetWritableLayout(block, layout)) {
         return false;
@@ -203,17 +202,12 @@ bool CDibCodec::WritePngFile(const std::string& path, const DibBlock& block) {
     for (int32_t i = 0; i < layout.header.height; ++i) {
         rows[i] = data + DibTopRowOffset(layout, static_cast<uint32_t>(i));
     }
-    CSaveFile file(path);
-    if (!file.Open()) {
-        m_nError = kDibErrCreateWrite;
-        return false;
-    }
     PngWriteState state;
-    state.file = file.File();
+    state.file = file;
     state.layout = &layout;
     state.triples = triples;
     state.rows = &rows;
-    if (!EncodePng(&state) || !file.Commit()) {
+    if (!EncodePng(&state)) {
         m_nError = kDibErrCreateWrite;
         return false;
     }

@@ -100,7 +100,6 @@ bool CSaveFile::Open() {
                 m_strTempPath.clear();
                 return false;
             }
-            m_bFailed = false;
             return true;
         }
         if (errno != EEXIST) {
@@ -111,22 +110,11 @@ bool CSaveFile::Open() {
     return false;
 }
 
-bool CSaveFile::Write(const void* data, std::size_t size) {
-    if (m_pFile == nullptr || m_bFailed) {
-        return false;
-    }
-    if (size > 0 && std::fwrite(data, 1, size, m_pFile) != size) {
-        m_bFailed = true;
-    }
-    return !m_bFailed;
-}
-
 bool CSaveFile::Commit() {
     if (m_pFile == nullptr) {
         return false;
     }
-    bool ok = !m_bFailed && std::fflush(m_pFile) == 0 && !std::ferror(m_pFile) &&
-              fdatasync(fileno(m_pFile)) == 0;
+    bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile) && fdatasync(fileno(m_pFile)) == 0;
     ok = std::fclose(m_pFile) == 0 && ok;
     m_pFile = nullptr;
     if (ok && std::rename(m_strTempPath.c_str(), m_strPath.c_str()) == 0) {

@@ -16,10 +16,9 @@ public:
     // Creates the temporary file; false when the folder cannot take it.
     bool Open();
     std::FILE* File() const { return m_pFile; }
-    // Whole write into the temporary file; false (and the file is marked failed) on a short write.
-    bool Write(const void* data, std::size_t size);
-    // Flushes the data to the disk and renames the file over the target; false on any error, in
-    // which case the target is untouched and the temporary file is gone.
+    // Flushes the data to the disk and renames the file over the target; false on any error
+    // (a write into File() that failed included), in which case the target is untouched and the
+    // temporary file is gone.
     bool Commit();
     // Drops the temporary file now.
     void Discard();
@@ -28,5 +27,4 @@ private:
     std::string m_strPath;
     std::string m_strTempPath;
     std::FILE* m_pFile = nullptr;
-    bool m_bFailed = false;
 };

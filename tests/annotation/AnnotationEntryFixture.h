@@ -22,6 +22,8 @@ public:
         currentAnnotationSetting = name;
     }
     void OpenHelp(const std::string& page) override { helpPages.push_back(page); }
+    bool sending = false;
+    bool IsSending() override { return sending; }
 };
 
 struct AnnotationEntryFixture {

@@ -15,6 +15,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FtpTestServer.h"
 
+namespace fs = std::filesystem;
 using namespace TransferCtl;
 
 namespace {
@@ -122,6 +123,19 @@ TEST_F(TransferDlgTest, OkWritesTheFileTheStoreWritesForTheSameRecord) {
     EXPECT_EQ(host.currentTransferSetting, "roof");
 }
 
+TEST_F(TransferDlgTest, ANameThatIsNoUtf8KeepsItsBytesThroughTheDialog) {
+    const std::string latin1 = "caf\xE9";  // an 8-bit name from an older file
+    current = AddStored(Sample(latin1));
+    auto dialog = Dialog();
+    Click(*dialog, kOk);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(prompt.Texts().empty());  // the same transfer: nothing to replace
+    ASSERT_EQ(transfers.size(), 1u);
+    EXPECT_EQ(transfers[0]->m_strName, latin1);
+    EXPECT_EQ(host.currentTransferSetting, latin1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(trxDir), fs::directory_iterator()), 1);
+}
+
 TEST_F(TransferDlgTest, AFailedCheckKeepsTheDialogOpenWithTheFocusOnItsControl) {
     auto dialog = Dialog();
     dialog->activateWindow();
@@ -167,9 +181,7 @@ TEST_F(TransferDlgTest, TestConnectionLogsInWithTheFormsValues) {
     }
 
     Type(*dialog, kPassword, "wrong");
-    EXPECT_TRUE(RunTest(*dialog).contains("Incorrect Password") ||
-                TestStatus(*dialog).contains("Access denied"))
-        << TestStatus(*dialog).toStdString();
+    EXPECT_EQ(RunTest(*dialog), "FTP Connecting\nIncorrect Password");  // each run starts afresh
 }
 
 TEST_F(TransferDlgTest, TestConnectionToAClosedPortShowsItsFailure) {

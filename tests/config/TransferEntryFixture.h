@@ -31,6 +31,8 @@ public:
     void FillScheduleList() override { calls.push_back("FillScheduleList"); }
     void Reschedule() override { calls.push_back("Reschedule"); }
     void OpenHelp(const std::string& page) override { calls.push_back("OpenHelp " + page); }
+    bool sending = false;
+    bool IsSending() override { return sending; }
     std::string FtpTextRefusal(const std::string& what, const std::string& text) override {
         return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos
                    ? std::string()

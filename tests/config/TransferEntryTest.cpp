@@ -550,3 +550,27 @@ TEST_F(TransferEntryTest, HelpOpensTheTransferPage) {
     entry->Help();
     EXPECT_EQ(host.calls, Texts{"OpenHelp trxhelp.htm"});
 }
+
+TEST_F(TransferEntryTest, WhileASendRunsItsTransfersStayAsTheyAreButNewOnesMayBeAdded) {
+    current = AddStored(Sample("cam"));
+    const std::string before = ReadBytes(TrxPath("cam"));
+    host.sending = true;
+    const Texts wait{
+        "Please wait until Tessivo stops sending images or stop continuous send and try again."};
+    Open();
+    entry->Form().strHost = "other.example.net";
+    EXPECT_FALSE(entry->Ok());
+    EXPECT_EQ(prompt.Texts(), wait);
+    EXPECT_EQ(prompt.Requests()[0].icon, MsgIcon::Stop);
+    prompt.Clear();
+    entry->Delete();
+    EXPECT_EQ(prompt.Texts(), wait);
+    EXPECT_EQ(current->m_strHost, "ftp.example.net");
+    EXPECT_EQ(ReadBytes(TrxPath("cam")), before);
+
+    prompt.Clear();
+    entry->Form().strName = "night";
+    EXPECT_TRUE(entry->Ok());
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_EQ(transfers.size(), 2u);
+}

@@ -172,3 +172,24 @@ TEST(SaveFileTest, TemporaryFilesOfEndedProcessesAreRemovedAtTheNextSave) {
     EXPECT_EQ(names, expected);
     EXPECT_EQ(ModeOf(dir.Path(folder)), 0700);
 }
+
+TEST(SaveFileTest, WritingIntoMemoryGivesTheBytesOfTheFile) {
+    CImageDir dir;
+    CDibCodec codec;
+    for (int bits : {1, 4, 8, 24}) {
+        const DibBlock block = TestPicture(13, 5, bits);
+        for (int type : {kDibFileBmp, kDibFileGif, kDibFileJpg, kDibFilePng}) {
+            if (type == kDibFileGif && bits == 24) {
+                continue;
+            }
+            const std::string path = dir.Path("m" + std::to_string(type));
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(codec.WriteFile(type, path, block, 60)) << type << " " << bits;
+            ASSERT_TRUE(codec.WriteMemory(type, block, 60, bytes)) << type << " " << bits;
+            EXPECT_EQ(bytes, ReadBytes(path)) << type << " " << bits;
+        }
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(codec.WriteMemory(kDibFileGif, TestPicture(3, 3, 24), 75, bytes));
+    EXPECT_TRUE(bytes.empty());
+}
