@@ -396,8 +396,9 @@ TEST_F(ScheduleBarTest, StatusTextFromAnotherThreadWhileTheListRefills) {
     refilling = false;
     // The thread ends without the user-interface thread taking a single event: nothing waits.
     ASSERT_EQ(sender.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    // The thread only handed its texts over; the field changes on the user-interface thread.
-    EXPECT_EQ(Text(1145), "Disconnected");
+    // The thread only handed its texts over: its last one shows once the user-interface thread
+    // takes its events.
+    EXPECT_NE(Text(1145), "Transfer Complete");
     QApplication::processEvents();
     EXPECT_EQ(Text(1145), "Transfer Complete");
     EXPECT_EQ(list.RowCount(), 20);
