@@ -31,6 +31,28 @@ bool CActivityLog::Create(const std::string& path) {
     return OpenLocked(path);
 }
 
+bool CActivityLog::Append(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    CloseLocked();
+    m_bRestartFailed = false;
+    return OpenLocked(path, false);
+}
+
+std::string CActivityLog::CurrentFile(const std::string& baseDir) {
+    const std::string start = baseDir + "/" + kStartName;
+    const std::string restart = baseDir + "/" + kRestartName;
+    struct stat startInfo {};
+    struct stat restartInfo {};
+    if (::stat(restart.c_str(), &restartInfo) == 0 &&
+        (::stat(start.c_str(), &startInfo) != 0 ||
+         restartInfo.st_mtim.tv_sec > startInfo.st_mtim.tv_sec ||
+         (restartInfo.st_mtim.tv_sec == startInfo.st_mtim.tv_sec &&
+          restartInfo.st_mtim.tv_nsec > startInfo.st_mtim.tv_nsec))) {
+        return restart;
+    }
+    return start;
+}
+
 bool CActivityLog::IsOpen() const {
     std::lock_guard lock(m_mutex);
     return m_fd >= 0;
@@ -83,10 +105,11 @@ CActivityLog::WriteResult CActivityLog::WriteLocked(const std::string& text) {
     return AppendLineLocked(text) ? WriteResult::Written : WriteResult::Dropped;
 }
 
-bool CActivityLog::OpenLocked(const std::string& path) {
+bool CActivityLog::OpenLocked(const std::string& path, bool truncate) {
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+        fd = ::open(path.c_str(),
+                    O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0) | O_APPEND | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return false;

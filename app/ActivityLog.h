@@ -24,6 +24,11 @@ public:
 
     // The start-up file, created anew (emptied if it exists); false when it cannot be created.
     bool Create(const std::string& path);
+    // The file of that name, kept as it is and written at its end; created when missing.
+    bool Append(const std::string& path);
+    // Of the start file and the restart file in the folder, the one written last: the file the
+    // running program writes to.
+    static std::string CurrentFile(const std::string& baseDir);
     void WriteLog(const std::string& text) override;
     bool IsOpen() const;
     // "" when closed.
@@ -44,7 +49,7 @@ private:
     enum class WriteResult { Written, Dropped, RestartFailed };
 
     WriteResult WriteLocked(const std::string& text);
-    bool OpenLocked(const std::string& path);
+    bool OpenLocked(const std::string& path, bool truncate = true);
     void CloseLocked();
     bool AppendLineLocked(const std::string& text);
 

@@ -11,7 +11,9 @@ class IScheduleView;
 
 // What start-up and exit may change on disk. A program makes the base and data folders, creates
 // the activity log and stores the current transfer's name at exit; a listing changes nothing.
-enum class StartMode { Program, ReadOnly };
+// A command beside the program (tessivo-cli send) writes as a program does, but adds its lines to
+// the program's activity log instead of starting it afresh.
+enum class StartMode { Program, ReadOnly, Command };
 
 class IMainWindow {
 public:

@@ -52,7 +52,8 @@ int CHeadlessRunner::Finish() {
 
 bool CHeadlessRunner::AcquireSingleInstance() {
     // A running program without windows has nothing to bring forward when a later start asks.
-    return m_mode == StartMode::ReadOnly || m_guard.Acquire();
+    // A listing or a command (send) runs beside the program.
+    return m_mode != StartMode::Program || m_guard.Acquire();
 }
 
 void CHeadlessRunner::BringRunningInstanceForward() {

@@ -18,9 +18,9 @@ public:
     // The name of the one-instance rule that the desktop program goes by (its executable's).
     static const char* const kDesktopInstanceName;
 
-    // prompt: where boxes go (standard error in tessivo-cli). mode: ReadOnly for a listing,
-    // which may run beside any program; Program takes part in the one-instance rule under
-    // instanceName, so that it and the desktop program never run at once.
+    // prompt: where boxes go (standard error in tessivo-cli). mode: ReadOnly for a listing and
+    // Command for a send, which may run beside any program; Program takes part in the one-instance
+    // rule under instanceName, so that it and the desktop program never run at once.
     CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock = SystemScheduleClock(),
                     const QString& instanceName = kDesktopInstanceName);
     ~CHeadlessRunner() override;

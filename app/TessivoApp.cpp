@@ -7,6 +7,7 @@
 #include "app/RecordDialogHost.h"
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
+#include "app/SendController.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
 #include "shell/InstallPath.h"
@@ -85,13 +86,19 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         std::filesystem::create_directories(m_strBaseDir, ec);
         m_logFile = std::make_unique<CActivityLog>(
             *m_pOptions, [] { return ReadInstallPath(); }, m_prompt);
-        if (!m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName)) {
+        // A command adds to the log of the program that may be running: it must not wipe it.
+        const bool opened = m_host.Mode() == StartMode::Command
+                                ? m_logFile->Append(CActivityLog::CurrentFile(m_strBaseDir))
+                                : m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName);
+        if (!opened) {
             m_prompt.Message("Log file could not be created.");
             m_bExitEarly = true;
             return false;
         }
     }
-    WriteLog("Log File Created");
+    if (m_host.Mode() != StartMode::Command) {
+        WriteLog("Log File Created");
+    }
     if (firstStart) {
         WriteLog(installed.ok
                      ? "First start: settings created in " + installed.settingsFile
@@ -119,6 +126,21 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
 
     CreateDataFolders();
 
+    LoadLists();
+
+    m_pScheduler =
+        std::make_unique<CScheduler>(m_pSchedules, m_pActiveSchedule, m_clock,
+                                     m_pMainFrame->ScheduleTimer(), m_pMainFrame->ScheduleView());
+    m_pMainFrame->ScheduleTimer().SetDueHandler([this] { OnScheduleDue(); });
+    m_pScheduler->Reschedule();
+
+    ResolveCurrentRecords();
+    m_pMainFrame->ScheduleView().ShowTransferInfo();
+    m_pMainFrame->ScheduleView().FillScheduleList();
+    return true;
+}
+
+void CTessivoApp::LoadLists() {
     DeleteRecordLists();
     WriteLog("Initializing Lists");
     m_strCurrentSchedule = m_pSettings->GetCurrentSchedule();
@@ -128,19 +150,20 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
                     Writes() ? nullptr : &m_pendingWrites);
     CreateRecordDialogs();
     WriteLog("Lists Initialized");
+}
 
-    m_pScheduler =
-        std::make_unique<CScheduler>(m_pSchedules, m_pActiveSchedule, m_clock,
-                                     m_pMainFrame->ScheduleTimer(), m_pMainFrame->ScheduleView());
-    m_pMainFrame->ScheduleTimer().SetDueHandler([this] { OnScheduleDue(); });
-    m_pScheduler->Reschedule();
-
+void CTessivoApp::ResolveCurrentRecords() {
     m_pCurrentAnnotation = FindAnnotation(m_pSettings->GetCurrentAnnotation());
     m_pCurrentTransfer = FindTransfer(m_pSettings->GetCurrentTransfer());
+}
 
-    m_pMainFrame->ScheduleView().ShowTransferInfo();
-    m_pMainFrame->ScheduleView().FillScheduleList();
-    return true;
+void CTessivoApp::ReloadRecords() {
+    if (!m_pSettings || !m_pScheduler) {
+        return;
+    }
+    LoadLists();
+    ResolveCurrentRecords();
+    m_pScheduler->Reschedule();
 }
 
 void CTessivoApp::CreateRecordDialogs() {
@@ -176,6 +199,9 @@ void CTessivoApp::CreateDataFolders() {
 }
 
 int CTessivoApp::ExitInstance() {
+    if (m_pSendController != nullptr && !m_bExitEarly) {
+        m_pSendController->StopSendThread();
+    }
     if (m_pCurrentTransfer != nullptr && m_pSettings && Writes()) {
         m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
     }
@@ -190,7 +216,7 @@ int CTessivoApp::ExitInstance() {
 }
 
 bool CTessivoApp::Writes() const {
-    return m_host.Mode() == StartMode::Program;
+    return m_host.Mode() != StartMode::ReadOnly;
 }
 
 void CTessivoApp::DeleteRecordLists() {
@@ -208,14 +234,24 @@ void CTessivoApp::OnScheduleDue() {
     if (due == nullptr || !due->m_bPending || due->m_pTransfer == nullptr || !m_sendScheduled) {
         return;
     }
-    // Down while the send starts, so that a firing meanwhile sends nothing.
+    // Down while the send starts, so that a firing meanwhile sends nothing. The busy flag is
+    // the engine's to raise: a send under way keeps it, one that starts sets it.
     due->m_bPending = false;
-    m_bSending = true;
     m_sendScheduled(*due->m_pTransfer);
     // The send's evaluation may have picked another schedule, or none.
     if (m_pActiveSchedule != nullptr) {
         m_pActiveSchedule->m_bPending = true;
     }
+}
+
+bool CTessivoApp::OnCmdMsg(int id) {
+    return CCmdTarget::OnCmdMsg(id) ||
+           (m_pSendController != nullptr && m_pSendController->OnCmdMsg(id));
+}
+
+bool CTessivoApp::OnUpdateCmdUI(CCmdUI& ui) {
+    return CCmdTarget::OnUpdateCmdUI(ui) ||
+           (m_pSendController != nullptr && m_pSendController->OnUpdateCmdUI(ui));
 }
 
 CTransfer* CTessivoApp::FindTransfer(const std::string& name) const {

@@ -31,6 +31,7 @@ struct CommandLine {
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+class CSendController;
 class CRecordDialogHost;
 
 class CTessivoApp : public CCmdTarget, public ILogWriter {
@@ -63,6 +64,16 @@ public:
     // once the send runs. Without one a due schedule sends nothing.
     using ScheduledSend = std::function<void(CTransfer& transfer)>;
     void SetScheduledSend(ScheduledSend send) { m_sendScheduled = std::move(send); }
+    // The send commands and the engine behind them (app/SendController.h), made by the program
+    // after start-up: the commands the application has no handler of its own for go there, and
+    // exit stops a running send through it.
+    void SetSendCommands(CSendController* controller) { m_pSendController = controller; }
+    // The records read again from their folders and the schedules evaluated again, as start-up
+    // does; the current records are looked up anew. Never while a send is under way: it holds a
+    // transfer of the lists.
+    void ReloadRecords();
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(CCmdUI& ui) override;
 
     // The message boxes every part of the program asks through.
     IPrompt& Prompt() { return m_prompt; }
@@ -117,6 +128,8 @@ private:
     void RegisterCommands();
     void CreateDataFolders();
     void DeleteRecordLists();
+    void LoadLists();
+    void ResolveCurrentRecords();
     void CreateRecordDialogs();
     // False when the host starts the core read-only.
     bool Writes() const;
@@ -125,5 +138,6 @@ private:
     IPrompt& m_prompt;
     IScheduleClock& m_clock;
     ScheduledSend m_sendScheduled;
+    CSendController* m_pSendController = nullptr;
     std::unique_ptr<CRecordDialogHost> m_pDialogHost;
 };

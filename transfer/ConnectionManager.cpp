@@ -54,6 +54,7 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
                                 "\" is not sent now.");
         return false;
     }
+    m_services.flags.m_bSending = true;
     m_pSending = &transfer;
     m_state.m_bContinuous = continuous;
     m_state.m_bActive = true;

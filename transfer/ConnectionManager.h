@@ -40,8 +40,9 @@ public:
     CConnectionManager(const CConnectionManager&) = delete;
     CConnectionManager& operator=(const CConnectionManager&) = delete;
 
-    // Starts one send and returns at once. False, with a log line, when another send is still
-    // under way: that one goes on and nothing new starts.
+    // Starts one send and returns at once; the busy flag is up from here until the send ends.
+    // False, with a log line, when another send is still under way: that one goes on, nothing
+    // new starts and the flags are left to it.
     bool Send(CTransfer& transfer);
     bool StartContinuous(CTransfer& transfer);
     // Stops the send that is under way, whichever transfer it sends: an upload ends after its

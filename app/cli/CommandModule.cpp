@@ -8,6 +8,8 @@ extern "C" const CommandModule* TessivoCommandModule() {
             ListCommand(),
             PhonebookCommand(),
             TestTransferCommand(),
+            SendCommand(),
+            RunCommand(),
         },
         RunInApplication,
     };

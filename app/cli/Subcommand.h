@@ -20,6 +20,8 @@ Subcommand PhonebookCommand();
 Subcommand TestTransferCommand();
 Subcommand DriversCommand();
 Subcommand GrabCommand();
+Subcommand SendCommand();
+Subcommand RunCommand();
 Subcommand SnapCommand();
 Subcommand ConvertCommand();
 Subcommand InfoCommand();

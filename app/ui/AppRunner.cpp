@@ -2,11 +2,17 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "annotation/ui/AnnotationDlg.h"
+#include "app/DriverCapture.h"
+#include "app/SendController.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScheduleHost.h"
 #include "config/ui/TransferDlg.h"
+#include "framework/StatusText.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/ResourceIds.h"
 #include "shell/ui/PhotoView.h"
@@ -31,14 +37,57 @@ int CAppRunner::Run(const std::vector<std::string>& args) {
     return Finish();
 }
 
+namespace {
+// Status texts from any thread, shown by the user-interface thread in the main window's status
+// bar.
+class CQueuedStatus : public IStatusText {
+public:
+    explicit CQueuedStatus(QMainWindow* window) : m_pWindow(window) {}
+
+    void SetStatusText(const std::string& text) override {
+        QMetaObject::invokeMethod(
+            m_pWindow,
+            [window = m_pWindow, line = QString::fromStdString(text)] {
+                if (window) {
+                    window->statusBar()->showMessage(line);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QMainWindow> m_pWindow;
+};
+}  // namespace
+
 bool CAppRunner::Start(const std::vector<std::string>& args) {
-    return m_app->InitInstance(ParseCommandLine(args));
+    const CommandLine commandLine = ParseCommandLine(args);
+    if (!m_app->InitInstance(commandLine)) {
+        return false;
+    }
+    m_pStatus = std::make_unique<CQueuedStatus>(m_frame.get());
+    m_pCapture =
+        std::make_unique<CDriverCapture>(*m_app, *m_pStatus, m_prompt, commandLine.testPattern);
+    CSendController::Windows windows;
+    windows.captureConnected = [this] { return m_pCapture->IsConnected(); };
+    windows.runTransferDialog = [this] { return ShowTransferDialog(); };
+    windows.stopScheduleTimer = [this] { m_frame->ScheduleTimer().StopScheduleTimer(); };
+    m_pSendController =
+        std::make_unique<CSendController>(*m_app, m_prompt, *m_pStatus, *m_pCapture, windows);
+    m_app->SetSendCommands(m_pSendController.get());
+    // Once the window runs, so that start-up itself stays as it is.
+    QTimer::singleShot(0, m_frame.get(), [this] { m_pCapture->Connect(); });
+    return true;
 }
 
 int CAppRunner::Finish() {
     // No box may hold up exit from another thread from here on.
     m_prompt.Shutdown();
     const int code = m_app->ExitInstance();
+    m_app->SetSendCommands(nullptr);
+    m_pSendController.reset();
+    m_pCapture.reset();
+    m_pStatus.reset();
     m_template.reset();
     m_frame.reset();
     return code;

@@ -13,7 +13,10 @@
 #include "framework/ui/PromptService.h"
 
 class CDocTemplate;
+class CDriverCapture;
 class CMainFrame;
+class CSendController;
+class IStatusText;
 
 class CAppRunner : public IAppHost {
 public:
@@ -52,4 +55,9 @@ private:
     bool m_templateRegistered = false;
     CFileOpenDialog m_openDialog;
     CConnectionTester m_connectionTester{*m_app};
+    // The send commands with their engine; until the live-video window holds the capture
+    // driver, the frames come from the first driver that connects.
+    std::unique_ptr<IStatusText> m_pStatus;
+    std::unique_ptr<CDriverCapture> m_pCapture;
+    std::unique_ptr<CSendController> m_pSendController;
 };

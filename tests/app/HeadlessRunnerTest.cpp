@@ -18,6 +18,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/FakeScheduleClock.h"
 #include "tests/support/PromptRecorder.h"
+#include "tests/support/RecordFiles.h"
 #include "tests/support/TempSettings.h"
 #include "tests/support/TimeZoneScope.h"
 
@@ -25,21 +26,6 @@ namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
 namespace {
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <class Record>
-void WriteRecord(const std::string& path, Record record) {
-    fs::create_directories(fs::path(path).parent_path());
-    CArchive ar;
-    record.Serialize(ar);
-    std::ofstream(path, std::ios::binary) << ar.Bytes();
-}
-
 // Roof sends on weekdays from 9:00 AM to 5:00 PM every hour (Berlin time); Lost names a transfer
 // that does not exist; one transfer file is broken.
 void WriteRecords(const std::string& home) {

@@ -497,7 +497,6 @@ TEST_F(TessivoAppTest, TheTimerSendsOnceWithTheActiveSchedulesTransferAndIsArmed
     std::vector<std::string> sent;
     app.SetScheduledSend([&](CTransfer& transfer) {
         sent.push_back(transfer.GetName());
-        EXPECT_TRUE(app.m_bSending);
         // A second firing while the send starts sends nothing.
         host.scheduleTimer->OnScheduleTimer();
         // Like Send: the evaluation for the following send.

@@ -1,0 +1,35 @@
+#include "app/AppSendHost.h"
+
+#include "app/TessivoApp.h"
+
+int32_t CAppSendHost::GetUseRas() {
+    return m_app.m_pSettings ? m_app.m_pSettings->GetUseRas() : 0;
+}
+
+std::string CAppSendHost::GetRasEntryName() {
+    return m_app.m_pSettings ? m_app.m_pSettings->GetRasEntryName() : std::string();
+}
+
+std::string CAppSendHost::GetBaseDir() {
+    return m_app.m_strBaseDir;
+}
+
+void CAppSendHost::Reschedule() {
+    if (m_app.m_pScheduler) {
+        m_app.m_pScheduler->Reschedule();
+    }
+}
+
+void CAppSendHost::EndSendFileMode() {
+    if (CTransfer* transfer = m_app.m_pCurrentTransfer) {
+        transfer->m_strLocalFile = m_app.m_strSavedLocalName;
+        transfer->m_strLocalDir = m_app.m_strSavedLocalDir;
+    }
+    m_app.m_bSendFileMode = false;
+}
+
+void CAppSendHost::OnUploadDone(bool landed) {
+    if (m_onUpload) {
+        m_onUpload(landed);
+    }
+}

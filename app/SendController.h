@@ -1,0 +1,72 @@
+#pragma once
+// The send commands: Single Frame's refusal while sending, Capture and Send, Start Send, Stop
+// Send and Set Delay with their update rules; the choice of the transfer to send with; and the
+// sends the schedule timer starts. They set the shared flags and hand over to the send engine,
+// which this object owns.
+#include <functional>
+#include <memory>
+
+#include "app/AppSendHost.h"
+#include "framework/CmdTarget.h"
+#include "framework/Prompt.h"
+#include "transfer/ConnectionManager.h"
+
+class CTessivoApp;
+class CTransfer;
+class IStatusText;
+
+class CSendController : public CCmdTarget {
+public:
+    // What the commands need of the program's windows; any of them may be left empty.
+    struct Windows {
+        // A capture driver is connected (the live-video window's state, read live).
+        std::function<bool()> captureConnected;
+        // The Transfer Entry dialog, modal; true when it ended with OK.
+        std::function<bool()> runTransferDialog;
+        // Single Frame's snapshot into a new still-image window.
+        std::function<void()> snapToDocument;
+        // Start Send stops the schedule timer.
+        std::function<void()> stopScheduleTimer;
+    };
+
+    CSendController(CTessivoApp& app, IPrompt& prompt, IStatusText& status, IFrameCapture& capture,
+                    Windows windows, FtpSettings ftp = {},
+                    CConnectionManager::DialerFactory dialer = {});
+    ~CSendController() override;
+
+    // The transfer to send with: the current schedule's, else the current transfer, else the
+    // one the Transfer Entry dialog leaves current; null when there is none (the user was told).
+    // snappedImage: the box asks OK or Cancel instead of OK.
+    CTransfer* SelectTransfer(bool snappedImage = false);
+
+    void OnSingleFrame();
+    void OnCaptureAndSend();
+    void OnStartSend();
+    void OnStopSend();
+    void OnSetDelay(int id);
+
+    // The schedule timer's send. While another send is under way the due one is skipped, with a
+    // log line, and the schedules are evaluated again for the next send time.
+    void SendScheduled(CTransfer& transfer);
+
+    // Exit: stops a running send within its bound.
+    void StopSendThread() { m_manager.StopSendThread(); }
+
+    CConnectionManager& Manager() { return m_manager; }
+    CAppSendHost& Host() { return m_host; }
+
+    // The delay of a Set Delay entry in milliseconds; -1 for another id.
+    static int DelayOf(int id);
+
+private:
+    void RegisterCommands();
+    bool CaptureConnected() const;
+    bool MaySend() const;
+    void Reschedule();
+
+    CTessivoApp& m_app;
+    IPrompt& m_prompt;
+    Windows m_windows;
+    CAppSendHost m_host;
+    CConnectionManager m_manager;
+};

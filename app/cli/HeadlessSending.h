@@ -1,0 +1,43 @@
+#pragma once
+// What tessivo-cli's send and run plug into the application core instead of windows: boxes that
+// become log lines and lines on standard error and never wait for an answer, status texts
+// printed as lines, and the options they share.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/cli/StderrPrompt.h"
+#include "framework/StatusText.h"
+
+class ILogWriter;
+
+class CLoggedPrompt : public IPrompt {
+public:
+    MsgResult Show(const PromptRequest& request) override;
+    // Boxes go to the log too from here on (null: no longer).
+    void SetLog(ILogWriter* log) { m_pLog = log; }
+
+private:
+    CStderrPrompt m_stderr;
+    std::atomic<ILogWriter*> m_pLog{nullptr};
+};
+
+// "status: TEXT", a line each, from any thread.
+class CPrintedStatus : public IStatusText {
+public:
+    void SetStatusText(const std::string& text) override;
+
+private:
+    std::mutex m_mutex;
+};
+
+// Options every sending command takes: --home DIR and --test-pattern. Returns false with the
+// reason for an argument it does not know; the others are left in rest.
+bool TakeCommonOptions(const std::vector<std::string>& args, bool& testPattern,
+                       std::vector<std::string>& rest, std::string& why);
+
+// The QGuiApplication that drawing captions needs, on the offscreen platform without a display.
+int RunWithGuiApplication(const std::function<int()> body);

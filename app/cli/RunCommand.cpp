@@ -1,0 +1,99 @@
+// tessivo-cli run: the program for an unattended machine. The same core as the desktop program,
+// started the same way, with the schedule timer on the same evaluation and the sends on the same
+// path; it runs until SIGTERM or SIGINT, and SIGHUP reads the records again.
+#include <QCoreApplication>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "app/DriverCapture.h"
+#include "app/HeadlessRunner.h"
+#include "app/SendController.h"
+#include "app/SignalWatch.h"
+#include "app/cli/HeadlessSending.h"
+#include "app/cli/Subcommand.h"
+#include "framework/VisibleText.h"
+
+namespace {
+// How long a stopped send may take to close its file and connection before exit cuts it short.
+constexpr auto kStopWait = std::chrono::seconds(20);
+
+int Run(bool testPattern) {
+    CLoggedPrompt prompt;
+    // Under the desktop program's one-instance rule, so that a schedule is never sent by both.
+    CHeadlessRunner runner(prompt, StartMode::Program);
+    if (!runner.Start({})) {
+        runner.Finish();
+        return 1;
+    }
+    CTessivoApp& app = runner.App();
+    prompt.SetLog(&app);
+    CPrintedStatus status;
+    CDriverCapture capture(app, status, prompt, testPattern);
+    CSendController controller(app, prompt, status, capture, {});
+    app.SetSendCommands(&controller);
+    CConnectionManager& manager = controller.Manager();
+
+    // The records hold the transfer a send is using: they are read again once it has ended.
+    bool reloadWanted = false;
+    QTimer reload;
+    QObject::connect(&reload, &QTimer::timeout, [&] {
+        if (reloadWanted && !manager.IsSendUnderWay()) {
+            reloadWanted = false;
+            app.ReloadRecords();
+        }
+    });
+    reload.start(200);
+    CSignalWatch watch([&](int signal) {
+        if (signal == SIGHUP) {
+            reloadWanted = true;
+            return;
+        }
+        manager.StopSending();
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    if (!manager.WaitForEnd(kStopWait)) {
+        app.WriteLog("The send did not end in time; it is cut short.");
+    }
+    const int code = runner.Finish();
+    app.SetSendCommands(nullptr);
+    return code;
+}
+
+int RunRun(const std::vector<std::string>& args) {
+    bool testPattern = false;
+    std::vector<std::string> rest;
+    std::string why;
+    if (!TakeCommonOptions(args, testPattern, rest, why)) {
+        std::fprintf(stderr, "tessivo-cli run: %s\n", why.c_str());
+        return 1;
+    }
+    if (!rest.empty()) {
+        std::fprintf(stderr, "tessivo-cli run: unexpected argument '%s'\n",
+                     VisibleText(rest[0]).c_str());
+        return 1;
+    }
+    return RunWithGuiApplication([testPattern] { return Run(testPattern); });
+}
+}  // namespace
+
+Subcommand RunCommand() {
+    return {
+        "run", "the unattended program: scheduled sends until stopped",
+        "tessivo-cli run [--test-pattern] [--home DIR]\n\n"
+        "Starts the program's core as the desktop program does (settings, records, activity\n"
+        "log started afresh, schedule evaluation) and sends every schedule when it comes due,\n"
+        "on the program's own send path, until SIGTERM or SIGINT: a send under way then stops\n"
+        "after its current piece of data and the program ends with exit status 0. SIGHUP reads\n"
+        "the records again and evaluates the schedules anew. Only one of run and the desktop\n"
+        "program runs for a user: a second says so and ends with exit status 1.\n"
+        "Status texts are printed as they come (\"status: ...\"); boxes become lines on\n"
+        "standard error and in the log, and never wait for an answer. --test-pattern offers\n"
+        "the test pattern as a capture driver; --home DIR is the base folder (else\n"
+        "$TESSIVO_HOME, else ~/.local/share/Brenlo/Tessivo).\n"
+        "A systemd user unit, tessivo.service, runs it: systemctl --user enable --now\n"
+        "tessivo.service\n",
+        RunRun, true};
+}
