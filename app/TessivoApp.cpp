@@ -48,8 +48,8 @@ void CTessivoApp::RegisterCommands() {
     OnCommand(ID_HELP_HOME_PAGE, [this] { ShellOpen(kHomePage); });
     OnCommand(ID_EDIT_TRANSFERS, [this] { m_host.ShowTransferDialog(); });
     OnCommand(ID_EDIT_ANNOTATIONS, [this] { m_host.ShowAnnotationDialog(); });
-    // Schedules need a connected capture driver; no live-video window exists yet to have one.
-    OnUpdate(ID_EDIT_SCHEDULES, [](CCmdUI& ui) { ui.Enable(false); });
+    // Schedules need a connected capture driver.
+    OnUpdate(ID_EDIT_SCHEDULES, [this](CCmdUI& ui) { ui.Enable(CaptureConnected()); });
 }
 
 bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
@@ -112,6 +112,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     if (m_pMainFrame == nullptr) {
         return false;
     }
+    m_pVideoFrame = m_host.CreateLiveVideo(commandLine.testPattern);
     if (!m_pMainFrame->RestorePlacement()) {
         m_pMainFrame->ShowDefault();
     }
@@ -170,10 +171,10 @@ void CTessivoApp::CreateRecordDialogs() {
     m_pDialogHost = std::make_unique<CRecordDialogHost>(*this);
     m_pAnnotationDlg = std::make_unique<CAnnotationEntry>(
         CAnnotationEntry::Records{m_pAnnotations, m_pCurrentAnnotation, m_pTransfers}, m_strAnnDir,
-        *m_pDialogHost, m_prompt, *this);
+        *m_pDialogHost, m_prompt, *this, true);
     m_pTransferDlg = std::make_unique<CTransferEntry>(
         CTransferEntry::Records{m_pTransfers, m_pCurrentTransfer, m_pSchedules, m_pActiveSchedule},
-        m_strTrxDir, m_strSchDir, *m_pDialogHost, m_prompt, *this);
+        m_strTrxDir, m_strSchDir, *m_pDialogHost, m_prompt, *this, true);
 }
 
 void CTessivoApp::CreateDataFolders() {
@@ -202,6 +203,10 @@ int CTessivoApp::ExitInstance() {
     if (m_pSendController != nullptr && !m_bExitEarly) {
         m_pSendController->StopSendThread();
     }
+    if (!m_bExitEarly && m_pVideoFrame != nullptr) {
+        m_pVideoFrame->DisconnectDriver();
+    }
+    m_pVideoFrame = nullptr;
     if (m_pCurrentTransfer != nullptr && m_pSettings && Writes()) {
         m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
     }
@@ -242,6 +247,10 @@ void CTessivoApp::OnScheduleDue() {
     if (m_pActiveSchedule != nullptr) {
         m_pActiveSchedule->m_bPending = true;
     }
+}
+
+bool CTessivoApp::CaptureConnected() const {
+    return m_pVideoFrame != nullptr && m_pVideoFrame->DriverConnected();
 }
 
 bool CTessivoApp::OnCmdMsg(int id) {
