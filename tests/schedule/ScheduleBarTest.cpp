@@ -200,7 +200,7 @@ TEST_F(ScheduleBarTest, MarkingStoresTheNameMovesTheMarkAndArmsTheTimer) {
     EXPECT_EQ(host.active, &late);
     EXPECT_EQ(host.settings, Texts{"Late"});
     EXPECT_EQ(Marks(), (std::vector<bool>{false, true}));
-    EXPECT_EQ(host.timer.m_armed, 2'400'000);
+    EXPECT_EQ(host.timer.m_nArmed, 2'400'000);
     EXPECT_EQ(Text(1146), "Tue, 11:00:00 AM");
 
     // Unmarking stores "None" and stops the timer.
@@ -209,7 +209,7 @@ TEST_F(ScheduleBarTest, MarkingStoresTheNameMovesTheMarkAndArmsTheTimer) {
     EXPECT_EQ(host.active, nullptr);
     EXPECT_EQ(host.settings, (Texts{"Late", "None"}));
     EXPECT_EQ(Marks(), (std::vector<bool>{false, false}));
-    EXPECT_FALSE(host.timer.m_armed);
+    EXPECT_FALSE(host.timer.m_nArmed);
     EXPECT_EQ(Text(1146), "No Active Schedules");
     EXPECT_TRUE(host.prompt.Texts().empty());
 }
