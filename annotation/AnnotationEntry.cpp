@@ -32,9 +32,10 @@ void CopyForm(const AnnotationForm& form, CAnnotation& record) {
 }  // namespace
 
 CAnnotationEntry::CAnnotationEntry(Records records, const std::string& annDir,
-                                   IAnnotationEntryHost& host, IPrompt& prompt, ILogWriter& log)
+                                   IAnnotationEntryHost& host, IPrompt& prompt, ILogWriter& log,
+                                   bool listLoaded)
     : m_records(records), m_store(annDir, prompt, log), m_host(host), m_prompt(prompt), m_log(log) {
-    if (m_records.annotations.empty()) {
+    if (!listLoaded && m_records.annotations.empty()) {
         m_store.LoadAnnotations(m_records.annotations);
     }
 }

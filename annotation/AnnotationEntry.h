@@ -77,9 +77,10 @@ public:
         const TransferList& transfers;
     };
 
-    // Loads the annotations when the list is empty.
+    // Loads the annotations when the list is empty, unless the caller has just loaded the
+    // folder (so that an unreadable file is not reported twice).
     CAnnotationEntry(Records records, const std::string& annDir, IAnnotationEntryHost& host,
-                     IPrompt& prompt, ILogWriter& log);
+                     IPrompt& prompt, ILogWriter& log, bool listLoaded = false);
 
     // Fills the lists, the time-stamp texts showing `now`, and shows the annotation the
     // "Current Annotation" setting names; the focus goes to the name box.

@@ -167,10 +167,10 @@ void CTessivoApp::CreateRecordDialogs() {
     m_pDialogHost = std::make_unique<CRecordDialogHost>(*this);
     m_pAnnotationDlg = std::make_unique<CAnnotationEntry>(
         CAnnotationEntry::Records{m_pAnnotations, m_pCurrentAnnotation, m_pTransfers}, m_strAnnDir,
-        *m_pDialogHost, m_prompt, *this);
+        *m_pDialogHost, m_prompt, *this, true);
     m_pTransferDlg = std::make_unique<CTransferEntry>(
         CTransferEntry::Records{m_pTransfers, m_pCurrentTransfer, m_pSchedules, m_pActiveSchedule},
-        m_strTrxDir, m_strSchDir, *m_pDialogHost, m_prompt, *this);
+        m_strTrxDir, m_strSchDir, *m_pDialogHost, m_prompt, *this, true);
 }
 
 void CTessivoApp::CreateDataFolders() {

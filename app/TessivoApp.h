@@ -106,8 +106,8 @@ public:
     // Started read-only: the record files that loading would have written back.
     std::vector<std::string> m_pendingWrites;
     std::unique_ptr<CScheduler> m_pScheduler;
-    // The Annotation and Transfer Entry dialogs' logic, made at start-up; making them loads any
-    // list that is still empty.
+    // The Annotation and Transfer Entry dialogs' logic, made at start-up on the lists it has just
+    // loaded.
     std::unique_ptr<CAnnotationEntry> m_pAnnotationDlg;
     std::unique_ptr<CTransferEntry> m_pTransferDlg;
 

@@ -29,6 +29,7 @@ public:
     virtual bool SetVideoFormat(const VideoFormat& format) = 0;
     // Scaling of the preview to the window; frames are never scaled.
     virtual bool SetScale(bool scale) = 0;
+    // Off returns once no preview frame is being handed on any more.
     virtual bool SetPreview(bool on) = 0;
     virtual bool SetPreviewRate(int milliseconds) = 0;
     // Preview frames go here, on the driver's preview thread, which disconnecting joins: the

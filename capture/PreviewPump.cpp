@@ -18,9 +18,14 @@ void CPreviewPump::SetCallback(Callback callback) {
 }
 
 void CPreviewPump::SetEnabled(bool enabled) {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     m_bEnabled = enabled;
     m_changed.notify_all();
+    // Once the preview is off no frame may arrive any more: wait out one being handed on, unless
+    // it is that very callback turning the preview off.
+    if (!enabled && std::this_thread::get_id() != m_thread.get_id()) {
+        m_changed.wait(lock, [&] { return !m_bDelivering; });
+    }
 }
 
 void CPreviewPump::SetRate(int milliseconds) {
@@ -77,9 +82,15 @@ void CPreviewPump::Run(std::stop_token stop) {
                 continue;
             }
             callback = m_callback;
+            m_bDelivering = true;
         }
         if (callback) {
             callback(frame);
         }
+        {
+            std::lock_guard lock(m_mutex);
+            m_bDelivering = false;
+        }
+        m_changed.notify_all();
     }
 }

@@ -21,6 +21,7 @@ public:
     CPreviewPump& operator=(const CPreviewPump&) = delete;
 
     void SetCallback(Callback callback);
+    // Turning it off returns once no frame is being handed on any more.
     void SetEnabled(bool enabled);
     // One frame every `milliseconds`, or every frame the device sends when that is slower.
     void SetRate(int milliseconds);
@@ -33,6 +34,7 @@ private:
     std::condition_variable_any m_changed;
     Callback m_callback;
     bool m_bEnabled = false;
+    bool m_bDelivering = false;
     int m_nRateMs = 66;
     std::jthread m_thread;
 };

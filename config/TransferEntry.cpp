@@ -55,14 +55,14 @@ void CopyEdited(const CTransfer& from, CTransfer& to) {
 
 CTransferEntry::CTransferEntry(Records records, const std::string& trxDir,
                                const std::string& schDir, ITransferEntryHost& host, IPrompt& prompt,
-                               ILogWriter& log)
+                               ILogWriter& log, bool listLoaded)
     : m_records(records),
       m_store(trxDir, prompt, log),
       m_scheduleStore(schDir, prompt, log),
       m_host(host),
       m_prompt(prompt),
       m_log(log) {
-    if (m_records.transfers.empty()) {
+    if (!listLoaded && m_records.transfers.empty()) {
         const std::vector<std::string> annotations = m_host.AnnotationNames();
         m_store.LoadTransfers(m_records.transfers, [&](const std::string& name) {
             return FindNameIgnoringCase(annotations, name) >= 0;

@@ -100,9 +100,11 @@ public:
         CSchedule*& activeSchedule;
     };
 
-    // Loads the transfers when the list is empty.
+    // Loads the transfers when the list is empty, unless the caller has just loaded the folder
+    // (so that an unreadable file is not reported twice).
     CTransferEntry(Records records, const std::string& trxDir, const std::string& schDir,
-                   ITransferEntryHost& host, IPrompt& prompt, ILogWriter& log);
+                   ITransferEntryHost& host, IPrompt& prompt, ILogWriter& log,
+                   bool listLoaded = false);
 
     // A file name is at most this many bytes on the file systems the folders lie on.
     static constexpr std::size_t kMaxFileName = 255;

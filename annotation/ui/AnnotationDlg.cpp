@@ -36,7 +36,7 @@ public:
 };
 
 QRadioButton* Radio(const QWidget& dialog, int id) {
-    return qobject_cast<QRadioButton*>(FindControl(dialog, id));
+    return FindControlAs<QRadioButton>(dialog, id);
 }
 
 int32_t CheckedPosition(const QWidget& dialog, const RadioIds& ids, int32_t before) {

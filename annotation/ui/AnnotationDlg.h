@@ -2,6 +2,7 @@
 // The Annotation dialog: the widgets of AnnotationDlg.ui bound to CAnnotationEntry, and a preview
 // that draws the annotation, as it is being edited, on the live video's frame or a sample.
 #include <QDialog>
+#include <QImage>
 #include <QTimer>
 #include <cstdint>
 #include <ctime>
@@ -14,7 +15,6 @@
 
 class CAnnotationEntry;
 class ICurrentFrame;
-class QRadioButton;
 
 namespace Ui {
 class AnnotationDlg;
@@ -60,5 +60,4 @@ private:
     bool m_bShowing = false;
     QTimer m_previewTimer;
     QImage m_preview;
-    QString m_lastLogoFilter;
 };

@@ -21,9 +21,13 @@ inline constexpr const char* kCommandModuleFile = "tessivo-cli-commands.so";
 inline constexpr const char* kCaptureModuleFile = "tessivo-cli-capture.so";
 // The commands that the capture module holds.
 inline constexpr const char* kCaptureCommandNames[] = {"drivers", "grab", "snap"};
-// Runs a command inside the QCoreApplication that it needs, unless it makes its own.
+// Runs a command inside the application object that it needs, unless it makes its own: a
+// QGuiApplication for one that draws text, else a QCoreApplication.
 int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
                      char** argv);
+
+// Text is drawn without a display: the "offscreen" platform, unless QT_QPA_PLATFORM names one.
+void UseOffscreenPlatformUnlessSet();
 
 // The one symbol each module exports.
 inline constexpr const char* kCommandModuleSymbol = "TessivoCommandModule";

@@ -15,6 +15,7 @@
 #include "app/FindByName.h"
 #include "app/RecordLists.h"
 #include "app/cli/CaptureOptions.h"
+#include "app/cli/CommandModule.h"
 #include "app/cli/StderrPrompt.h"
 #include "app/cli/Subcommand.h"
 #include "capture/CaptureAndSave.h"
@@ -151,10 +152,7 @@ int RunSnap(const std::vector<std::string>& args) {
     }
     CBackgroundConnect connect(a.capture);
 
-    // Text needs a QGuiApplication; without a display the offscreen platform serves.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    UseOffscreenPlatformUnlessSet();
     if (!a.verbose) {
         qInstallMessageHandler(QuietQtMessages);
     }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "config/ConnectionTest.h"
 #include "config/TransferEntry.h"

@@ -4,15 +4,12 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/WorkerThread.h"
 
 class CTransferEntry;
 class IConnectionTest;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QScrollBar;
 
 namespace Ui {
 class TransferDlg;

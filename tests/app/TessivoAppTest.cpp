@@ -426,6 +426,19 @@ TEST_F(TessivoAppTest, TheRecordDialogsWorkOnTheApplicationsListsAndSettings) {
     EXPECT_EQ(store.GetCurrentAnnotation(), "Night");
 }
 
+TEST_F(TessivoAppTest, AFolderOfUnreadableFilesIsReportedOnceAtStartUp) {
+    Install();
+    const std::string home = MakeFoldersWithStamp(settings.Home());
+    fs::remove(home + "/ann/Stamp.ann");
+    std::ofstream(home + "/ann/Broken.ann") << "x";
+    std::ofstream(home + "/trx/Broken.trx") << "x";
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts(),
+              (Texts{"Could not load the annotation's file:  " + home + "/ann/Broken.ann",
+                     "Could not load the transfer's file:  " + home + "/trx/Broken.trx"}));
+    EXPECT_NE(app.m_pTransferDlg, nullptr);
+}
+
 TEST_F(TessivoAppTest, ACurrentNameThatMatchesNoRecordLeavesNoneAndExitKeepsTheSetting) {
     Install();
     CSettingsStore store(prompt);

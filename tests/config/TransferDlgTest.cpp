@@ -195,6 +195,27 @@ TEST_F(TransferDlgTest, TestConnectionToAClosedPortShowsItsFailure) {
     EXPECT_EQ(RunTest(*dialog), "FTP Connecting\nCannot connect to Internet");
 }
 
+TEST_F(TransferDlgTest, StopEndsARunningTestAndTheDialogAnswersMeanwhile) {
+    // A server that accepts and never answers: only the stop request ends the login.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto dialog = Dialog();
+    Type(*dialog, kHost, QString("127.0.0.1:%1").arg(silent.serverPort()));
+    Type(*dialog, kUser, "cam");
+    auto* button = dialog->findChild<QPushButton*>("testConnection");
+    button->click();
+    ASSERT_TRUE(SpinUntil([&] { return TestStatus(*dialog) == "FTP Connecting"; }));
+    // The form can still be edited while the login waits.
+    Type(*dialog, kRemoteDir, "pics");
+    EXPECT_EQ(Text(*dialog, kRemoteDir), "pics");
+    button->click();
+    EXPECT_FALSE(button->isEnabled());  // until the test has ended
+    ASSERT_TRUE(SpinUntil([&] { return button->text() == "&Test Connection"; }, 10000));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(TestStatus(*dialog).endsWith("Connection test stopped."))
+        << TestStatus(*dialog).toStdString();
+}
+
 TEST_F(TransferDlgTest, ClosingTheDialogStopsARunningTest) {
     // A server that accepts and never answers: only the stop request ends the login.
     QTcpServer silent;
