@@ -7,6 +7,7 @@
 #include <vector>
 
 class CScheduleTimer;
+class ICaptureDriver;
 class IScheduleView;
 
 // What start-up and exit may change on disk. A program makes the base and data folders, creates
@@ -29,6 +30,20 @@ public:
     virtual void RunNetworkDialog() {}
 };
 
+// The live-video window as the application sees it.
+class ILiveVideo {
+public:
+    virtual ~ILiveVideo() = default;
+    // A capture driver is connected; the update rules read it live.
+    virtual bool DriverConnected() const = 0;
+    // The connected device, shared with the capture of the send thread.
+    virtual ICaptureDriver& Driver() = 0;
+    // Capture > Single Frame: one frame into a new still-image window.
+    virtual void SnapToDocument() = 0;
+    // Exit: the driver lets the device go.
+    virtual void DisconnectDriver() = 0;
+};
+
 class IAppHost {
 public:
     virtual ~IAppHost() = default;
@@ -40,6 +55,8 @@ public:
     virtual void RegisterDocumentTemplate() = 0;
     // Null when the window cannot be created.
     virtual IMainWindow* CreateMainWindow(bool showSplash) = 0;
+    // The live-video window, which connects its capture driver; null for a program without one.
+    virtual ILiveVideo* CreateLiveVideo(bool /*testPattern*/) { return nullptr; }
     // The still-image template opens the file as a new document; false when it cannot.
     virtual bool OpenDocumentFile(const std::string& path) = 0;
     // The file-open dialog; empty when cancelled.

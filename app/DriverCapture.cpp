@@ -16,13 +16,26 @@ CDriverCapture::CDriverCapture(CTessivoApp& app, IStatusText& status, IPrompt& p
 
 CDriverCapture::~CDriverCapture() {
     m_pPipeline.reset();
-    if (m_pDriver) {
-        m_pDriver->DriverDisconnect();
+    if (m_pOwnDriver) {
+        m_pOwnDriver->DriverDisconnect();
     }
 }
 
 bool CDriverCapture::Connect() {
     if (m_bConnected) {
+        return true;
+    }
+    if (ILiveVideo* video = m_app.m_pVideoFrame; video != nullptr) {
+        // The live video connected its driver at start-up and reopens a device that went away.
+        m_bConnected = video->DriverConnected();
+        if (!m_bConnected) {
+            m_app.WriteLog("No video capture driver is connected.");
+            return false;
+        }
+        m_pDriver = &video->Driver();
+        m_pPipeline = std::make_unique<CCaptureAndSave>(
+            CaptureServices{*m_pDriver, *this, m_status, m_app, m_prompt, m_annotations},
+            m_app.m_strBaseDir);
         return true;
     }
     std::vector<DriverEntry> drivers = EnumerateDrivers(TestPatternRequested(m_bTestPattern));
@@ -32,7 +45,8 @@ bool CDriverCapture::Connect() {
     }
     const int count = static_cast<int>(drivers.size());
     m_pPipeline.reset();
-    m_pDriver = std::make_unique<CGstCaptureDriver>(std::move(drivers));
+    m_pOwnDriver = std::make_unique<CGstCaptureDriver>(std::move(drivers));
+    m_pDriver = m_pOwnDriver.get();
     for (int i = 0; i < count && !m_bConnected; ++i) {
         m_bConnected = m_pDriver->DriverConnect(i);
         if (!m_bConnected) {
@@ -56,7 +70,7 @@ bool CDriverCapture::CaptureAndSave(CTransfer& transfer) {
     }
     // A device that went away is looked for again before the next frame.
     CaptureStatus status;
-    if (!m_pDriver->GetStatus(&status)) {
+    if (m_pOwnDriver && !m_pDriver->GetStatus(&status)) {
         m_bConnected = false;
     }
     return false;

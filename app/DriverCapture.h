@@ -1,7 +1,8 @@
 #pragma once
-// Frames for the sends of a program without a live-video window (tessivo-cli): the first capture
-// driver that connects (the test pattern first when asked for), through the capture-and-save
-// pipeline, with the application's annotations.
+// Frames for the sends, through the capture-and-save pipeline with the application's
+// annotations: from the live video's device when the program has one (one device, one
+// connection), else from the first capture driver that connects (the test pattern first when
+// asked for).
 #include <memory>
 
 #include "app/CaptureAnnotations.h"
@@ -9,7 +10,7 @@
 #include "transfer/SendHost.h"
 
 class CCaptureAndSave;
-class CGstCaptureDriver;
+class ICaptureDriver;
 class CTessivoApp;
 class IPrompt;
 class IStatusText;
@@ -34,7 +35,8 @@ private:
     IPrompt& m_prompt;
     bool m_bTestPattern;
     CCaptureAnnotations m_annotations;
-    std::unique_ptr<CGstCaptureDriver> m_pDriver;
+    std::unique_ptr<ICaptureDriver> m_pOwnDriver;
+    ICaptureDriver* m_pDriver = nullptr;
     std::unique_ptr<CCaptureAndSave> m_pPipeline;
     bool m_bConnected = false;
 };

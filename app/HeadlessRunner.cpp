@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/HeadlessVideo.h"
+
 #include "app/ScheduleTimer.h"
 #include "framework/WindowTimers.h"
 #include "schedule/NextSendText.h"
@@ -35,6 +37,7 @@ const char* const CHeadlessRunner::kDesktopInstanceName = "tessivo";
 CHeadlessRunner::CHeadlessRunner(IPrompt& prompt, StartMode mode, IScheduleClock& clock,
                                  const QString& instanceName)
     : m_mode(mode),
+      m_prompt(prompt),
       m_guard(instanceName),
       m_pApp(std::make_unique<CTessivoApp>(*this, prompt, clock)) {}
 
@@ -46,6 +49,7 @@ bool CHeadlessRunner::Start(const std::vector<std::string>& args) {
 
 int CHeadlessRunner::Finish() {
     const int code = m_pApp->ExitInstance();
+    m_pVideo.reset();
     m_pWindow.reset();
     return code;
 }
@@ -63,6 +67,18 @@ void CHeadlessRunner::BringRunningInstanceForward() {
 IMainWindow* CHeadlessRunner::CreateMainWindow(bool /*showSplash*/) {
     m_pWindow = std::make_unique<CWindow>(*m_pApp);
     return m_pWindow.get();
+}
+
+std::vector<std::string> TestPatternArgs(bool testPattern) {
+    return testPattern ? std::vector<std::string>{"--test-pattern"} : std::vector<std::string>{};
+}
+
+ILiveVideo* CHeadlessRunner::CreateLiveVideo(bool testPattern) {
+    if (m_mode == StartMode::ReadOnly) {
+        return nullptr;
+    }
+    m_pVideo = std::make_unique<CHeadlessVideo>(m_prompt, testPattern);
+    return m_pVideo.get();
 }
 
 std::string CHeadlessRunner::NextSendTime() const {

@@ -13,6 +13,9 @@
 #include "app/InstanceGuard.h"
 #include "app/TessivoApp.h"
 
+// The command line of a start-up that connects the test pattern when asked for.
+std::vector<std::string> TestPatternArgs(bool testPattern);
+
 class CHeadlessRunner : public IAppHost {
 public:
     // The name of the one-instance rule that the desktop program goes by (its executable's).
@@ -44,6 +47,8 @@ public:
     void BringRunningInstanceForward() override;
     void RegisterDocumentTemplate() override {}
     IMainWindow* CreateMainWindow(bool showSplash) override;
+    // A program connects the capture driver as the desktop does; a listing leaves it alone.
+    ILiveVideo* CreateLiveVideo(bool testPattern) override;
     bool OpenDocumentFile(const std::string&) override { return false; }
     std::vector<std::string> ChooseFilesToOpen(const std::string&) override { return {}; }
     OpenResult OpenWithDesktop(const std::string&) override { return OpenResult::Failed; }
@@ -52,7 +57,9 @@ private:
     class CWindow;
 
     StartMode m_mode;
+    IPrompt& m_prompt;
     CInstanceGuard m_guard;
     std::unique_ptr<CTessivoApp> m_pApp;
     std::unique_ptr<CWindow> m_pWindow;
+    std::unique_ptr<ILiveVideo> m_pVideo;
 };

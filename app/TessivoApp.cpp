@@ -47,8 +47,8 @@ void CTessivoApp::RegisterCommands() {
     OnCommand(ID_HELP_HOME_PAGE, [this] { ShellOpen(kHomePage); });
     OnCommand(ID_EDIT_TRANSFERS, [this] { m_host.ShowTransferDialog(); });
     OnCommand(ID_EDIT_ANNOTATIONS, [this] { m_host.ShowAnnotationDialog(); });
-    // Schedules need a connected capture driver; no live-video window exists yet to have one.
-    OnUpdate(ID_EDIT_SCHEDULES, [](CCmdUI& ui) { ui.Enable(false); });
+    // Schedules need a connected capture driver.
+    OnUpdate(ID_EDIT_SCHEDULES, [this](CCmdUI& ui) { ui.Enable(CaptureConnected()); });
 }
 
 bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
@@ -111,6 +111,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     if (m_pMainFrame == nullptr) {
         return false;
     }
+    m_pVideoFrame = m_host.CreateLiveVideo(commandLine.testPattern);
     if (!m_pMainFrame->RestorePlacement()) {
         m_pMainFrame->ShowDefault();
     }
@@ -199,6 +200,10 @@ int CTessivoApp::ExitInstance() {
     if (m_pSendController != nullptr && !m_bExitEarly) {
         m_pSendController->StopSendThread();
     }
+    if (!m_bExitEarly && m_pVideoFrame != nullptr) {
+        m_pVideoFrame->DisconnectDriver();
+    }
+    m_pVideoFrame = nullptr;
     if (m_pCurrentTransfer != nullptr && m_pSettings && Writes()) {
         m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
     }
@@ -239,6 +244,10 @@ void CTessivoApp::OnScheduleDue() {
     if (m_pActiveSchedule != nullptr) {
         m_pActiveSchedule->m_bPending = true;
     }
+}
+
+bool CTessivoApp::CaptureConnected() const {
+    return m_pVideoFrame != nullptr && m_pVideoFrame->DriverConnected();
 }
 
 bool CTessivoApp::OnCmdMsg(int id) {

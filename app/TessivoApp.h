@@ -75,6 +75,9 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(CCmdUI& ui) override;
 
+    // The live-video window has a capture driver connected.
+    bool CaptureConnected() const;
+
     // The message boxes every part of the program asks through.
     IPrompt& Prompt() { return m_prompt; }
 
@@ -92,6 +95,7 @@ public:
     std::unique_ptr<COptions> m_pOptions;
     std::unique_ptr<CActivityLog> m_logFile;
     IMainWindow* m_pMainFrame = nullptr;
+    ILiveVideo* m_pVideoFrame = nullptr;
 
     // Every stored record; the current transfer and annotation point into these lists.
     AnnotationList m_pAnnotations;

@@ -3,7 +3,7 @@
 // CPromptService (framework/ui); tests through a recorder.
 #include <string>
 
-enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Stop, Question, Information };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
@@ -24,6 +24,8 @@ inline MsgResult SafeAnswer(MsgButtons buttons) {
             return MsgResult::Cancel;
         case MsgButtons::YesNo:
             return MsgResult::No;
+        case MsgButtons::YesNoCancel:
+            return MsgResult::Cancel;
     }
     return MsgResult::Ok;
 }

@@ -2,6 +2,21 @@
 
 #include "resources/ResourceIds.h"
 
+namespace {
+// The Video menu's and the live-video window's Image Size entries.
+MenuItem ImageSizeMenu() {
+    using namespace ids;
+    return MenuItem::Popup("&Image Size", {
+                                              {ID_SIZE_80X60, "&80 X 60", {}},
+                                              {ID_SIZE_160X120, "&160 X 120", {}},
+                                              {ID_SIZE_320X240, "&320 X 240", {}},
+                                              {ID_SIZE_640X480, "&640 X 480", {}},
+                                              MenuItem::Separator(),
+                                              {ID_VIDEO_FORMAT, "&Customize...", {}},
+                                          });
+}
+}  // namespace
+
 const std::vector<MenuItem>& MainMenu() {
     using namespace ids;
     using M = MenuItem;
@@ -30,15 +45,7 @@ const std::vector<MenuItem>& MainMenu() {
                  {
                      {ID_VIDEO_FORMAT, "Video &Format...", {}},
                      {ID_VIDEO_SOURCE, "Video &Source...", {}},
-                     M::Popup("&Image Size",
-                              {
-                                  {ID_SIZE_80X60, "&80 X 60", {}},
-                                  {ID_SIZE_160X120, "&160 X 120", {}},
-                                  {ID_SIZE_320X240, "&320 X 240", {}},
-                                  {ID_SIZE_640X480, "&640 X 480", {}},
-                                  M::Separator(),
-                                  {ID_VIDEO_FORMAT, "&Customize...", {}},
-                              }),
+                     ImageSizeMenu(),
                      M::Popup("&Preview",
                               {
                                   {ID_PREVIEW_STOP, "&Stop", {}},
@@ -94,6 +101,36 @@ const std::vector<Accelerator>& MainAccelerators() {
     static const std::vector<Accelerator> keys = {
         {ids::ID_HELP, "F1"},
         {ids::ID_CONTEXT_HELP, "Shift+F1"},
+        {ids::ID_FILE_PRINT, "Ctrl+P"},
     };
     return keys;
+}
+
+const std::vector<MenuItem>& VideoPopupMenu() {
+    using namespace ids;
+    static const std::vector<MenuItem> menu = {
+        {ID_FILE_OPEN, "&Open...", {}},
+        {ID_CAPTURE_SINGLE_FRAME, "Capture Single &Frame", {}},
+        {ID_CAPTURE_AND_SEND, "&Capture and Send", {}},
+        {ID_START_SEND, "&Start Cont. Capture and Send", {}},
+        {ID_STOP_SEND, "S&top Cont. Capture and Send", {}},
+        ImageSizeMenu(),
+        {ID_VIDEO_FORMAT, "Video &Format...", {}},
+        {ID_VIDEO_SOURCE, "Video &Source...", {}},
+    };
+    return menu;
+}
+
+const std::vector<MenuItem>& PhotoViewPopupMenu() {
+    using namespace ids;
+    using M = MenuItem;
+    static const std::vector<MenuItem> menu = {
+        {ID_FILE_SAVE_AS, "Save &As...", {}},
+        M::Separator(),
+        {ID_ADD_CAPTION, "Add &Caption/Time Stamp...", {}},
+        {ID_SEND_SNAPPED_IMAGE, "&Send Snapped Image", {}},
+        M::Separator(),
+        {ID_VIEW_ACTUAL_SIZE, "&View Actual Size", {}},
+    };
+    return menu;
 }

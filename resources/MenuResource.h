@@ -6,3 +6,6 @@
 
 const std::vector<MenuItem>& MainMenu();
 const std::vector<Accelerator>& MainAccelerators();
+// The live-video window's pop-up menu and the still-image view's.
+const std::vector<MenuItem>& VideoPopupMenu();
+const std::vector<MenuItem>& PhotoViewPopupMenu();

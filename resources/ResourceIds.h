@@ -21,6 +21,9 @@ constexpr int IDD_OPTIONS = 266;
 constexpr int ID_FILE_OPEN = 57601;
 constexpr int ID_FILE_SAVE = 57603;
 constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_PRINT = 57607;  // Ctrl+P
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 constexpr int ID_APP_EXIT = 57665;
 
 // Edit

@@ -23,7 +23,7 @@ int Run(bool testPattern) {
     CLoggedPrompt prompt;
     // Under the desktop program's one-instance rule, so that a schedule is never sent by both.
     CHeadlessRunner runner(prompt, StartMode::Program);
-    if (!runner.Start({})) {
+    if (!runner.Start(TestPatternArgs(testPattern))) {
         runner.Finish();
         return 1;
     }

@@ -74,7 +74,7 @@ bool Parse(const std::vector<std::string>& args, SendArgs& a, std::string& why) 
 int Send(const SendArgs& a) {
     CLoggedPrompt prompt;
     CHeadlessRunner runner(prompt, StartMode::Command);
-    if (!runner.Start({})) {
+    if (!runner.Start(TestPatternArgs(a.bTestPattern))) {
         runner.Finish();
         return 1;
     }

@@ -6,13 +6,16 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "annotation/Annotate.h"
 #include "annotation/ui/AnnotationDlg.h"
 #include "app/DriverCapture.h"
 #include "app/SendController.h"
+#include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
 #include "config/ui/TransferDlg.h"
 #include "framework/StatusText.h"
 #include "framework/ui/DocTemplate.h"
+#include "resources/MenuResource.h"
 #include "resources/ResourceIds.h"
 #include "shell/ui/PhotoView.h"
 #include "shell/ui/StartupSplash.h"
@@ -25,6 +28,7 @@ CAppRunner::CAppRunner(const QString& instanceName, CPromptService::Presenter pr
 
 CAppRunner::~CAppRunner() {
     m_prompt.Shutdown();
+    m_video.reset();
     m_template.reset();
     m_frame.reset();
 }
@@ -68,7 +72,12 @@ bool CAppRunner::Start(const std::vector<std::string>& args) {
     m_pCapture =
         std::make_unique<CDriverCapture>(*m_app, *m_pStatus, m_prompt, commandLine.testPattern);
     CSendController::Windows windows;
-    windows.captureConnected = [this] { return m_pCapture->IsConnected(); };
+    windows.captureConnected = [this] { return m_app->CaptureConnected(); };
+    windows.snapToDocument = [this] {
+        if (m_video) {
+            m_video->SnapToDocument();
+        }
+    };
     windows.runTransferDialog = [this] { return ShowTransferDialog(); };
     windows.stopScheduleTimer = [this] { m_frame->ScheduleTimer().StopScheduleTimer(); };
     m_pSendController =
@@ -87,6 +96,7 @@ int CAppRunner::Finish() {
     m_pSendController.reset();
     m_pCapture.reset();
     m_pStatus.reset();
+    m_video.reset();
     m_template.reset();
     m_frame.reset();
     return code;
@@ -122,9 +132,12 @@ IMainWindow* CAppRunner::CreateMainWindow(bool showSplash) {
     m_prompt.SetParentWindow(m_frame.get());
     if (m_templateRegistered) {
         m_template = std::make_unique<CDocTemplate>(
-            ids::IDR_TESSIVOTYPE, [] { return std::make_unique<CTessivoDoc>(); },
-            [](CDocument& doc) {
-                return std::make_unique<CPhotoView>(static_cast<CTessivoDoc&>(doc));
+            ids::IDR_TESSIVOTYPE, [this] { return std::make_unique<CTessivoDoc>(*this, m_prompt); },
+            [this](CDocument& doc) {
+                auto view = std::make_unique<CPhotoView>(static_cast<CTessivoDoc&>(doc), *this);
+                view->SetContextMenu(
+                    [this](const QPoint& at) { m_frame->ShowPopupMenu(PhotoViewPopupMenu(), at); });
+                return view;
             },
             m_frame->MdiArea(), m_prompt);
         m_template->SetDocumentListener([this](CDocument&, bool opened) {
@@ -148,6 +161,51 @@ IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
     return ::OpenWithDesktop(target);
 }
 
+ILiveVideo* CAppRunner::CreateLiveVideo(bool testPattern) {
+    if (!m_frame) {
+        return nullptr;
+    }
+    m_video = std::make_unique<CLiveVideo>(*m_frame, m_prompt, *m_app->m_pOptions, testPattern);
+    m_video->SetDocTemplate(m_template.get());
+    return m_video.get();
+}
+
+void CAppRunner::WriteLog(const std::string& text) {
+    m_app->WriteLog(text);
+}
+
+std::atomic<bool>& CAppRunner::SendFileMode() {
+    return m_app->m_bSendFileMode;
+}
+
+void CAppRunner::RunProgressAnimation(const std::string& text) {
+    if (m_frame) {
+        m_frame->statusBar()->showMessage(QString::fromStdString(text), 1000);
+    }
+}
+
+std::optional<SaveAsChoice> CAppRunner::ChooseSaveAsPath(int initialFilter) {
+    const auto chosen = ChooseSavePath(m_frame.get(), CTessivoDoc::kSaveAsFilter, initialFilter);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return SaveAsChoice{chosen->first, chosen->second};
+}
+
+bool CAppRunner::AddCaptionTimeStamp(CDibBMP& image) {
+    if (!ShowAnnotationDialog() || m_app->m_pCurrentAnnotation == nullptr) {
+        return false;
+    }
+    Annotate(*m_app->m_pCurrentAnnotation, image, false, *m_app);
+    return true;
+}
+
+bool CAppRunner::CanSendDisplayedImage() {
+    // The send path of a still image comes with the send commands.
+    return false;
+}
+
+void CAppRunner::SendDisplayedImage() {}
 bool CAppRunner::ShowTransferDialog() {
     if (!m_app->m_pTransferDlg) {
         return false;
@@ -162,9 +220,11 @@ bool CAppRunner::ShowAnnotationDialog() {
     if (!m_app->m_pAnnotationDlg) {
         return false;
     }
-    // No live-video window yet to give the preview its frame: the preview uses its sample.
+    // The preview draws on the live video's latest frame, or on its sample without one.
+    CAnnotationDlg::Services services;
+    services.currentFrame = m_video.get();
     CAnnotationDlg dialog(
-        *m_app->m_pAnnotationDlg, {},
+        *m_app->m_pAnnotationDlg, services,
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame.get());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -11,14 +11,16 @@
 #include "app/TessivoApp.h"
 #include "app/ui/DesktopUi.h"
 #include "framework/ui/PromptService.h"
+#include "shell/ui/StillImageHost.h"
 
 class CDocTemplate;
 class CDriverCapture;
+class CLiveVideo;
 class CMainFrame;
 class CSendController;
 class IStatusText;
 
-class CAppRunner : public IAppHost {
+class CAppRunner : public IAppHost, public IStillImageHost {
 public:
     // instanceName: the name the one-instance rule goes by (the executable's base name).
     // presenter: how boxes are shown (message boxes unless given).
@@ -34,6 +36,7 @@ public:
     CTessivoApp& App() { return *m_app; }
     CMainFrame* MainFrame() { return m_frame.get(); }
     CDocTemplate* DocTemplate() { return m_template.get(); }
+    CLiveVideo* LiveVideo() { return m_video.get(); }
 
     // IAppHost
     bool AcquireSingleInstance() override;
@@ -43,6 +46,17 @@ public:
     bool OpenDocumentFile(const std::string& path) override;
     std::vector<std::string> ChooseFilesToOpen(const std::string& filter) override;
     OpenResult OpenWithDesktop(const std::string& target) override;
+    ILiveVideo* CreateLiveVideo(bool testPattern) override;
+
+    // IStillImageHost
+    void WriteLog(const std::string& text) override;
+    std::atomic<bool>& SendFileMode() override;
+    void RunProgressAnimation(const std::string& text) override;
+    std::optional<SaveAsChoice> ChooseSaveAsPath(int initialFilter) override;
+    int& LastSaveAsFilter() override { return m_nSaveAsFilter; }
+    bool AddCaptionTimeStamp(CDibBMP& image) override;
+    bool CanSendDisplayedImage() override;
+    void SendDisplayedImage() override;
     bool ShowTransferDialog() override;
     bool ShowAnnotationDialog() override;
 
@@ -52,6 +66,8 @@ private:
     std::unique_ptr<CTessivoApp> m_app;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CDocTemplate> m_template;
+    std::unique_ptr<CLiveVideo> m_video;
+    int m_nSaveAsFilter = 0;
     bool m_templateRegistered = false;
     CFileOpenDialog m_openDialog;
     CConnectionTester m_connectionTester{*m_app};

@@ -5,16 +5,45 @@
 #include <QFileInfo>
 #include <QUrl>
 
-QString ToDialogFilter(const std::string& filter) {
-    const QString text = QString::fromStdString(filter);
-    const QString name = text.section('|', 0, 0);
-    const QString patterns = text.section('|', 1, 1);
+namespace {
+QString DialogEntry(const QString& name, const QString& patterns) {
     QStringList all;
     for (const QString& p : patterns.split(';', Qt::SkipEmptyParts)) {
-        all << p << p.toUpper();
+        all << p.toLower();
+        if (p.toUpper() != p.toLower()) {
+            all << p.toUpper();
+        }
     }
+    all.removeDuplicates();
     const QString title = name.left(name.indexOf('(')).trimmed();
     return title + " (" + all.join(' ') + ")";
+}
+}  // namespace
+
+QString ToDialogFilter(const std::string& filter) {
+    const QStringList entries = ToDialogFilters(filter);
+    return entries.isEmpty() ? QString() : entries.front();
+}
+
+QStringList ToDialogFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
+        entries << DialogEntry(parts[i], parts[i + 1]);
+    }
+    return entries;
+}
+
+std::optional<std::pair<std::string, int>> ChooseSavePath(QWidget* parent,
+                                                          const std::string& filter, int initial) {
+    const QStringList entries = ToDialogFilters(filter);
+    QString chosen = initial >= 0 && initial < entries.size() ? entries[initial] : QString();
+    const QString path =
+        QFileDialog::getSaveFileName(parent, "Save As", QString(), entries.join(";;"), &chosen);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::make_pair(path.toStdString(), static_cast<int>(entries.indexOf(chosen)));
 }
 
 std::vector<std::string> CFileOpenDialog::Choose(QWidget* parent, const std::string& filter) {

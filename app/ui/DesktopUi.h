@@ -1,7 +1,10 @@
 #pragma once
 // The desktop's file-open dialog and "open" action.
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppHost.h"
@@ -11,6 +14,13 @@ class QWidget;
 // A filter of the form "Name (*.a;*.b)|*.a;*.b||" as the dialog takes it ("Name (*.a *.b)"),
 // with the capital endings added, since names here are case-sensitive.
 QString ToDialogFilter(const std::string& filter);
+// Every entry of a filter of several "Name|patterns|" pairs, in its order.
+QStringList ToDialogFilters(const std::string& filter);
+
+// The save-file dialog with the filters of `filter`, offering entry `initial` first; the chosen
+// path and entry, or none when cancelled.
+std::optional<std::pair<std::string, int>> ChooseSavePath(QWidget* parent,
+                                                          const std::string& filter, int initial);
 
 class CFileOpenDialog {
 public:

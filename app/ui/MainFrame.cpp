@@ -1,5 +1,6 @@
 #include "app/ui/MainFrame.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -18,6 +20,8 @@
 
 #include "app/DialPhonebook.h"
 #include "app/TessivoApp.h"
+#include "capture/VideoController.h"
+#include "capture/ui/VideoFrame.h"
 #include "framework/TimeFormat.h"
 #include "framework/WindowTimers.h"
 #include "framework/ui/CommandBinder.h"
@@ -62,6 +66,13 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     m_pMdiArea = new QMdiArea(this);
     m_pMdiArea->setObjectName("MdiArea");
     setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (auto* child = dynamic_cast<CChildFrame*>(window)) {
+            connect(child->GetDocument(), &CDocument::titleChanged, this, &CMainFrame::UpdateTitle,
+                    Qt::UniqueConnection);
+        }
+        UpdateTitle();
+    });
 
     m_pBinder = new CCommandBinder(
         m_router, [](int id) { return LoadString(id); }, this);
@@ -83,7 +94,9 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     CreateStatusBar();
     CreateScheduleBar();
     setAcceptDrops(true);
-    setWindowIcon(QIcon(":/pictures/icon-48.png"));
+    // Child windows take the program's icon from the application.
+    QApplication::setWindowIcon(QIcon(":/pictures/icon-48.png"));
+    setWindowIcon(QApplication::windowIcon());
     RestoreBarState();
     if (m_app.m_pOptions) {
         m_toolbars.ApplyOptions(*m_app.m_pOptions);
@@ -200,22 +213,12 @@ void CMainFrame::RunNetworkDialog() {
     dialog.exec();
 }
 
-void CMainFrame::SetVideoWindow(QMdiSubWindow* window) {
-    m_pVideoWindow = window;
-}
-
-void CMainFrame::PlaceVideoWindow(int position) {
-    if (m_pVideoWindow == nullptr) {
-        return;
+void CMainFrame::PlaceVideoWindow(int /*position*/) {
+    // The live-video window reads the option itself, then shows its format at the new place.
+    if (m_pVideoFrame != nullptr) {
+        m_pVideoFrame->Controller().PlaceWindow();
+        m_pVideoFrame->Controller().ApplyFormat();
     }
-    const int free = m_pMdiArea->viewport()->width() - m_pVideoWindow->width();
-    int x = 0;
-    if (position == 1) {
-        x = free / 2;
-    } else if (position == 2) {
-        x = free;
-    }
-    m_pVideoWindow->move(x < 0 ? 0 : x, 0);
 }
 
 void CMainFrame::RestoreBarState() {
@@ -253,10 +256,17 @@ void CMainFrame::showEvent(QShowEvent* event) {
 
 std::vector<CCmdTarget*> CMainFrame::CommandChain() {
     std::vector<CCmdTarget*> chain;
-    if (auto* child = dynamic_cast<CChildFrame*>(m_pMdiArea->activeSubWindow())) {
+    QMdiSubWindow* active = m_pMdiArea->activeSubWindow();
+    const bool videoActive = m_pVideoFrame != nullptr && active == m_pVideoFrame;
+    if (videoActive) {
+        chain = m_pVideoFrame->CommandTargets();
+    } else if (auto* child = dynamic_cast<CChildFrame*>(active)) {
         chain = child->CommandTargets();
     }
     chain.push_back(this);
+    if (m_pVideoFrame != nullptr && !videoActive) {
+        chain.push_back(&m_pVideoFrame->Controller());
+    }
     chain.push_back(&m_app);
     return chain;
 }
@@ -297,6 +307,33 @@ void CMainFrame::BringForward() {
     }
     raise();
     activateWindow();
+}
+
+void CMainFrame::AddDriverEntries(const std::vector<DriverMenuEntry>& entries) {
+    const QList<QAction*> menus = menuBar()->actions();
+    // The Video menu is the fourth.
+    if (entries.empty() || menus.size() < 4 || menus[3]->menu() == nullptr) {
+        return;
+    }
+    std::vector<MenuItem> items = {MenuItem::Separator()};
+    for (const DriverMenuEntry& entry : entries) {
+        items.push_back({entry.id, entry.text, {}});
+    }
+    m_pBinder->BuildMenu(menus[3]->menu(), items);
+}
+
+void CMainFrame::ShowPopupMenu(const std::vector<MenuItem>& items, const QPoint& globalPos) {
+    QMenu menu(this);
+    m_pBinder->BuildMenu(&menu, items);
+    menu.exec(globalPos);
+}
+
+void CMainFrame::UpdateTitle() {
+    QString title = "Tessivo";
+    if (auto* child = dynamic_cast<CChildFrame*>(m_pMdiArea->activeSubWindow())) {
+        title += " - " + child->GetDocument()->GetTitle();
+    }
+    setWindowTitle(title);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -19,6 +19,9 @@
 #include "shell/ui/MainToolbars.h"
 
 class CCommandBinder;
+class CVideoFrame;
+struct DriverMenuEntry;
+struct MenuItem;
 class CTessivoApp;
 class CWindowTimers;
 class QDockWidget;
@@ -61,8 +64,6 @@ public:
     void SetToolbarFlat(bool flat) override { m_toolbars.SetToolbarFlat(flat); }
     void PlaceVideoWindow(int position) override;
 
-    // The live-video window, which the video position places.
-    void SetVideoWindow(QMdiSubWindow* window);
     CMainToolbars& Toolbars() { return m_toolbars; }
     // Where the phonebook comes from (the dial-up service unless set).
     void SetPhonebookSource(IPhonebookSource* phonebook) { m_pPhonebook = phonebook; }
@@ -80,6 +81,14 @@ public:
     const FrameGeometry& InitialGeometry() const { return m_geometry; }
     bool m_bSmallScreen = false;
 
+    // The live-video window: first in the command chain while it is active, and its Video
+    // commands reachable from the menus whatever window is active. Null takes it out.
+    void SetVideoFrame(CVideoFrame* video) { m_pVideoFrame = video; }
+    // The capture drivers, after a separator at the end of the Video menu.
+    void AddDriverEntries(const std::vector<DriverMenuEntry>& entries);
+    // A pop-up menu whose commands go through the command chain.
+    void ShowPopupMenu(const std::vector<MenuItem>& items, const QPoint& globalPos);
+
     void SetDropHandler(DropHandler handler) { m_onDrop = std::move(handler); }
     // Restores a minimised window and brings it to the front.
     void BringForward();
@@ -94,6 +103,8 @@ private:
     void CreateStatusBar();
     void CreateScheduleBar();
     void RegisterCommands();
+    // The title names the active document, as "Tessivo - Untitled1".
+    void UpdateTitle();
     void RestoreBarState();
     void OpenHelpPage(const char* page);
 
@@ -111,8 +122,8 @@ private:
     QDockWidget* m_pScheduleBar = nullptr;
     QLabel* m_pNextSendTime = nullptr;
     DropHandler m_onDrop;
+    CVideoFrame* m_pVideoFrame = nullptr;
     CMainToolbars m_toolbars;
-    QPointer<QMdiSubWindow> m_pVideoWindow;
     IPhonebookSource* m_pPhonebook = nullptr;
     bool m_bWasShown = false;
     bool m_bCreated = true;

@@ -112,10 +112,13 @@ CDocument* CDocTemplate::OpenDocumentFile(const QString& path) {
     return ShowInFrame(std::move(document));
 }
 
-CDocument* CDocTemplate::OpenNewDocument() {
+CDocument* CDocTemplate::OpenNewDocument(const std::function<void(CDocument&)>& prepare) {
     std::unique_ptr<CDocument> document = m_makeDocument();
     if (!document || !document->OnNewDocument()) {
         return nullptr;
+    }
+    if (prepare) {
+        prepare(*document);
     }
     document->SetTitle("Untitled");
     return ShowInFrame(std::move(document));

@@ -110,8 +110,9 @@ public:
     // A new document from the file, shown in a new child frame; nullptr (and nothing left
     // behind) when the document cannot open the file.
     CDocument* OpenDocumentFile(const QString& path);
-    // A new document without a file, titled "Untitled".
-    CDocument* OpenNewDocument();
+    // A new document without a file, titled "Untitled"; prepare, when given, fills it before its
+    // view is made.
+    CDocument* OpenNewDocument(const std::function<void(CDocument&)>& prepare = {});
 
     int DocumentCount() const { return static_cast<int>(m_frames.size()); }
     std::vector<CDocument*> GetDocuments() const;

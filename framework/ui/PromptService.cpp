@@ -29,12 +29,15 @@ QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
             return QMessageBox::Ok | QMessageBox::Cancel;
         case MsgButtons::YesNo:
             return QMessageBox::Yes | QMessageBox::No;
+        case MsgButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::StandardButton FirstButton(MsgButtons buttons) {
-    return buttons == MsgButtons::YesNo ? QMessageBox::Yes : QMessageBox::Ok;
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? QMessageBox::Yes
+                                                                              : QMessageBox::Ok;
 }
 
 QMessageBox::Icon IconOf(MsgIcon icon) {

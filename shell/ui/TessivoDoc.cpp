@@ -1,14 +1,178 @@
 #include "shell/ui/TessivoDoc.h"
 
-#include <QImageReader>
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include "imaging/DibBMP.h"
+#include "imaging/DibCodec.h"
+#include "resources/ResourceIds.h"
+#include "shell/ui/PhotoView.h"
+#include "shell/ui/StillImageHost.h"
+
+const char* const CTessivoDoc::kSaveFailedText = "There was a problem saving the file";
+const char* const CTessivoDoc::kCancelSendingText = "Cancel sending snapped image?";
+const char* const CTessivoDoc::kSaveAsFilter =
+    "Jpeg Files(*.JPG)|*.JPG|BMP Files(*.BMP)|*.BMP|GIF Files(*.GIF)|*.GIF|PNG Files "
+    "(*.PNG)|*.PNG||";
+
+namespace {
+// The save-file dialog's filters in their order: the type each writes and the extension it adds
+// to a name without a dot.
+struct SaveFilter {
+    int type;
+    const char* extension;
+};
+constexpr SaveFilter kFilters[] = {
+    {kDibFileJpg, ".jpg"}, {kDibFileBmp, ".bmp"}, {kDibFileGif, ".gif"}, {kDibFilePng, ".png"}};
+
+std::string FileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+CTessivoDoc::CTessivoDoc(IStillImageHost& host, IPrompt& prompt) : m_host(host), m_prompt(prompt) {
+    OnCommand(ids::ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnCommand(ids::ID_FILE_SAVE_AS, [this] { SaveImageAs(); });
+}
 
 bool CTessivoDoc::OnOpenDocument(const QString& path) {
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    // Only a regular file: a FIFO or a device would block the reader or never end.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !CDocument::OnOpenDocument(path)) {
         return false;
     }
-    m_image = std::move(image);
-    SetPathName(path);
+    // A file that is no image opens no empty window; the decoded image goes to the view.
+    CDibBMP image;
+    if (!image.Load(path.toStdString())) {
+        return false;
+    }
+    m_pendingImage = std::move(image.m_hDib);
+    m_bHasFile = 1;
+    m_bUnsavedSnap = 0;
     return true;
+}
+
+void CTessivoDoc::MarkAsSnapshot(const QString& title) {
+    SetModifiedFlag(true);
+    SetTitle(title);
+    m_bHasFile = 0;
+    m_bUnsavedSnap = 1;
+}
+
+int CTessivoDoc::SaveTypeOf(const std::string& path) {
+    if (path.size() < 3) {
+        return kDibFileUnknown;
+    }
+    const std::string last = path.substr(path.size() - 3);
+    static const struct {
+        const char* small;
+        const char* capital;
+        int type;
+    } kEndings[] = {{"bmp", "BMP", kDibFileBmp},
+                    {"gif", "GIF", kDibFileGif},
+                    {"jpg", "JPG", kDibFileJpg},
+                    {"png", "PNG", kDibFilePng}};
+    for (const auto& ending : kEndings) {
+        if (last == ending.small || last == ending.capital) {
+            return ending.type;
+        }
+    }
+    return kDibFileUnknown;
+}
+
+bool CTessivoDoc::WriteImage(const std::string& path, int type) {
+    if (m_pView == nullptr || type == kDibFileUnknown) {
+        return false;
+    }
+    CDibBMP& image = m_pView->GetImage();
+    return image.m_bValid && image.Save(path, 75, type);
+}
+
+bool CTessivoDoc::OnFileSave() {
+    if (m_bHasFile == 0) {
+        return SaveImageAs();
+    }
+    const std::string path = GetPathName().toStdString();
+    if (!WriteImage(path, SaveTypeOf(path))) {
+        m_prompt.Message(kSaveFailedText);
+        return false;
+    }
+    m_bUnsavedSnap = 0;
+    m_bHasFile = 1;
+    SetModifiedFlag(false);
+    m_host.RunProgressAnimation("Saving...");
+    return true;
+}
+
+bool CTessivoDoc::SaveImageAs() {
+    for (;;) {
+        int& lastFilter = m_host.LastSaveAsFilter();
+        const std::optional<SaveAsChoice> choice = m_host.ChooseSaveAsPath(lastFilter);
+        if (!choice) {
+            if (m_host.SendFileMode() && m_prompt.Message(kCancelSendingText, MsgButtons::YesNo,
+                                                          MsgIcon::Question) == MsgResult::No) {
+                continue;
+            }
+            if (m_host.SendFileMode()) {
+                m_host.SendFileMode() = false;
+            }
+            return false;
+        }
+        const int filter = choice->filter >= 0 && choice->filter < 4 ? choice->filter : 0;
+        lastFilter = filter;
+        std::string path = choice->path;
+        // The filter decides the format; only a name without any dot gets its extension.
+        if (path.find('.') == std::string::npos) {
+            path += kFilters[filter].extension;
+        }
+        if (!WriteImage(path, kFilters[filter].type)) {
+            m_prompt.Message(kSaveFailedText);
+            return false;
+        }
+        m_host.WriteLog("Saving the image to a file");
+        m_host.WriteLog(path);
+        const std::string name = FileNameOf(path);
+        SetTitle(QString::fromStdString(name));
+        m_host.RunProgressAnimation("Saving " + name);
+        if (m_pView != nullptr) {
+            m_pView->repaint();
+        }
+        m_bUnsavedSnap = 0;
+        m_bHasFile = 1;
+        SetModifiedFlag(false);
+        SetPathName(QString::fromStdString(path));
+        m_host.WriteLog("Done saving the image to a file.");
+        return true;
+    }
+}
+
+bool CTessivoDoc::SaveModified(IPrompt& prompt) {
+    if (!IsModified()) {
+        return true;
+    }
+    QString name;
+    if (m_bUnsavedSnap == 1) {
+        name = "Untitled";
+    } else if (!GetPathName().isEmpty()) {
+        name = GetPathName();
+    } else {
+        name = GetTitle().isEmpty() ? QString("Untitled") : GetTitle();
+    }
+    const MsgResult answer = prompt.Message("Save changes to " + name.toStdString() + "?",
+                                            MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (answer == MsgResult::No) {
+        return true;
+    }
+    if (answer == MsgResult::Yes) {
+        if (m_bHasFile == 1) {
+            OnFileSave();
+        } else {
+            SaveImageAs();
+        }
+    }
+    // After a save the window stays open with the saved image; the next close goes through.
+    return false;
 }

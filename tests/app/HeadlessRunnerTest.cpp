@@ -81,7 +81,8 @@ TEST(HeadlessRunnerTest, StartsWithTheBoxesAndLogOfTheDesktopProgram) {
             desktopBoxes.push_back(r.text);
             return SafeAnswer(r.buttons);
         });
-        ASSERT_TRUE(desktop.Start({"--nosplash"}));
+        // The test pattern stands in for a camera, so that every machine starts alike.
+        ASSERT_TRUE(desktop.Start({"--nosplash", "--test-pattern"}));
         desktop.Finish();
     }
     const std::string desktopLog = ReadFile(logPath);
@@ -90,7 +91,7 @@ TEST(HeadlessRunnerTest, StartsWithTheBoxesAndLogOfTheDesktopProgram) {
 
     CPromptRecorder prompt;
     CHeadlessRunner headless(prompt, StartMode::Program, SystemScheduleClock(), UniqueName());
-    ASSERT_TRUE(headless.Start({}));
+    ASSERT_TRUE(headless.Start({"--test-pattern"}));
     EXPECT_EQ(headless.App().m_pCurrentTransfer, headless.App().FindTransfer("Roof"));
     EXPECT_EQ(headless.Finish(), 0);
 

@@ -30,6 +30,9 @@
 
 #include "app/InstanceGuard.h"
 #include "app/ui/AppRunner.h"
+#include "app/ui/LiveVideo.h"
+#include "capture/ui/VideoFrame.h"
+#include "capture/ui/VideoView.h"
 #include "framework/ProfileStore.h"
 #include "framework/ui/CommandBinder.h"
 #include "framework/ui/DialogBinding.h"
@@ -37,6 +40,8 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "shell/Installation.h"
+#include "shell/ui/PhotoView.h"
+#include "shell/ui/TessivoDoc.h"
 #include "tests/support/EnvGuard.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempSettings.h"
@@ -78,7 +83,8 @@ struct MainFrameTest : ::testing::Test {
     void Start() {
         ASSERT_TRUE(InstallDefaults().ok);
         runner = std::make_unique<CAppRunner>(UniqueName(), boxes.Presenter());
-        ASSERT_TRUE(runner->Start({"--nosplash"}));
+        // The test pattern stands in for a camera, so that every machine starts alike.
+        ASSERT_TRUE(runner->Start({"--nosplash", "--test-pattern"}));
         ASSERT_NE(runner->MainFrame(), nullptr);
     }
     void TearDown() override {
@@ -87,6 +93,15 @@ struct MainFrameTest : ::testing::Test {
         }
     }
     CMainFrame& Frame() { return *runner->MainFrame(); }
+    std::vector<CChildFrame*> StillImages() {
+        std::vector<CChildFrame*> found;
+        for (QMdiSubWindow* w : Frame().MdiArea()->subWindowList()) {
+            if (auto* child = dynamic_cast<CChildFrame*>(w)) {
+                found.push_back(child);
+            }
+        }
+        return found;
+    }
 };
 }  // namespace
 
@@ -124,11 +139,21 @@ TEST_F(MainFrameTest, TheMenuBarCarriesEveryCommandWithItsPrompt) {
 
 TEST_F(MainFrameTest, TheClockPaneShowsTheTimeAfterAnIdleUpdate) {
     Start();
+    // The main window's own format has a space on each side; the live-video window's has none.
+    Frame().MdiArea()->setActiveSubWindow(nullptr);
     Frame().Binder().UpdateIdle();
     const QString text = Frame().ClockPane()->text();
     EXPECT_TRUE(
         QRegularExpression("^ (0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d (AM|PM) $").match(text).hasMatch())
         << text.toStdString();
+    Frame().MdiArea()->setActiveSubWindow(&runner->LiveVideo()->Window());
+    Frame().Binder().UpdateIdle();
+    const QString video = Frame().ClockPane()->text();
+    EXPECT_TRUE(
+        QRegularExpression("^(0[1-9]|1[0-2]):[0-5]\\d:[0-5]\\d (AM|PM)$").match(video).hasMatch())
+        << video.toStdString();
+    Frame().MdiArea()->setActiveSubWindow(nullptr);
+    Frame().Binder().UpdateIdle();
     // The pulse keeps it moving while nothing else happens.
     const QString first = text;
     EXPECT_TRUE(SpinUntil([&] { return Frame().ClockPane()->text() != first; }, 3000));
@@ -145,7 +170,8 @@ TEST_F(MainFrameTest, CommandStatesFollowTheirRules) {
     Start();
     Frame().Binder().UpdateIdle();
     const auto actions = ActionsById(Frame());
-    EXPECT_FALSE(actions.at(ids::ID_CAPTURE_SINGLE_FRAME)->isEnabled());
+    // The test pattern is connected: a frame can be snapped; nothing is open to save.
+    EXPECT_TRUE(actions.at(ids::ID_CAPTURE_SINGLE_FRAME)->isEnabled());
     EXPECT_FALSE(actions.at(ids::ID_FILE_SAVE)->isEnabled());
     EXPECT_TRUE(actions.at(ids::ID_FILE_OPEN)->isEnabled());
 
@@ -215,10 +241,11 @@ TEST_F(MainFrameTest, DroppedImagesOpenAsDocumentsAndEnableSave) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&Frame(), &drop);
 
-    ASSERT_EQ(Frame().MdiArea()->subWindowList().size(), 1);
+    const std::vector<CChildFrame*> children = StillImages();
+    ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(runner->App().m_nOpenDocs, 1);
     EXPECT_TRUE(Frame().Router().Query(ids::ID_FILE_SAVE).m_bEnabled);
-    auto* child = static_cast<CChildFrame*>(Frame().MdiArea()->subWindowList()[0]);
+    CChildFrame* child = children[0];
     EXPECT_EQ(child->GetDocument()->GetTitle(), "drop.png");
     child->close();
     SpinUntil([&] { return runner->App().m_nOpenDocs == 0; }, 2000);
@@ -324,4 +351,49 @@ TEST(SingleInstance, TheLockIsFreeAgainOnceTheFirstHasGone) {
     }
     CInstanceGuard later(name);
     EXPECT_TRUE(later.Acquire());
+}
+
+TEST_F(MainFrameTest, TheTestPatternIsConnectedAtStartUpAndShownLive) {
+    Start();
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(runner->App().CaptureConnected());
+    Frame().Binder().UpdateIdle();
+    QAction* entry = Frame().Binder().Action(ids::ID_DRIVER_FIRST);
+    EXPECT_TRUE(entry->text().startsWith("Test Pattern,   videotestsrc ("));
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_TRUE(Frame().Binder().Action(ids::ID_SIZE_320X240)->isChecked());
+    EXPECT_TRUE(Frame().Binder().Action(ids::ID_EDIT_SCHEDULES)->isEnabled());
+
+    CVideoFrame& video = runner->LiveVideo()->Window();
+    ASSERT_TRUE(SpinUntil([&] { return video.View()->Frame() != nullptr; }, 5000));
+    const QImage shown = video.View()->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(320, 240));
+    // The test pattern's bars: the top-left pixel is not the black of an empty window.
+    EXPECT_NE(shown.pixelColor(5, 5), QColor(Qt::black));
+
+    // A size command resizes the window around the new frame size.
+    ASSERT_TRUE(Frame().Router().Execute(ids::ID_SIZE_160X120));
+    EXPECT_EQ(video.View()->size(), QSize(160, 120));
+}
+
+TEST_F(MainFrameTest, SingleFrameOpensNumberedUntitledSnapshotsOfTheFrame) {
+    Start();
+    CLiveVideo& live = *runner->LiveVideo();
+    for (int n : {1, 2}) {
+        live.SnapToDocument();
+        const std::vector<CChildFrame*> children = StillImages();
+        ASSERT_EQ(children.size(), static_cast<size_t>(n));
+        auto* doc = static_cast<CTessivoDoc*>(children.back()->GetDocument());
+        EXPECT_EQ(doc->GetTitle(), "Untitled" + QString::number(n));
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->m_bHasFile, 0);
+        EXPECT_EQ(doc->m_bUnsavedSnap, 1);
+        EXPECT_TRUE(doc->GetPathName().isEmpty());
+        const CapturedFrame& grabbed = live.Driver().GrabbedFrame();
+        CDibBMP& image = doc->GetView()->GetImage();
+        ASSERT_TRUE(image.m_bValid);
+        EXPECT_EQ(image.m_hDib, grabbed.block);
+    }
+    Frame().MdiArea()->setActiveSubWindow(StillImages().back());
+    EXPECT_EQ(Frame().windowTitle(), "Tessivo - Untitled2");
 }

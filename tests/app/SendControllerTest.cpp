@@ -96,7 +96,7 @@ protected:
         CSettingsStore store(m_prompt);
         store.SetCurrentTransfer(currentTransfer);
         store.SetCurrentSchedule(currentSchedule);
-        EXPECT_TRUE(m_runner.Start({}));
+        EXPECT_TRUE(m_runner.Start({"--test-pattern"}));
         CTessivoApp& app = m_runner.App();
         m_pCapture = std::make_unique<CDriverCapture>(app, m_status, m_prompt, true);
         CSendController::Windows windows;

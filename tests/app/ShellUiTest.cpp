@@ -17,7 +17,9 @@
 
 #include "app/DialPhonebook.h"
 #include "app/ui/AppRunner.h"
+#include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
+#include "capture/ui/VideoFrame.h"
 #include "framework/ui/CommandBinder.h"
 #include "resources/ResourceIds.h"
 #include "shell/Installation.h"
@@ -43,7 +45,8 @@ struct ShellUiTest : ::testing::Test {
     std::unique_ptr<CAppRunner> runner;
 
     void SetUp() override { ASSERT_TRUE(InstallDefaults().ok); }
-    void Start(std::vector<std::string> args = {"--nosplash"}) {
+    // The test pattern stands in for a camera, so that every machine starts alike.
+    void Start(std::vector<std::string> args = {"--nosplash", "--test-pattern"}) {
         runner = std::make_unique<CAppRunner>(
             "tessivo-test-" + QUuid::createUuid().toString(QUuid::Id128),
             [this](const PromptRequest& r, QWidget*) { return boxes.Show(r); });
@@ -206,11 +209,8 @@ TEST_F(ShellUiTest, ADisabledFlatButtonIsEngravedInTheBarsThreeColours) {
 }
 
 TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
-    Start();
-    auto* video = Frame().MdiArea()->addSubWindow(new QWidget);
-    video->resize(200, 150);
-    video->show();
-    Frame().SetVideoWindow(video);
+    Start({"--nosplash", "--test-pattern"});
+    CVideoFrame* video = &runner->LiveVideo()->Window();
     CTessivoApp& app = runner->App();
 
     COptionsDlg dialog(*app.m_pSettings, *app.m_pOptions, Frame(), {}, &Frame());
@@ -229,7 +229,8 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     ASSERT_EQ(ShownBars().size(), 1u);
     EXPECT_EQ(ShownBars()[0], Bars().m_wndTextBar);
     EXPECT_FALSE(Bars().m_wndTextBar->IsFlat());
-    EXPECT_EQ(video->x(), Frame().MdiArea()->viewport()->width() - video->width());
+    // Right: the client area's width less the image's.
+    EXPECT_EQ(video->x(), Frame().MdiArea()->viewport()->width() - 320);
     EXPECT_EQ(video->y(), 0);
     const std::string logPath = settings.Home() + "/Tessivo.log";
     const auto size = fs::file_size(logPath);

@@ -8,7 +8,9 @@ MsgResult CPromptRecorder::Show(const PromptRequest& request) {
         m_answers.pop_front();
         return answer;
     }
-    return request.buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    const bool yes =
+        request.buttons == MsgButtons::YesNo || request.buttons == MsgButtons::YesNoCancel;
+    return yes ? MsgResult::Yes : MsgResult::Ok;
 }
 
 void CPromptRecorder::Answer(MsgResult result) {

@@ -1,0 +1,34 @@
+#pragma once
+// The live video of a program without windows: the same driver choice and connection as the
+// live-video window, with the same boxes, but no preview to show; frames are only grabbed.
+#include <memory>
+
+#include "app/AppHost.h"
+#include "capture/VideoController.h"
+
+class CSerializedDriver;
+
+class CHeadlessVideo : public ILiveVideo, private IVideoWindow {
+public:
+    CHeadlessVideo(IPrompt& prompt, bool testPattern);
+    ~CHeadlessVideo() override;
+
+    bool DriverConnected() const override { return m_controller.m_bConnected; }
+    ICaptureDriver& Driver() override;
+    // Without windows there is no document to snap into.
+    void SnapToDocument() override {}
+    void DisconnectDriver() override { m_controller.Disconnect(); }
+
+private:
+    int ClientWidth() const override { return 0; }
+    void MoveVideoWindow(int, int, int, int) override {}
+    void ShowFormatDialog() override {}
+    void ShowSourceDialog() override {}
+
+    std::unique_ptr<CSerializedDriver> m_pDriver;
+    CVideoController m_controller;
+};
+
+// The capture drivers of this machine (the test pattern first when asked for), one call at a
+// time: the desktop's and the headless programs' device.
+std::unique_ptr<CSerializedDriver> MakeCaptureDriver(bool testPattern);

@@ -1,0 +1,132 @@
+#include "capture/ui/VideoFrame.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMdiArea>
+#include <QTimer>
+#include <ctime>
+#include <mutex>
+
+#include "capture/ui/DriverDialogs.h"
+#include "capture/ui/VideoView.h"
+#include "framework/TimeFormat.h"
+#include "resources/ResourceIds.h"
+
+// Where the driver's preview thread leaves frames. It outlives the window: a frame handed on
+// while the window goes finds no view and is dropped.
+struct FrameSink {
+    std::mutex mutex;
+    std::shared_ptr<const CapturedFrame> latest;
+    CVideoView* view = nullptr;
+};
+
+namespace {
+constexpr int kSignalWatchMs = 500;
+}
+
+CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
+                         std::function<int()> videoPosition, QMdiArea* area)
+    : m_driver(driver),
+      m_prompt(prompt),
+      m_controller(driver, prompt, *this, std::move(videoPosition)),
+      m_sink(std::make_shared<FrameSink>()),
+      m_pArea(area) {
+    setObjectName("VideoFrame");
+    // A sizing border, no caption and no system menu.
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint);
+    setWindowTitle("Live Video");
+    m_pView = new CVideoView(this);
+    setWidget(m_pView);
+    m_pView->setMinimumSize(1, 1);
+    m_sink->view = m_pView;
+
+    std::weak_ptr<FrameSink> sink = m_sink;
+    m_driver.SetFrameCallback([sink](const CapturedFrame& frame) {
+        const auto target = sink.lock();
+        if (!target) {
+            return;
+        }
+        auto copy = std::make_shared<const CapturedFrame>(frame);
+        std::lock_guard lock(target->mutex);
+        target->latest = copy;
+        if (target->view != nullptr) {
+            QMetaObject::invokeMethod(
+                target->view, [view = target->view, copy] { view->SetFrame(copy); },
+                Qt::QueuedConnection);
+        }
+    });
+
+    OnUpdate(ids::ID_INDICATOR_TIME, [](CCmdUI& ui) {
+        ui.SetText(FormatLocalTime("%I:%M:%S %p", std::time(nullptr)));
+        ui.Enable(true);
+    });
+
+    m_pSignalWatch = new QTimer(this);
+    connect(m_pSignalWatch, &QTimer::timeout, this, [this] { WatchSignal(); });
+    m_pSignalWatch->start(kSignalWatchMs);
+
+    if (m_pArea != nullptr) {
+        m_pArea->addSubWindow(this);
+    }
+    resize(320, 240);
+}
+
+CVideoFrame::~CVideoFrame() {
+    {
+        std::lock_guard lock(m_sink->mutex);
+        m_sink->view = nullptr;
+    }
+    m_driver.SetFrameCallback({});
+}
+
+std::vector<DriverMenuEntry> CVideoFrame::Create() {
+    std::vector<DriverMenuEntry> entries = m_controller.EnumerateDrivers();
+    m_controller.ConnectDriver(m_controller.m_nDriver);
+    show();
+    return entries;
+}
+
+std::shared_ptr<const CapturedFrame> CVideoFrame::CurrentFrame() const {
+    std::lock_guard lock(m_sink->mutex);
+    return m_sink->latest;
+}
+
+int CVideoFrame::ClientWidth() const {
+    return m_pArea != nullptr ? m_pArea->viewport()->width() : width();
+}
+
+void CVideoFrame::MoveVideoWindow(int x, int y, int width, int height) {
+    if (width > 0 && height > 0) {
+        // The border around the view stays as the style draws it. The view is not held at a
+        // fixed size, so that the window never forces the main window to grow.
+        const QMargins border = contentsMargins();
+        resize(width + border.left() + border.right(), height + border.top() + border.bottom());
+        m_pView->resize(width, height);
+    }
+    move(x, y);
+    m_pView->update();
+}
+
+void CVideoFrame::ShowFormatDialog() {
+    RunVideoFormatDialog(m_driver, m_prompt, this);
+}
+
+void CVideoFrame::ShowSourceDialog() {
+    RunVideoSourceDialog(m_driver, this);
+}
+
+void CVideoFrame::WatchSignal() {
+    m_pView->SetSignalLost(m_controller.SignalLost());
+}
+
+void CVideoFrame::closeEvent(QCloseEvent* event) {
+    m_controller.Disconnect();
+    QMdiSubWindow::closeEvent(event);
+}
+
+void CVideoFrame::contextMenuEvent(QContextMenuEvent* event) {
+    if (rect().contains(event->pos())) {
+        emit contextMenuRequested(event->globalPos());
+    }
+    event->accept();
+}

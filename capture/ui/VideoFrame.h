@@ -1,0 +1,60 @@
+#pragma once
+// The live-video window: a child window of the main window's document area that shows the
+// connected driver's preview frames as they come, at the frame's own size, and carries out the
+// Video menu through its controller.
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "capture/CaptureDriver.h"
+#include "capture/VideoController.h"
+#include "framework/CmdTarget.h"
+
+class QMdiArea;
+class QTimer;
+class CVideoView;
+struct FrameSink;
+
+class CVideoFrame : public QMdiSubWindow, public CCmdTarget, public IVideoWindow {
+    Q_OBJECT
+public:
+    CVideoFrame(ICaptureDriver& driver, IPrompt& prompt, std::function<int()> videoPosition,
+                QMdiArea* area);
+    ~CVideoFrame() override;
+
+    // Lists the drivers and connects the first that answers; the Video menu's driver entries.
+    std::vector<DriverMenuEntry> Create();
+    CVideoController& Controller() { return m_controller; }
+    // This window's part of the command chain: its own rules first, then the Video commands.
+    std::vector<CCmdTarget*> CommandTargets() { return {this, &m_controller}; }
+    // The newest preview frame; empty before the first.
+    std::shared_ptr<const CapturedFrame> CurrentFrame() const;
+    CVideoView* View() const { return m_pView; }
+
+    // IVideoWindow
+    int ClientWidth() const override;
+    void MoveVideoWindow(int x, int y, int width, int height) override;
+    void ShowFormatDialog() override;
+    void ShowSourceDialog() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+signals:
+    // The context menu's entries go through the main window's command routing.
+    void contextMenuRequested(const QPoint& globalPos);
+
+private:
+    void WatchSignal();
+
+    ICaptureDriver& m_driver;
+    IPrompt& m_prompt;
+    CVideoController m_controller;
+    std::shared_ptr<FrameSink> m_sink;
+    CVideoView* m_pView = nullptr;
+    QTimer* m_pSignalWatch = nullptr;
+    QPointer<QMdiArea> m_pArea;
+};
