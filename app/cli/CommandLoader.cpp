@@ -22,6 +22,11 @@ std::string ProgramFolder() {
 }
 }  // namespace
 
+bool CommandModuleInstalled(const char* file) {
+    const std::string folder = ProgramFolder();
+    return !folder.empty() && access((folder + "/" + file).c_str(), R_OK) == 0;
+}
+
 const CommandModule* LoadCommandModule(const char* name) {
     const std::string folder = ProgramFolder();
     if (folder.empty()) {
