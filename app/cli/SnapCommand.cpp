@@ -79,15 +79,15 @@ public:
     std::unique_ptr<CGstCaptureDriver> Join(std::string* reason) {
         m_thread.join();
         *reason = m_strReason;
-        return std::move(m_driver);
+        return std::move(m_pDriver);
     }
 
 private:
     void Connect(const CaptureOptions& options) {
-        m_driver = ConnectCapture(options, "snap", &m_strReason);
+        m_pDriver = ConnectCapture(options, "snap", &m_strReason);
     }
 
-    std::unique_ptr<CGstCaptureDriver> m_driver;
+    std::unique_ptr<CGstCaptureDriver> m_pDriver;
     std::string m_strReason;
     std::thread m_thread;  // last: starts once the members it fills exist
 };
