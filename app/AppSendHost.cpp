@@ -21,7 +21,10 @@ void CAppSendHost::Reschedule() {
 }
 
 void CAppSendHost::EndSendFileMode() {
-    if (CTransfer* transfer = m_app.m_pCurrentTransfer) {
+    CTransfer* transfer =
+        m_app.m_pSendFileTransfer != nullptr ? m_app.m_pSendFileTransfer : m_app.m_pCurrentTransfer;
+    m_app.m_pSendFileTransfer = nullptr;
+    if (transfer != nullptr) {
         transfer->m_strLocalFile = m_app.m_strSavedLocalName;
         transfer->m_strLocalDir = m_app.m_strSavedLocalDir;
     }

@@ -37,8 +37,8 @@ CInstanceGuard::CInstanceGuard(const QString& name, QObject* parent)
     : QObject(parent), m_strName(name + "-" + QString::number(::getuid())) {}
 
 CInstanceGuard::~CInstanceGuard() {
-    if (m_server != nullptr) {
-        m_server->close();
+    if (m_pServer != nullptr) {
+        m_pServer->close();
     }
 }
 
@@ -51,25 +51,25 @@ bool CInstanceGuard::Acquire() {
     }
     // The socket lies beside the lock: a bare name would put it in the shared temporary
     // folder, where another user could take the name first.
-    m_serverName = dir + "/" + m_strName + ".socket";
-    m_lock = std::make_unique<QLockFile>(dir + "/" + m_strName + ".lock");
+    m_strServerName = dir + "/" + m_strName + ".socket";
+    m_pLock = std::make_unique<QLockFile>(dir + "/" + m_strName + ".lock");
     // A lock left by a process that died is taken over (the lock file records its pid).
-    if (!m_lock->tryLock(0)) {
-        m_lock.reset();
+    if (!m_pLock->tryLock(0)) {
+        m_pLock.reset();
         return false;
     }
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_serverName);  // a socket file left behind by a crash
-    if (m_server->listen(m_serverName)) {
-        connect(m_server, &QLocalServer::newConnection, this, &CInstanceGuard::OnConnection);
+    m_pServer = new QLocalServer(this);
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(m_strServerName);  // a socket file left behind by a crash
+    if (m_pServer->listen(m_strServerName)) {
+        connect(m_pServer, &QLocalServer::newConnection, this, &CInstanceGuard::OnConnection);
     }
     return true;
 }
 
 bool CInstanceGuard::AskRunningToComeForward(int timeoutMilliseconds) {
     QLocalSocket socket;
-    socket.connectToServer(m_serverName);
+    socket.connectToServer(m_strServerName);
     if (!socket.waitForConnected(timeoutMilliseconds)) {
         return false;
     }
@@ -80,7 +80,7 @@ bool CInstanceGuard::AskRunningToComeForward(int timeoutMilliseconds) {
 }
 
 void CInstanceGuard::OnConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto readRequest = [this, socket] {
             if (socket->readAll().contains("activate") && m_onActivate) {

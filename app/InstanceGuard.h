@@ -25,15 +25,15 @@ public:
     void SetActivationHandler(std::function<void()> handler) { m_onActivate = std::move(handler); }
 
     // The path of the local socket, in the user's private runtime folder; empty until Acquire.
-    QString ServerName() const { return m_serverName; }
+    QString ServerName() const { return m_strServerName; }
 
 private:
     void OnConnection();
 
     // The executable's base name and the user's id: the lock's and the socket's name.
     QString m_strName;
-    QString m_serverName;
-    std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    QString m_strServerName;
+    std::unique_ptr<QLockFile> m_pLock;
+    QLocalServer* m_pServer = nullptr;
     std::function<void()> m_onActivate;
 };

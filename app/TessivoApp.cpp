@@ -222,6 +222,7 @@ bool CTessivoApp::Writes() const {
 }
 
 void CTessivoApp::DeleteRecordLists() {
+    m_pSendFileTransfer = nullptr;
     m_pCurrentTransfer = nullptr;
     m_pCurrentAnnotation = nullptr;
     m_pActiveSchedule = nullptr;

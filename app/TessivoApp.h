@@ -120,6 +120,8 @@ public:
     std::atomic<bool> m_bSendFileMode{false};
     std::string m_strSavedLocalDir;
     std::string m_strSavedLocalName;
+    // The transfer whose local file a snapped-image send borrowed, given back at its end.
+    CTransfer* m_pSendFileTransfer = nullptr;
     std::atomic<int32_t> m_nDelay{5000};
     int m_nDelayCmd;
     bool m_bExitEarly = false;

@@ -52,18 +52,18 @@ public:
         std::string pattern =
             (std::filesystem::temp_directory_path() / "imagingbench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
-            m_path = pattern;
+            m_strPath = pattern;
         }
     }
     ~CBenchFolder() {
-        if (!m_path.empty()) {
-            std::filesystem::remove_all(m_path);
+        if (!m_strPath.empty()) {
+            std::filesystem::remove_all(m_strPath);
         }
     }
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_strPath; }
 
 private:
-    std::string m_path;
+    std::string m_strPath;
 };
 
 void BM_Save(benchmark::State& state, const char* extension) {

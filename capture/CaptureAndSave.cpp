@@ -9,6 +9,7 @@
 #include "framework/Prompt.h"
 #include "framework/StatusText.h"
 #include "imaging/DibBMP.h"
+#include "imaging/SaveType.h"
 
 namespace {
 constexpr int kJpegQuality = 75;
@@ -25,11 +26,7 @@ std::string CCaptureAndSave::LocalPath(CTransfer& transfer, const std::string& b
 }
 
 int CCaptureAndSave::SaveTypeFor(const std::string& path) {
-    const std::string last = path.size() >= 3 ? path.substr(path.size() - 3) : path;
-    // In the order of the transfer dialog's extension lists: JPG, BMP, GIF, PNG.
-    static constexpr int kTypes[] = {kDibFileJpg, kDibFileBmp, kDibFileGif, kDibFilePng};
-    const int index = ExtensionIndex("." + last);
-    return index < 0 ? 0 : kTypes[index % 4];
+    return SaveTypeForName(path);
 }
 
 bool CCaptureAndSave::CaptureAndSave() {

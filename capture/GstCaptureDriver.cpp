@@ -54,7 +54,7 @@ bool CGstCaptureDriver::Fail(const std::string& message) const {
 }
 
 bool CGstCaptureDriver::Connected() const {
-    return m_nConnected >= 0 && m_stream != nullptr;
+    return m_nConnected >= 0 && m_pStream != nullptr;
 }
 
 bool CGstCaptureDriver::GetDriverDescription(int index, std::string* description,
@@ -87,10 +87,10 @@ bool CGstCaptureDriver::DriverConnect(int index, FrameSize size) {
     if (!stream->Start(MakeVideoFormat(size.width, size.height, 24), &error)) {
         return Fail(driver.description + ": " + error);
     }
-    m_stream = std::move(stream);
-    m_pump = std::make_unique<CPreviewPump>(*m_stream);
-    m_pump->SetCallback(m_callback);
-    m_pump->SetRate(m_nPreviewRate);
+    m_pStream = std::move(stream);
+    m_pPump = std::make_unique<CPreviewPump>(*m_pStream);
+    m_pPump->SetCallback(m_callback);
+    m_pPump->SetRate(m_nPreviewRate);
     m_bPreview = false;
     m_nConnected = index;
     m_strError.clear();
@@ -98,8 +98,8 @@ bool CGstCaptureDriver::DriverConnect(int index, FrameSize size) {
 }
 
 void CGstCaptureDriver::DriverDisconnect() {
-    m_pump.reset();  // before the stream it reads from
-    m_stream.reset();
+    m_pPump.reset();  // before the stream it reads from
+    m_pStream.reset();
     m_nConnected = -1;
     m_bPreview = false;
 }
@@ -118,12 +118,12 @@ bool CGstCaptureDriver::GetStatus(CaptureStatus* status) const {
     if (!Connected()) {
         return Fail(kNotConnected);
     }
-    const VideoFormat format = m_stream->CurrentFormat();
+    const VideoFormat format = m_pStream->CurrentFormat();
     status->imageWidth = static_cast<uint32_t>(format.header.width);
     status->imageHeight = static_cast<uint32_t>(format.header.height);
     status->previewing = m_bPreview;
     status->scale = m_bScale;
-    status->deviceLost = m_stream->IsLost();
+    status->deviceLost = m_pStream->IsLost();
     return true;
 }
 
@@ -131,7 +131,7 @@ bool CGstCaptureDriver::GetVideoFormat(VideoFormat* format) const {
     if (!Connected()) {
         return Fail(kNotConnected);
     }
-    *format = m_stream->CurrentFormat();
+    *format = m_pStream->CurrentFormat();
     return true;
 }
 
@@ -147,23 +147,23 @@ bool CGstCaptureDriver::SetVideoFormat(const VideoFormat& format) {
     if (!SizeFits(format.header.width, format.header.height)) {
         return Fail(SizeRefused(format.header.width, format.header.height));
     }
-    if (m_stream->IsLost()) {
-        return Fail(m_stream->LostReason());
+    if (m_pStream->IsLost()) {
+        return Fail(m_pStream->LostReason());
     }
     const VideoFormat wanted =
         MakeVideoFormat(format.header.width, format.header.height, format.header.bitCount);
-    const VideoFormat before = m_stream->CurrentFormat();
+    const VideoFormat before = m_pStream->CurrentFormat();
     if (wanted == before) {
         return true;
     }
     // Devices cannot change size while streaming: stop, set the new caps, start again. When
     // the old format does not come back either, the device is treated as gone and retried.
     std::string error;
-    if (m_stream->Start(wanted, &error)) {
+    if (m_pStream->Start(wanted, &error)) {
         return true;
     }
     std::string ignored;
-    m_stream->Start(before, &ignored, true);
+    m_pStream->Start(before, &ignored, true);
     return Fail(error);
 }
 
@@ -180,7 +180,7 @@ bool CGstCaptureDriver::SetPreview(bool on) {
         return Fail(kNotConnected);
     }
     m_bPreview = on;
-    m_pump->SetEnabled(on);
+    m_pPump->SetEnabled(on);
     return true;
 }
 
@@ -189,16 +189,16 @@ bool CGstCaptureDriver::SetPreviewRate(int milliseconds) {
         return Fail("The preview rate must be at least one millisecond.");
     }
     m_nPreviewRate = milliseconds;
-    if (m_pump != nullptr) {
-        m_pump->SetRate(milliseconds);
+    if (m_pPump != nullptr) {
+        m_pPump->SetRate(milliseconds);
     }
     return true;
 }
 
 void CGstCaptureDriver::SetFrameCallback(FrameCallback callback) {
     m_callback = std::move(callback);
-    if (m_pump != nullptr) {
-        m_pump->SetCallback(m_callback);
+    if (m_pPump != nullptr) {
+        m_pPump->SetCallback(m_callback);
     }
 }
 
@@ -211,7 +211,7 @@ std::vector<int> CGstCaptureDriver::GetBitCounts() const {
 }
 
 std::vector<CaptureControl> CGstCaptureDriver::GetControls() const {
-    return Connected() ? ListControls(m_stream->Source()) : std::vector<CaptureControl>{};
+    return Connected() ? ListControls(m_pStream->Source()) : std::vector<CaptureControl>{};
 }
 
 bool CGstCaptureDriver::SetControl(const std::string& name, int value) {
@@ -219,7 +219,7 @@ bool CGstCaptureDriver::SetControl(const std::string& name, int value) {
         return Fail(kNotConnected);
     }
     std::string error;
-    return SetSourceControl(m_stream->Source(), name, value, &error) || Fail(error);
+    return SetSourceControl(m_pStream->Source(), name, value, &error) || Fail(error);
 }
 
 bool CGstCaptureDriver::GrabFrame() {
@@ -230,11 +230,11 @@ bool CGstCaptureDriver::GrabFrame() {
         return Fail(kNotConnected);
     }
     const uint64_t after =
-        m_grabRequested ? m_stream->SequenceBefore(*m_grabRequested) : m_stream->Sequence();
+        m_grabRequested ? m_pStream->SequenceBefore(*m_grabRequested) : m_pStream->Sequence();
     m_grabRequested.reset();
     std::string error;
-    if (!m_stream->WaitFrame(after, CVideoStream::Clock::now() + CVideoStream::kFrameTimeout,
-                             &m_grabbed, &error)) {
+    if (!m_pStream->WaitFrame(after, CVideoStream::Clock::now() + CVideoStream::kFrameTimeout,
+                              &m_grabbed, &error)) {
         m_grabbed.block.clear();
         return Fail(error);
     }

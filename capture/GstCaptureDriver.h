@@ -55,8 +55,8 @@ private:
 
     std::vector<DriverEntry> m_drivers;
     int m_nConnected = -1;
-    std::unique_ptr<CVideoStream> m_stream;
-    std::unique_ptr<CPreviewPump> m_pump;
+    std::unique_ptr<CVideoStream> m_pStream;
+    std::unique_ptr<CPreviewPump> m_pPump;
     bool m_bPreview = false;
     bool m_bScale = false;
     int m_nPreviewRate = 66;

@@ -46,7 +46,7 @@ GstElement* MakeElement(const char* factory, std::string* error) {
 }  // namespace
 
 CVideoStream::CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames)
-    : m_source(std::move(source)), m_nSettleFrames(settleFrames) {
+    : m_pSourceFactory(std::move(source)), m_nSettleFrames(settleFrames) {
     if (!Build(&m_strBuildError) && m_strBuildError.empty()) {
         m_strBuildError = "The video pipeline could not be built.";
     }
@@ -66,7 +66,7 @@ bool CVideoStream::Build(std::string* error) {
     if (!InitGStreamer(error)) {
         return false;
     }
-    GstElement* source = m_source->Create(error);
+    GstElement* source = m_pSourceFactory->Create(error);
     GstElement* convert = source != nullptr ? MakeElement("videoconvert", error) : nullptr;
     GstElement* filter = convert != nullptr ? MakeElement("capsfilter", error) : nullptr;
     GstElement* sink = filter != nullptr ? MakeElement("appsink", error) : nullptr;

@@ -61,7 +61,7 @@ private:
     void OnSample(GstSample* sample);
     static int NewSample(GstElement* sink, void* self);
 
-    std::shared_ptr<const CSourceFactory> m_source;
+    std::shared_ptr<const CSourceFactory> m_pSourceFactory;
     const int m_nSettleFrames;
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pSource = nullptr;

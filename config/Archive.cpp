@@ -10,13 +10,13 @@ constexpr uint64_t kWordEscape = 0xFFFF;
 constexpr uint64_t kWideMarker = 0xFFFE;
 }  // namespace
 
-CArchive::CArchive() : m_storing(true) {}
+CArchive::CArchive() : m_bStoring(true) {}
 
-CArchive::CArchive(std::string content) : m_storing(false), m_bytes(std::move(content)) {}
+CArchive::CArchive(std::string content) : m_bStoring(false), m_strBytes(std::move(content)) {}
 
 void CArchive::WriteLittleEndian(uint64_t value, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
-        m_bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        m_strBytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
 }
 
@@ -48,12 +48,12 @@ void CArchive::WriteString(const std::string& value) {
         WriteLittleEndian(kWordEscape, 2);
         WriteLittleEndian(n, 4);
     }
-    m_bytes += value;
+    m_strBytes += value;
 }
 
 void CArchive::Fail(const char* why) {
-    if (m_error.empty()) {
-        m_error = why;
+    if (m_strError.empty()) {
+        m_strError = why;
     }
 }
 
@@ -61,15 +61,15 @@ uint64_t CArchive::ReadLittleEndian(std::size_t size) {
     if (Failed()) {
         return 0;
     }
-    if (m_bytes.size() - m_pos < size) {
+    if (m_strBytes.size() - m_nPos < size) {
         Fail(kEndOfFile);
         return 0;
     }
     uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        value |= uint64_t{static_cast<unsigned char>(m_bytes[m_pos + i])} << (8 * i);
+        value |= uint64_t{static_cast<unsigned char>(m_strBytes[m_nPos + i])} << (8 * i);
     }
-    m_pos += size;
+    m_nPos += size;
     return value;
 }
 
@@ -105,12 +105,12 @@ std::string CArchive::ReadString() {
         return {};
     }
     // Checked before anything is allocated, so a damaged length costs no memory.
-    if (n > m_bytes.size() - m_pos) {
+    if (n > m_strBytes.size() - m_nPos) {
         Fail(kLengthBeyondEnd);
         return {};
     }
-    std::string value = m_bytes.substr(m_pos, n);
-    m_pos += n;
+    std::string value = m_strBytes.substr(m_nPos, n);
+    m_nPos += n;
     return value;
 }
 

@@ -14,8 +14,8 @@ public:
     // A loading archive over the whole content of one file.
     explicit CArchive(std::string content);
 
-    bool IsStoring() const { return m_storing; }
-    bool IsLoading() const { return !m_storing; }
+    bool IsStoring() const { return m_bStoring; }
+    bool IsLoading() const { return !m_bStoring; }
 
     void WriteU8(uint8_t value);
     void WriteS32(int32_t value);
@@ -43,11 +43,11 @@ public:
 
     // Loading: whether a read ran past the end of the file or met an encoding these files never
     // hold; Error() says which.
-    bool Failed() const { return !m_error.empty(); }
-    const std::string& Error() const { return m_error; }
+    bool Failed() const { return !m_strError.empty(); }
+    const std::string& Error() const { return m_strError; }
 
     // Storing: the encoded record; its length is exactly the sum of the encoded fields.
-    const std::string& Bytes() const { return m_bytes; }
+    const std::string& Bytes() const { return m_strBytes; }
 
     static constexpr const char* kEndOfFile = "the file ends before the record does";
     static constexpr const char* kLengthBeyondEnd = "a text length runs beyond the end of the file";
@@ -61,15 +61,15 @@ private:
     void Fail(const char* why);
     template <class T, class Write, class Read>
     void Exchange(T& value, Write write, Read read) {
-        if (m_storing) {
+        if (m_bStoring) {
             (this->*write)(value);
         } else {
             value = (this->*read)();
         }
     }
 
-    bool m_storing;
-    std::string m_bytes;
-    std::size_t m_pos = 0;
-    std::string m_error;
+    bool m_bStoring;
+    std::string m_strBytes;
+    std::size_t m_nPos = 0;
+    std::string m_strError;
 };

@@ -54,36 +54,36 @@ bool WriteAll(int fd, const std::string& content) {
 
 class CFd {
 public:
-    explicit CFd(int fd) : m_fd(fd) {}
+    explicit CFd(int fd) : m_nFd(fd) {}
     ~CFd() {
-        if (m_fd >= 0) {
-            close(m_fd);
+        if (m_nFd >= 0) {
+            close(m_nFd);
         }
     }
     CFd(const CFd&) = delete;
     CFd& operator=(const CFd&) = delete;
-    int Get() const { return m_fd; }
+    int Get() const { return m_nFd; }
     // The result of closing, which may report a write that failed late.
     bool Close() {
-        const int fd = m_fd;
-        m_fd = -1;
+        const int fd = m_nFd;
+        m_nFd = -1;
         return close(fd) == 0;
     }
 
 private:
-    int m_fd;
+    int m_nFd;
 };
 }  // namespace
 
 CRecordFolder::CRecordFolder(std::string dir, std::string extension, bool ownerOnly)
-    : m_dir(std::move(dir)), m_extension(std::move(extension)), m_ownerOnly(ownerOnly) {}
+    : m_strDir(std::move(dir)), m_strExtension(std::move(extension)), m_bOwnerOnly(ownerOnly) {}
 
 std::vector<std::string> CRecordFolder::List() const {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(m_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(m_strDir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (EndsWithIgnoringCase(name, m_extension) && IsFileToLoad(*it)) {
+        if (EndsWithIgnoringCase(name, m_strExtension) && IsFileToLoad(*it)) {
             names.push_back(name);
         }
     }
@@ -160,7 +160,7 @@ bool CRecordFolder::WriteFile(const std::string& fileName, const std::string& co
         temp = PathOfFile(".tessivo-" + std::to_string(getpid()) + "-" +
                           std::to_string(g_nextTemp.fetch_add(1)) + ".tmp");
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                  m_ownerOnly ? 0600 : 0666);
+                  m_bOwnerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
             return false;
         }
@@ -170,7 +170,7 @@ bool CRecordFolder::WriteFile(const std::string& fileName, const std::string& co
     }
     CFd file(fd);
     // Before anything is written, so a secret is never readable by others, not even briefly.
-    bool ok = (!m_ownerOnly || fchmod(file.Get(), 0600) == 0) && WriteAll(file.Get(), content) &&
+    bool ok = (!m_bOwnerOnly || fchmod(file.Get(), 0600) == 0) && WriteAll(file.Get(), content) &&
               fdatasync(file.Get()) == 0;
     ok = file.Close() && ok;
     if (ok && rename(temp.c_str(), PathOfFile(fileName).c_str()) == 0) {

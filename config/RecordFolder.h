@@ -17,11 +17,11 @@ public:
     // ownerOnly: files that may hold a secret are readable and writable by their owner alone.
     CRecordFolder(std::string dir, std::string extension, bool ownerOnly);
 
-    const std::string& Dir() const { return m_dir; }
+    const std::string& Dir() const { return m_strDir; }
     // The file named after a record: the name as it is, then the extension.
-    std::string FileNameOf(const std::string& name) const { return name + m_extension; }
+    std::string FileNameOf(const std::string& name) const { return name + m_strExtension; }
     std::string PathOf(const std::string& name) const { return PathOfFile(FileNameOf(name)); }
-    std::string PathOfFile(const std::string& fileName) const { return m_dir + "/" + fileName; }
+    std::string PathOfFile(const std::string& fileName) const { return m_strDir + "/" + fileName; }
 
     // The files whose names end in the extension (letter case ignored), sorted by name ignoring
     // letter case; empty when the folder cannot be listed.
@@ -45,7 +45,7 @@ public:
     bool RemoveFile(const std::string& fileName) const;
 
 private:
-    std::string m_dir;
-    std::string m_extension;
-    bool m_ownerOnly;
+    std::string m_strDir;
+    std::string m_strExtension;
+    bool m_bOwnerOnly;
 };

@@ -59,7 +59,7 @@ CDialSessions::~CDialSessions() {
 DialHandle CDialSessions::Start(std::shared_ptr<CDialSession> session) {
     Prune();
     std::lock_guard lock(m_mutex);
-    session->m_hConn = ++m_nLastHandle;
+    session->m_hConn = ++m_hLast;
     try {
         session->m_thread = std::thread([session] {
             t_pRunning = session.get();

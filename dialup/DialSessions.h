@@ -75,5 +75,5 @@ private:
     std::chrono::milliseconds m_finishTimeout;
     std::mutex m_mutex;
     std::map<DialHandle, std::shared_ptr<CDialSession>> m_sessions;
-    DialHandle m_nLastHandle = 0;
+    DialHandle m_hLast = 0;
 };

@@ -33,6 +33,6 @@ private:
         bool running = false;
     };
 
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::shared_ptr<State> m_pState = std::make_shared<State>();
     std::jthread m_thread;
 };

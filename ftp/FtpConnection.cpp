@@ -316,10 +316,10 @@ void CFtpConnection::Start() {
     m_strQuoteReply.clear();
     m_bErrorStale = false;
     m_bDone = false;
-    m_result = CURLE_OK;
+    m_nResult = CURLE_OK;
     if (curl_multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK) {
         m_bDone = true;
-        m_result = CURLE_OUT_OF_MEMORY;
+        m_nResult = CURLE_OUT_OF_MEMORY;
         return;
     }
     m_bAdded = true;
@@ -330,14 +330,14 @@ void CFtpConnection::Pump(const std::function<bool()>& done) {
         int running = 0;
         if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
             m_bDone = true;
-            m_result = CURLE_OUT_OF_MEMORY;
+            m_nResult = CURLE_OUT_OF_MEMORY;
             return;
         }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(m_pMulti, &left)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == m_pEasy) {
                 m_bDone = true;
-                m_result = message->data.result;
+                m_nResult = message->data.result;
             }
         }
         if (!Running() || (done && done())) {
@@ -354,7 +354,7 @@ int CFtpConnection::Finish() {
         curl_multi_remove_handle(m_pMulti, m_pEasy);
         m_bAdded = false;
     }
-    return m_result;
+    return m_nResult;
 }
 
 void CFtpConnection::Describe(int result, const std::string& what, CInternetError& error) const {

@@ -74,7 +74,7 @@ private:
     bool m_bErrorStale = false;
     bool m_bAdded = false;
     bool m_bDone = false;
-    int m_result = 0;
+    int m_nResult = 0;
     FtpCommand m_lastCommand = FtpCommand::None;
     std::string m_strLastReply;
     std::string m_strQuoteVerb;  // the quoted command whose answer is awaited

@@ -85,7 +85,7 @@ bool CFtpFile::Close(CInternetError& error) {
 }
 
 bool CFtpFile::Failed(const std::string& what, CInternetError& error) {
-    const int result = m_bClosed ? CURLE_OK : m_connection.m_result;
+    const int result = m_bClosed ? CURLE_OK : m_connection.m_nResult;
     if (m_bClosed || result == CURLE_OK) {
         error.Set(kErrGeneral, what + ": the file is closed.");
     } else {

@@ -43,8 +43,8 @@ class CWindow {
 public:
     explicit CWindow(CSchedule& s)
         : m_s(s),
-          m_startOfDay(LocalTimeOfDay(s.m_timeStart)),
-          m_stopOfDay(LocalTimeOfDay(s.m_timeStop)) {}
+          m_nStartOfDay(LocalTimeOfDay(s.m_timeStart)),
+          m_nStopOfDay(LocalTimeOfDay(s.m_timeStop)) {}
 
     CSchedule& Schedule() const { return m_s; }
 
@@ -56,14 +56,14 @@ public:
         const int nowOfDay = LocalTimeOfDay(now);
         PlaceOn(today);
         if (!CrossesMidnight()) {
-            if (!todayEnabled || now >= m_stop) {
+            if (!todayEnabled || now >= m_timeWindowStop) {
                 MoveToNextEnabledDay(now);
             }
         } else if (todayEnabled) {
-            if (nowOfDay < m_startOfDay && nowOfDay < m_stopOfDay && yesterdayEnabled) {
+            if (nowOfDay < m_nStartOfDay && nowOfDay < m_nStopOfDay && yesterdayEnabled) {
                 PlaceOn(today - days{1});
             }
-        } else if (yesterdayEnabled && nowOfDay < m_stopOfDay) {
+        } else if (yesterdayEnabled && nowOfDay < m_nStopOfDay) {
             PlaceOn(today - days{1});
         } else {
             MoveToNextEnabledDay(now);
@@ -72,7 +72,7 @@ public:
 
     // A send is pending when the window is open or opens later.
     void MarkPending(std::time_t now) {
-        if ((m_start <= now && now < m_stop) || now < m_start) {
+        if ((m_timeWindowStart <= now && now < m_timeWindowStop) || now < m_timeWindowStart) {
             m_s.m_bPending = true;
             ComputeNextSend(now);
         } else {
@@ -93,15 +93,15 @@ public:
     }
 
 private:
-    bool CrossesMidnight() const { return m_stopOfDay <= m_startOfDay; }
+    bool CrossesMidnight() const { return m_nStopOfDay <= m_nStartOfDay; }
 
     void PlaceOn(LocalDate day) {
         m_day = day;
         const LocalDate stopDay = CrossesMidnight() ? day + days{1} : day;
-        m_start = LocalInstant(day, m_startOfDay);
-        m_stop = LocalInstant(stopDay, m_stopOfDay);
-        m_s.m_timeStart = Keeping(m_start, day, m_startOfDay);
-        m_s.m_timeStop = Keeping(m_stop, stopDay, m_stopOfDay);
+        m_timeWindowStart = LocalInstant(day, m_nStartOfDay);
+        m_timeWindowStop = LocalInstant(stopDay, m_nStopOfDay);
+        m_s.m_timeStart = Keeping(m_timeWindowStart, day, m_nStartOfDay);
+        m_s.m_timeStop = Keeping(m_timeWindowStop, stopDay, m_nStopOfDay);
     }
 
     // What the record keeps of a window bound: the bound itself, unless the clock skips that
@@ -117,22 +117,22 @@ private:
     // The first send of the window not before now; a send at the stop time still counts.
     void ComputeNextSend(std::time_t now) {
         const int64_t interval = IntervalOf(m_s);
-        std::time_t next = m_start;
+        std::time_t next = m_timeWindowStart;
         if (next < now) {
             next += (now - next + interval - 1) / interval * interval;
         }
         m_s.m_timeNext = next;
-        if (next > m_stop) {
+        if (next > m_timeWindowStop) {
             m_s.m_bPending = false;
         }
     }
 
     CSchedule& m_s;
-    int m_startOfDay;
-    int m_stopOfDay;
+    int m_nStartOfDay;
+    int m_nStopOfDay;
     LocalDate m_day{};
-    std::time_t m_start = 0;
-    std::time_t m_stop = 0;
+    std::time_t m_timeWindowStart = 0;
+    std::time_t m_timeWindowStop = 0;
 };
 
 // The pending schedule whose send comes first; ties go to the first in the list. Every other

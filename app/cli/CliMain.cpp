@@ -7,6 +7,7 @@
 
 #include "app/cli/CommandLoader.h"
 #include "app/cli/CommandModule.h"
+#include "app/cli/ModuleHelp.h"
 #include "app/cli/Subcommand.h"
 
 namespace {
@@ -27,20 +28,18 @@ const Subcommand* Find(const std::vector<Subcommand>& commands, const std::strin
     return nullptr;
 }
 
-// Every module's commands, then the image commands.
+// Every module's commands, then the image commands. The modules' commands come from the list
+// made when the program was built: loading the modules (and Qt, libcurl and GStreamer with
+// them) only to print a list would take ten times longer.
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: tessivo-cli COMMAND [ARGS]\n\ncommands:\n");
-    std::vector<const std::vector<Subcommand>*> lists;
-    for (const char* file : {kCommandModuleFile, kCaptureModuleFile}) {
-        if (const CommandModule* module = LoadCommandModule(file)) {
-            lists.push_back(&module->commands);
+    for (const CommandSummaryLine* c = kModuleCommandSummaries; c->name != nullptr; ++c) {
+        if (CommandModuleInstalled(c->moduleFile)) {
+            std::fprintf(out, "  %-14s %s\n", c->name, c->summary);
         }
     }
-    lists.push_back(&ImageCommands());
-    for (const auto* list : lists) {
-        for (const Subcommand& c : *list) {
-            std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
-        }
+    for (const Subcommand& c : ImageCommands()) {
+        std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
     }
     std::fprintf(out, "\n'tessivo-cli COMMAND --help' describes one command.\n");
 }

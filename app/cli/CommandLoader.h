@@ -5,3 +5,5 @@ struct CommandModule;
 
 // The module file beside this program, or null with the reason on standard error.
 const CommandModule* LoadCommandModule(const char* file);
+// Whether the module file is there beside this program, without loading it.
+bool CommandModuleInstalled(const char* file);

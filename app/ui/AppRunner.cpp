@@ -10,6 +10,7 @@
 #include "annotation/ui/AnnotationDlg.h"
 #include "app/DriverCapture.h"
 #include "app/SendController.h"
+#include "app/SnappedImageSend.h"
 #include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
 #include "config/ui/TransferDlg.h"
@@ -201,11 +202,25 @@ bool CAppRunner::AddCaptionTimeStamp(CDibBMP& image) {
 }
 
 bool CAppRunner::CanSendDisplayedImage() {
-    // The send path of a still image comes with the send commands.
-    return false;
+    return m_pSendController != nullptr && !m_app->m_bSending;
 }
 
-void CAppRunner::SendDisplayedImage() {}
+void CAppRunner::SendDisplayedImage(CTessivoDoc& document) {
+    if (!CanSendDisplayedImage()) {
+        return;
+    }
+    class CShownDocument : public IDisplayedImage {
+    public:
+        explicit CShownDocument(CTessivoDoc& doc) : m_doc(doc) {}
+        bool HasFile() const override { return m_doc.m_bHasFile != 0; }
+        bool SaveAs() override { return m_doc.SaveImageAs(); }
+        std::string Path() const override { return m_doc.GetPathName().toStdString(); }
+
+    private:
+        CTessivoDoc& m_doc;
+    } shown(document);
+    ::SendDisplayedImage(*m_app, *m_pSendController, m_prompt, shown);
+}
 bool CAppRunner::ShowTransferDialog() {
     if (!m_app->m_pTransferDlg) {
         return false;

@@ -56,7 +56,7 @@ public:
     int& LastSaveAsFilter() override { return m_nSaveAsFilter; }
     bool AddCaptionTimeStamp(CDibBMP& image) override;
     bool CanSendDisplayedImage() override;
-    void SendDisplayedImage() override;
+    void SendDisplayedImage(CTessivoDoc& document) override;
     bool ShowTransferDialog() override;
     bool ShowAnnotationDialog() override;
 

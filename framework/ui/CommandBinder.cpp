@@ -23,7 +23,7 @@ std::pair<QString, QKeySequence> SplitEntry(const std::string& entry) {
 }  // namespace
 
 CCommandBinder::CCommandBinder(const CCommandRouter& router, PromptSource prompts, QWidget* window)
-    : QObject(window), m_router(router), m_prompts(std::move(prompts)), m_window(window) {}
+    : QObject(window), m_router(router), m_prompts(std::move(prompts)), m_pWindow(window) {}
 
 CCommandBinder::~CCommandBinder() {
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
@@ -32,7 +32,7 @@ CCommandBinder::~CCommandBinder() {
 }
 
 QAction* CCommandBinder::MakeAction(int id) {
-    auto* action = new QAction(m_window);
+    auto* action = new QAction(m_pWindow);
     action->setProperty(kCommandId, id);
     const QString prompt = QString::fromStdString(m_prompts ? m_prompts(id) : std::string());
     const qsizetype split = prompt.indexOf('\n');
@@ -80,7 +80,7 @@ void CCommandBinder::BuildMenu(QMenu* menu, const std::vector<MenuItem>& items) 
             action->setText(text);
             if (!keys.isEmpty()) {
                 action->setShortcut(keys);
-                m_window->addAction(action);
+                m_pWindow->addAction(action);
             }
             menu->addAction(action);
         }
@@ -92,7 +92,7 @@ void CCommandBinder::AddAccelerators(const std::vector<Accelerator>& keys) {
     for (const Accelerator& key : keys) {
         QAction* action = Action(key.id);
         action->setShortcut(QKeySequence(QString::fromStdString(key.keys)));
-        m_window->addAction(action);
+        m_pWindow->addAction(action);
     }
 }
 
@@ -128,11 +128,11 @@ void CCommandBinder::UpdateMenu(QMenu* menu) {
 }
 
 void CCommandBinder::UpdateIdle() {
-    if (m_inIdle) {
+    if (m_bInIdle) {
         return;
     }
-    m_inIdle = true;
-    for (QAction* action : m_window->findChildren<QAction*>()) {
+    m_bInIdle = true;
+    for (QAction* action : m_pWindow->findChildren<QAction*>()) {
         const QVariant id = action->property(kCommandId);
         if (id.isValid()) {
             const CCmdUI ui = m_router.Query(id.toInt());
@@ -157,7 +157,7 @@ void CCommandBinder::UpdateIdle() {
             }
         }
     }
-    m_inIdle = false;
+    m_bInIdle = false;
 }
 
 void CCommandBinder::StartIdleUpdates(int pulseMilliseconds) {
@@ -165,9 +165,9 @@ void CCommandBinder::StartIdleUpdates(int pulseMilliseconds) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &CCommandBinder::UpdateIdle, Qt::DirectConnection);
     }
-    if (m_pulse == nullptr) {
-        m_pulse = new QTimer(this);
-        connect(m_pulse, &QTimer::timeout, this, &CCommandBinder::UpdateIdle);
+    if (m_pPulse == nullptr) {
+        m_pPulse = new QTimer(this);
+        connect(m_pPulse, &QTimer::timeout, this, &CCommandBinder::UpdateIdle);
     }
-    m_pulse->start(pulseMilliseconds);
+    m_pPulse->start(pulseMilliseconds);
 }

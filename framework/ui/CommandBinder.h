@@ -51,9 +51,9 @@ private:
 
     const CCommandRouter& m_router;
     PromptSource m_prompts;
-    QWidget* m_window;
+    QWidget* m_pWindow;
     std::map<int, QAction*> m_actions;
     std::vector<std::pair<int, QPointer<QLabel>>> m_panes;
-    QTimer* m_pulse = nullptr;
-    bool m_inIdle = false;
+    QTimer* m_pPulse = nullptr;
+    bool m_bInIdle = false;
 };

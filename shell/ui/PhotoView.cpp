@@ -86,7 +86,7 @@ void CPhotoView::RegisterCommands() {
             RedrawAnnotatedImage();
         }
     });
-    OnCommand(ID_SEND_SNAPPED_IMAGE, [this] { m_host.SendDisplayedImage(); });
+    OnCommand(ID_SEND_SNAPPED_IMAGE, [this] { m_host.SendDisplayedImage(m_doc); });
     OnUpdate(ID_SEND_SNAPPED_IMAGE,
              [this](CCmdUI& ui) { ui.Enable(m_host.CanSendDisplayedImage()); });
     OnCommand(ID_FILE_PRINT, [this] { Print(true); });

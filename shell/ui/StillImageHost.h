@@ -7,6 +7,7 @@
 #include <string>
 
 class CDibBMP;
+class CTessivoDoc;
 
 struct SaveAsChoice {
     std::string path;
@@ -31,5 +32,5 @@ public:
     virtual bool AddCaptionTimeStamp(CDibBMP& image) = 0;
     // Send Snapped Image, for the active still image; offered only while a send can start.
     virtual bool CanSendDisplayedImage() = 0;
-    virtual void SendDisplayedImage() = 0;
+    virtual void SendDisplayedImage(CTessivoDoc& document) = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "imaging/DibBMP.h"
 #include "imaging/DibCodec.h"
+#include "imaging/SaveType.h"
 #include "resources/ResourceIds.h"
 #include "shell/ui/PhotoView.h"
 #include "shell/ui/StillImageHost.h"
@@ -63,24 +64,7 @@ void CTessivoDoc::MarkAsSnapshot(const QString& title) {
 }
 
 int CTessivoDoc::SaveTypeOf(const std::string& path) {
-    if (path.size() < 3) {
-        return kDibFileUnknown;
-    }
-    const std::string last = path.substr(path.size() - 3);
-    static const struct {
-        const char* small;
-        const char* capital;
-        int type;
-    } kEndings[] = {{"bmp", "BMP", kDibFileBmp},
-                    {"gif", "GIF", kDibFileGif},
-                    {"jpg", "JPG", kDibFileJpg},
-                    {"png", "PNG", kDibFilePng}};
-    for (const auto& ending : kEndings) {
-        if (last == ending.small || last == ending.capital) {
-            return ending.type;
-        }
-    }
-    return kDibFileUnknown;
+    return SaveTypeForName(path);
 }
 
 bool CTessivoDoc::WriteImage(const std::string& path, int type) {

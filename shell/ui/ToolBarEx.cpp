@@ -103,8 +103,9 @@ bool CToolBarEx::LoadToolBar(CCommandBinder& binder, const std::vector<int>& ite
         action->setIconVisibleInMenu(false);
         auto* button = new CToolBarButton(*this, id);
         button->setDefaultAction(action);
-        ApplyButtonGeometry(button);
         addWidget(button);
+        // After adding: the bar makes every tool button it receives auto-raised.
+        ApplyButtonGeometry(button);
     }
     ComputeImageOffset();
     return true;

@@ -59,29 +59,29 @@ class ActivityLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_base = m_dir.path().toStdString();
+        m_strBase = m_dir.path().toStdString();
         m_options.SetKeepLogFile(1);
         m_options.SetLogFileSize(3);
     }
 
     std::string StartPath() const { return m_dir.path().toStdString() + "/Tessivo.log"; }
-    std::string RestartPath() const { return m_base + "/TessivoLog.txt"; }
+    std::string RestartPath() const { return m_strBase + "/TessivoLog.txt"; }
     // Points the base folder under a plain file, where nothing can be created even as root;
     // returns the folder it was.
     std::string BreakBaseFolder() {
-        const std::string goodBase = m_base;
+        const std::string goodBase = m_strBase;
         std::ofstream(goodBase + "/plain") << "x";
-        m_base = goodBase + "/plain/gone";
+        m_strBase = goodBase + "/plain/gone";
         return goodBase;
     }
 
     std::unique_ptr<CActivityLog> MakeLog(IPrompt& prompt) {
         return std::make_unique<CActivityLog>(
-            m_options, [this] { return m_base; }, prompt);
+            m_options, [this] { return m_strBase; }, prompt);
     }
 
     QTemporaryDir m_dir;
-    std::string m_base;
+    std::string m_strBase;
     COptions m_options;
     CPromptRecorder m_prompt;
 };
@@ -93,7 +93,7 @@ TEST_F(ActivityLogTest, CreateEmptiesAnEarlierFileAndKeepsItToTheUser) {
     }
     ::chmod(StartPath().c_str(), 0644);
     CActivityLog log(
-        m_options, [this] { return m_base; }, m_prompt);
+        m_options, [this] { return m_strBase; }, m_prompt);
 
     ASSERT_TRUE(log.Create(StartPath()));
 
@@ -106,11 +106,11 @@ TEST_F(ActivityLogTest, CreateEmptiesAnEarlierFileAndKeepsItToTheUser) {
 }
 
 TEST_F(ActivityLogTest, CreateFailsWhereNoFileCanBeMade) {
-    std::ofstream(m_base + "/plain") << "x";
+    std::ofstream(m_strBase + "/plain") << "x";
     CActivityLog log(
-        m_options, [this] { return m_base; }, m_prompt);
+        m_options, [this] { return m_strBase; }, m_prompt);
 
-    EXPECT_FALSE(log.Create(m_base + "/plain/Tessivo.log"));
+    EXPECT_FALSE(log.Create(m_strBase + "/plain/Tessivo.log"));
 
     EXPECT_FALSE(log.IsOpen());
     EXPECT_EQ(log.Path(), "");
@@ -225,15 +225,15 @@ TEST_F(ActivityLogTest, FailedRestartBoxesOnceDropsLinesAndResumesWhenTheFolderI
     EXPECT_EQ(fs::file_size(StartPath()), 500'001u);
 
     // The base folder is read afresh: the restart lands where it now points.
-    m_base = goodBase + "/moved";
-    fs::create_directory(m_base);
+    m_strBase = goodBase + "/moved";
+    fs::create_directory(m_strBase);
     log->WriteLog("back");
     EXPECT_TRUE(log->IsOpen());
     EXPECT_EQ(ReadAll(RestartPath()), "Log File Restarted\n\rback\n\r");
 
     // A new run of failures gets its own box.
     GrowTo(RestartPath(), 500'001);
-    m_base = goodBase + "/plain/gone";
+    m_strBase = goodBase + "/plain/gone";
     log->WriteLog("lost three");
     EXPECT_EQ(m_prompt.Texts().size(), 2u);
 }
@@ -243,7 +243,7 @@ TEST_F(ActivityLogTest, EmptyBaseFolderIsAFailedRestart) {
     auto log = MakeLog(m_prompt);
     ASSERT_TRUE(log->Create(StartPath()));
     GrowTo(StartPath(), 500'001);
-    m_base.clear();
+    m_strBase.clear();
 
     log->WriteLog("lost");
 
@@ -288,7 +288,7 @@ TEST_F(ActivityLogTest, AnOpenBoxDoesNotHoldUpOtherWriters) {
 
     std::thread boxed([&] { log->WriteLog("lost"); });
     ASSERT_TRUE(prompt.WaitShown());
-    m_base = goodBase;
+    m_strBase = goodBase;
     auto other = std::async(std::launch::async, [&] { log->WriteLog("meanwhile"); });
     const bool returned = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     prompt.Release();

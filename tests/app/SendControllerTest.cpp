@@ -14,6 +14,9 @@
 #include "app/DriverCapture.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScheduleTimer.h"
+#include "app/SnappedImageSend.h"
+#include "capture/CaptureDriver.h"
+#include "capture/FrameFile.h"
 #include "config/Archive.h"
 #include "resources/ResourceIds.h"
 #include "shell/Installation.h"
@@ -318,3 +321,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransferSelectionTest,
                                            Selection{"", "None", "Gate", "Gate", true},
                                            Selection{"", "None", "", nullptr, true}));
 }  // namespace
+
+namespace {
+class CShownImage : public IDisplayedImage {
+public:
+    bool HasFile() const override { return !m_strPath.empty(); }
+    bool SaveAs() override {
+        ++m_nSaveAs;
+        m_strPath = m_strSaveAsPath;
+        if (m_strPath.empty() && m_pCancelSending != nullptr) {
+            *m_pCancelSending = false;  // the user gave up sending
+        }
+        return !m_strPath.empty();
+    }
+    std::string Path() const override { return m_strPath; }
+
+    std::string m_strPath;
+    std::string m_strSaveAsPath;
+    std::atomic<bool>* m_pCancelSending = nullptr;
+    int m_nSaveAs = 0;
+};
+}  // namespace
+
+TEST_F(SendControllerTest, SendSnappedImageUploadsTheShownFileAnnotatedAndGivesTheNameBack) {
+    CTessivoApp& app = Start("Roof", "None");
+    CTransfer& roof = *app.FindTransfer("Roof");
+    const std::string ownFile = roof.m_strLocalFile;
+    const std::string ownDir = roof.m_strLocalDir;
+    // A saved snapshot: the frame of the test pattern as a PNG file.
+    ASSERT_TRUE(app.m_pVideoFrame->Driver().GrabFrame());
+    CDibBMP frame;
+    ASSERT_TRUE(FrameToDib(app.m_pVideoFrame->Driver().GrabbedFrame(), &frame));
+    const std::string shownPath = Home() + "/shown.png";
+    ASSERT_TRUE(frame.Save(shownPath));
+    const std::string before = ReadFile(shownPath);
+
+    CShownImage shown;
+    shown.m_strPath = shownPath;
+    SendDisplayedImage(app, *m_pController, m_prompt, shown);
+    EXPECT_TRUE(app.m_bSending);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_FALSE(app.m_bSendFileMode);
+    // The annotation was drawn and saved over the file, which is what reached the server.
+    const std::string after = ReadFile(shownPath);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(ReadFile(m_server.Home() + "/cam1.jpg"), after);
+    EXPECT_EQ(roof.m_strLocalFile, ownFile);
+    EXPECT_EQ(roof.m_strLocalDir, ownDir);
+    EXPECT_EQ(shown.m_nSaveAs, 0);
+    const Texts log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "Sending: " + shownPath), log.end());
+}
+
+TEST_F(SendControllerTest, SendSnappedImageOfAnUnsavedSnapshotAsksToSaveAndMayGiveUp) {
+    CTessivoApp& app = Start("Roof", "None");
+    CShownImage shown;
+    shown.m_pCancelSending = &app.m_bSendFileMode;
+    SendDisplayedImage(app, *m_pController, m_prompt, shown);
+    EXPECT_EQ(m_prompt.Texts(), (Texts{kPleaseSaveText}));
+    EXPECT_EQ(m_prompt.Requests()[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(shown.m_nSaveAs, 1);
+    EXPECT_FALSE(app.m_bSending);
+    EXPECT_FALSE(m_pController->Manager().IsSendUnderWay());
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+}

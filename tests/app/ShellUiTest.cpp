@@ -103,6 +103,10 @@ TEST_F(ShellUiTest, EachButtonStyleShowsOneToolbarInTheChosenLook) {
         EXPECT_EQ(shown[0]->BarId(), c.barId);
         EXPECT_EQ(shown[0]->IsFlat(), c.flat);
         EXPECT_EQ(shown[0]->windowTitle(), "Tessivo Toolbar");
+        // Raised buttons are the toolkit's own: never the auto-raised kind.
+        for (CToolBarButton* button : shown[0]->Buttons()) {
+            EXPECT_FALSE(button->autoRaise());
+        }
         EXPECT_TRUE(ToolbarChecked());
         runner->Finish();
         runner.reset();

@@ -24,6 +24,15 @@ grep -q 'cannot load .*tessivo-cli-commands.so' "$work/err.txt" || fail "no reas
 "$alone" --help > "$work/help.txt" 2> /dev/null || fail "help failed"
 grep -q '^  convert ' "$work/help.txt" || fail "help lost the image commands"
 
+# Help lists the module's commands from the program itself: a module that cannot even be loaded
+# does not stop it.
+echo 'not a module' > "$work/tessivo-cli-commands.so"
+"$alone" --help > "$work/help.txt" || fail "help loaded the module"
+grep -q '^  list ' "$work/help.txt" || fail "help without loading the module lost its commands"
+if "$alone" list > /dev/null 2>&1; then
+    fail "a broken module ran"
+fi
+
 # With the module, the same program has every command.
 "$cli" --help | grep -q '^  list ' || fail "the module's commands are missing from help"
 echo "command module: ok"

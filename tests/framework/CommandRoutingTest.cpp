@@ -12,7 +12,7 @@ namespace {
 class CTestTarget : public CCmdTarget {
 public:
     explicit CTestTarget(std::string name, std::vector<std::string>* log = nullptr)
-        : m_name(std::move(name)), m_log(log) {}
+        : m_strName(std::move(name)), m_pLog(log) {}
 
     using CCmdTarget::OnCommand;
     using CCmdTarget::OnCommandRange;
@@ -20,15 +20,15 @@ public:
     using CCmdTarget::OnUpdateRange;
 
     void Handle(int id) {
-        OnCommand(id, [this] { m_log->push_back(m_name); });
+        OnCommand(id, [this] { m_pLog->push_back(m_strName); });
     }
     void Rule(int id, bool enable) {
         OnUpdate(id, [enable](CCmdUI& ui) { ui.Enable(enable); });
     }
 
 private:
-    std::string m_name;
-    std::vector<std::string>* m_log;
+    std::string m_strName;
+    std::vector<std::string>* m_pLog;
 };
 
 constexpr int kCmd = 32851;

@@ -28,16 +28,16 @@ public:
         if (!file.open(QIODevice::ReadOnly)) {
             return false;
         }
-        m_text = file.readAll();
-        return m_text.startsWith("NOTE\n");
+        m_strText = file.readAll();
+        return m_strText.startsWith("NOTE\n");
     }
     bool OnSaveDocument(const QString& path) override {
         QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(m_text) == m_text.size() &&
+        return file.open(QIODevice::WriteOnly) && file.write(m_strText) == m_strText.size() &&
                file.commit();
     }
 
-    QByteArray m_text;
+    QByteArray m_strText;
 };
 
 class CNoteView : public CView {
@@ -106,7 +106,7 @@ TEST_F(DocTemplateTest, OpenMakesDocumentViewAndFrameTitledByFileName) {
     EXPECT_EQ(document->GetPathName(), path);
     EXPECT_EQ(document->GetTitle(), "harbour.txt");
     EXPECT_FALSE(document->IsModified());
-    EXPECT_EQ(static_cast<CNoteDoc*>(document)->m_text, "NOTE\nboats\n");
+    EXPECT_EQ(static_cast<CNoteDoc*>(document)->m_strText, "NOTE\nboats\n");
     EXPECT_EQ(docTemplate->DocumentCount(), 1);
     EXPECT_EQ(docTemplate->GetDocuments(), std::vector<CDocument*>{document});
     ASSERT_EQ(events.size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(DocTemplateTest, ClosingAModifiedDocumentAsksWhetherToSave) {
         const QString path = WriteFile("notes.txt", "NOTE\nold\n");
         auto* document = static_cast<CNoteDoc*>(docTemplate->OpenDocumentFile(path));
         ASSERT_NE(document, nullptr);
-        document->m_text = "NOTE\nnew\n";
+        document->m_strText = "NOTE\nnew\n";
         document->SetModifiedFlag();
         if (c.saveFails) {
             document->SetPathName(dir.path() + "/gone/notes.txt");

@@ -15,9 +15,9 @@ protected:
         std::string why;
         ASSERT_TRUE(m_server.Start(why)) << why;
         CInternetError error;
-        m_connection = m_session.GetFtpConnection(m_server.Address(), CFtpTestServer::kUser,
-                                                  CFtpTestServer::kPassword, error);
-        ASSERT_TRUE(m_connection) << error.m_strDescription;
+        m_pConnection = m_session.GetFtpConnection(m_server.Address(), CFtpTestServer::kUser,
+                                                   CFtpTestServer::kPassword, error);
+        ASSERT_TRUE(m_pConnection) << error.m_strDescription;
     }
 
     std::string OnServer(const std::string& path) const {
@@ -26,26 +26,26 @@ protected:
 
     CFtpTestServer m_server;
     CFtpSession m_session{ShortTimeouts()};
-    std::unique_ptr<CFtpConnection> m_connection;
+    std::unique_ptr<CFtpConnection> m_pConnection;
 };
 
 TEST_F(FtpConnectionTest, UploadsAFileWrittenIn1024ByteChunksUnchanged) {
-    EXPECT_EQ(m_connection->GetLoginDirectory(), "/");
+    EXPECT_EQ(m_pConnection->GetLoginDirectory(), "/");
     const std::string bytes = RandomBytes(270 * 1024 + 7);
     CInternetError error;
-    ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", bytes, error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "cam.jpg", bytes, error)) << error.m_strDescription;
     EXPECT_EQ(OnServer("cam.jpg"), bytes);
     // Binary: a line-end translation would have changed these.
     const std::string lineEnds = "a\r\nb\nc\r";
-    ASSERT_TRUE(UploadBytes(*m_connection, "ends.bin", lineEnds, error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "ends.bin", lineEnds, error)) << error.m_strDescription;
     EXPECT_EQ(OnServer("ends.bin"), lineEnds);
-    ASSERT_TRUE(UploadBytes(*m_connection, "empty.bin", "", error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "empty.bin", "", error)) << error.m_strDescription;
     EXPECT_TRUE(fs::exists(m_server.Home() + "/empty.bin"));
 }
 
 TEST_F(FtpConnectionTest, WritesAreLimitedTo1024BytesAndTheBufferToAtLeastThat) {
     CInternetError error;
-    std::unique_ptr<CFtpFile> file = m_connection->OpenFile("big.bin", error);
+    std::unique_ptr<CFtpFile> file = m_pConnection->OpenFile("big.bin", error);
     ASSERT_TRUE(file) << error.m_strDescription;
     EXPECT_FALSE(file->SetWriteBufferSize(1023, error));
     EXPECT_FALSE(file->SetWriteBufferSize(std::size_t(1) << 40, error));
@@ -62,38 +62,38 @@ TEST_F(FtpConnectionTest, WritesAreLimitedTo1024BytesAndTheBufferToAtLeastThat) 
 
 TEST_F(FtpConnectionTest, AMissingFolderIsReportedThenCreatedAndUsed) {
     CInternetError error;
-    EXPECT_FALSE(m_connection->SetCurrentDirectory("pub/cam", error));
+    EXPECT_FALSE(m_pConnection->SetCurrentDirectory("pub/cam", error));
     EXPECT_EQ(error.m_nCode, kErrAccessDenied);
     EXPECT_NE(error.m_strDescription.find("/pub/cam"), std::string::npos) << error.m_strDescription;
-    EXPECT_EQ(m_connection->GetCurrentDirectory(), "/");
+    EXPECT_EQ(m_pConnection->GetCurrentDirectory(), "/");
 
-    ASSERT_TRUE(m_connection->CreateDirectory("pub", error)) << error.m_strDescription;
-    ASSERT_TRUE(m_connection->CreateDirectory("pub/cam", error)) << error.m_strDescription;
-    ASSERT_TRUE(m_connection->SetCurrentDirectory("pub/cam", error)) << error.m_strDescription;
-    ASSERT_TRUE(UploadBytes(*m_connection, "one.jpg", "1", error)) << error.m_strDescription;
+    ASSERT_TRUE(m_pConnection->CreateDirectory("pub", error)) << error.m_strDescription;
+    ASSERT_TRUE(m_pConnection->CreateDirectory("pub/cam", error)) << error.m_strDescription;
+    ASSERT_TRUE(m_pConnection->SetCurrentDirectory("pub/cam", error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "one.jpg", "1", error)) << error.m_strDescription;
     // The same folder named again is the same place, not one further down.
-    ASSERT_TRUE(m_connection->SetCurrentDirectory("pub/cam", error)) << error.m_strDescription;
-    ASSERT_TRUE(UploadBytes(*m_connection, "two.jpg", "2", error)) << error.m_strDescription;
-    ASSERT_TRUE(m_connection->SetCurrentDirectory("/pub/", error)) << error.m_strDescription;
-    EXPECT_EQ(m_connection->GetCurrentDirectory(), "/pub");
-    ASSERT_TRUE(UploadBytes(*m_connection, "three.jpg", "3", error)) << error.m_strDescription;
+    ASSERT_TRUE(m_pConnection->SetCurrentDirectory("pub/cam", error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "two.jpg", "2", error)) << error.m_strDescription;
+    ASSERT_TRUE(m_pConnection->SetCurrentDirectory("/pub/", error)) << error.m_strDescription;
+    EXPECT_EQ(m_pConnection->GetCurrentDirectory(), "/pub");
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "three.jpg", "3", error)) << error.m_strDescription;
     EXPECT_EQ(OnServer("pub/cam/one.jpg"), "1");
     EXPECT_EQ(OnServer("pub/cam/two.jpg"), "2");
     EXPECT_EQ(OnServer("pub/three.jpg"), "3");
 
     // Creating what exists fails; the folder stays usable.
-    EXPECT_FALSE(m_connection->CreateDirectory("pub", error));
+    EXPECT_FALSE(m_pConnection->CreateDirectory("pub", error));
     EXPECT_FALSE(error.m_strDescription.empty());
     EXPECT_EQ(m_server.CountCommands("USER"), 1) << m_server.CommandLog();
 }
 
 TEST_F(FtpConnectionTest, EnteringATransfersFolderMakesEveryMissingLevel) {
     CInternetError error;
-    ASSERT_TRUE(EnterRemoteFolder(*m_connection, "pub/cam/roof", error)) << error.m_strDescription;
-    EXPECT_EQ(m_connection->GetCurrentDirectory(), "/pub/cam/roof");
-    ASSERT_TRUE(EnterRemoteFolder(*m_connection, "/pub/cam", error)) << error.m_strDescription;
-    ASSERT_TRUE(EnterRemoteFolder(*m_connection, "/pub/cam/yard/", error));
-    ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", "y", error)) << error.m_strDescription;
+    ASSERT_TRUE(EnterRemoteFolder(*m_pConnection, "pub/cam/roof", error)) << error.m_strDescription;
+    EXPECT_EQ(m_pConnection->GetCurrentDirectory(), "/pub/cam/roof");
+    ASSERT_TRUE(EnterRemoteFolder(*m_pConnection, "/pub/cam", error)) << error.m_strDescription;
+    ASSERT_TRUE(EnterRemoteFolder(*m_pConnection, "/pub/cam/yard/", error));
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "cam.jpg", "y", error)) << error.m_strDescription;
     EXPECT_EQ(OnServer("pub/cam/yard/cam.jpg"), "y");
     EXPECT_TRUE(fs::is_directory(m_server.Home() + "/pub/cam/roof"));
 }
@@ -101,40 +101,40 @@ TEST_F(FtpConnectionTest, EnteringATransfersFolderMakesEveryMissingLevel) {
 TEST_F(FtpConnectionTest, AFolderThatCannotBeMadeLeavesTheUploadInTheLoginFolder) {
     std::ofstream(m_server.Home() + "/blocked") << "a file in the way";
     CInternetError error;
-    EXPECT_FALSE(EnterRemoteFolder(*m_connection, "blocked/cam", error));
+    EXPECT_FALSE(EnterRemoteFolder(*m_pConnection, "blocked/cam", error));
     EXPECT_NE(error.m_strDescription.find("Could not create the remote folder \"/blocked/cam\""),
               std::string::npos)
         << error.m_strDescription;
-    EXPECT_EQ(m_connection->GetCurrentDirectory(), "/");
-    ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", "x", error)) << error.m_strDescription;
+    EXPECT_EQ(m_pConnection->GetCurrentDirectory(), "/");
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "cam.jpg", "x", error)) << error.m_strDescription;
     EXPECT_EQ(OnServer("cam.jpg"), "x");
 }
 
 TEST_F(FtpConnectionTest, DeleteThenCreateReplacesTheFileAndAFailedDeleteIsReported) {
     CInternetError error;
-    ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", RandomBytes(5000), error));
-    ASSERT_TRUE(m_connection->Remove("cam.jpg", error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "cam.jpg", RandomBytes(5000), error));
+    ASSERT_TRUE(m_pConnection->Remove("cam.jpg", error)) << error.m_strDescription;
     EXPECT_FALSE(fs::exists(m_server.Home() + "/cam.jpg"));
-    ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", "new", error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "cam.jpg", "new", error)) << error.m_strDescription;
     EXPECT_EQ(OnServer("cam.jpg"), "new");
 
-    EXPECT_FALSE(m_connection->Remove("gone.jpg", error));
+    EXPECT_FALSE(m_pConnection->Remove("gone.jpg", error));
     EXPECT_EQ(error.m_nCode, kErrAccessDenied);
     EXPECT_NE(error.m_strDescription.find("550"), std::string::npos) << error.m_strDescription;
     // The connection goes on after the failure, without a second login.
-    ASSERT_TRUE(UploadBytes(*m_connection, "after.jpg", "ok", error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*m_pConnection, "after.jpg", "ok", error)) << error.m_strDescription;
     EXPECT_EQ(m_server.CountCommands("USER"), 1) << m_server.CommandLog();
 }
 
 TEST_F(FtpConnectionTest, ManyUploadsShareOneLogin) {
     CInternetError error;
-    ASSERT_TRUE(m_connection->CreateDirectory("pub", error));
+    ASSERT_TRUE(m_pConnection->CreateDirectory("pub", error));
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(m_connection->SetCurrentDirectory("pub", error)) << error.m_strDescription;
-        m_connection->Remove("cam.jpg", error);
-        ASSERT_TRUE(UploadBytes(*m_connection, "cam.jpg", RandomBytes(3000, i), error));
+        ASSERT_TRUE(m_pConnection->SetCurrentDirectory("pub", error)) << error.m_strDescription;
+        m_pConnection->Remove("cam.jpg", error);
+        ASSERT_TRUE(UploadBytes(*m_pConnection, "cam.jpg", RandomBytes(3000, i), error));
     }
-    m_connection->Close();
+    m_pConnection->Close();
     EXPECT_EQ(OnServer("pub/cam.jpg"), RandomBytes(3000, 4));
     EXPECT_EQ(m_server.CountCommands("USER"), 1) << m_server.CommandLog();
     EXPECT_EQ(m_server.CountCommands("STOR"), 5);
@@ -148,7 +148,7 @@ TEST_F(FtpConnectionTest, ManyUploadsShareOneLogin) {
 TEST_F(FtpConnectionTest, AWriterThatStopsMidFileLeavesThePartAlreadySent) {
     const std::string bytes = RandomBytes(200 * 1024);
     CInternetError error;
-    std::unique_ptr<CFtpFile> file = m_connection->OpenFile("part.jpg", error);
+    std::unique_ptr<CFtpFile> file = m_pConnection->OpenFile("part.jpg", error);
     ASSERT_TRUE(file) << error.m_strDescription;
     for (int chunk = 0; chunk < 37; ++chunk) {
         ASSERT_TRUE(file->Write(bytes.data() + chunk * 1024, 1024, error));
@@ -157,7 +157,7 @@ TEST_F(FtpConnectionTest, AWriterThatStopsMidFileLeavesThePartAlreadySent) {
     EXPECT_EQ(OnServer("part.jpg"), bytes.substr(0, 37 * 1024));
     // A file dropped without Close is finished the same way.
     {
-        std::unique_ptr<CFtpFile> dropped = m_connection->OpenFile("dropped.jpg", error);
+        std::unique_ptr<CFtpFile> dropped = m_pConnection->OpenFile("dropped.jpg", error);
         ASSERT_TRUE(dropped) << error.m_strDescription;
         ASSERT_TRUE(dropped->Write(bytes.data(), 1000, error));
     }
@@ -170,11 +170,11 @@ TEST_F(FtpConnectionTest, NamesWithLineBreaksOrNulAreRefusedBeforeAnythingIsSent
     const std::string before = m_server.CommandLog();
     for (const std::string& name : bad) {
         CInternetError error;
-        EXPECT_FALSE(m_connection->SetCurrentDirectory(name, error));
+        EXPECT_FALSE(m_pConnection->SetCurrentDirectory(name, error));
         EXPECT_NE(error.m_strDescription.find("line break"), std::string::npos);
-        EXPECT_FALSE(m_connection->CreateDirectory(name, error));
-        EXPECT_FALSE(m_connection->Remove(name, error));
-        EXPECT_FALSE(m_connection->OpenFile(name, error));
+        EXPECT_FALSE(m_pConnection->CreateDirectory(name, error));
+        EXPECT_FALSE(m_pConnection->Remove(name, error));
+        EXPECT_FALSE(m_pConnection->OpenFile(name, error));
         EXPECT_EQ(error.m_nCode, kErrGeneral);
     }
     EXPECT_EQ(m_server.CommandLog(), before);
@@ -182,12 +182,12 @@ TEST_F(FtpConnectionTest, NamesWithLineBreaksOrNulAreRefusedBeforeAnythingIsSent
 
 TEST_F(FtpConnectionTest, OneFileAtATime) {
     CInternetError error;
-    std::unique_ptr<CFtpFile> file = m_connection->OpenFile("a.jpg", error);
+    std::unique_ptr<CFtpFile> file = m_pConnection->OpenFile("a.jpg", error);
     ASSERT_TRUE(file);
-    EXPECT_FALSE(m_connection->OpenFile("b.jpg", error));
-    EXPECT_FALSE(m_connection->Remove("a.jpg", error));
+    EXPECT_FALSE(m_pConnection->OpenFile("b.jpg", error));
+    EXPECT_FALSE(m_pConnection->Remove("a.jpg", error));
     EXPECT_NE(error.m_strDescription.find("still open"), std::string::npos);
     ASSERT_TRUE(file->Close(error));
-    EXPECT_TRUE(m_connection->Remove("a.jpg", error)) << error.m_strDescription;
+    EXPECT_TRUE(m_pConnection->Remove("a.jpg", error)) << error.m_strDescription;
 }
 }  // namespace

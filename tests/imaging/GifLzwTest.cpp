@@ -32,23 +32,23 @@ class CBlockSource : public CLzwDecoder::ISource {
 public:
     explicit CBlockSource(Bytes blocks) : m_blocks(std::move(blocks)) {}
     int NextByte() override {
-        if (m_left == 0) {
-            if (m_pos >= m_blocks.size() || m_blocks[m_pos] == 0) {
+        if (m_nLeft == 0) {
+            if (m_nPos >= m_blocks.size() || m_blocks[m_nPos] == 0) {
                 return -1;
             }
-            m_left = m_blocks[m_pos++];
+            m_nLeft = m_blocks[m_nPos++];
         }
-        if (m_pos >= m_blocks.size()) {
+        if (m_nPos >= m_blocks.size()) {
             return -1;
         }
-        --m_left;
-        return m_blocks[m_pos++];
+        --m_nLeft;
+        return m_blocks[m_nPos++];
     }
 
 private:
     Bytes m_blocks;
-    std::size_t m_pos = 0;
-    int m_left = 0;
+    std::size_t m_nPos = 0;
+    int m_nLeft = 0;
 };
 
 class CCollect : public CLzwDecoder::ISink {

@@ -164,9 +164,9 @@ const NightCase kNights[] = {
 std::vector<std::string> RunNight(SchedulerFixture& f, std::time_t until) {
     std::vector<std::string> sends;
     f.scheduler.Reschedule();
-    while (f.timer.m_armed && f.clock.Now() + *f.timer.m_armed / 1000 <= until) {
-        EXPECT_EQ(*f.timer.m_armed % 1000, 0);
-        f.clock.Advance(*f.timer.m_armed / 1000);
+    while (f.timer.m_nArmed && f.clock.Now() + *f.timer.m_nArmed / 1000 <= until) {
+        EXPECT_EQ(*f.timer.m_nArmed % 1000, 0);
+        f.clock.Advance(*f.timer.m_nArmed / 1000);
         // What the timer handler relies on: a due send of the active schedule.
         EXPECT_TRUE(f.active != nullptr && f.active->m_bPending);
         EXPECT_EQ(f.active->m_timeNext, f.clock.Now());

@@ -49,12 +49,12 @@ inline std::string UtcText(std::time_t when) {
 
 class CRecordingTimer : public IScheduleTimerControl {
 public:
-    void StopScheduleTimer() override { m_armed.reset(); }
+    void StopScheduleTimer() override { m_nArmed.reset(); }
     void SetScheduleTimer(int milliseconds) override {
-        m_armed = milliseconds;
+        m_nArmed = milliseconds;
         m_settings.push_back(milliseconds);
     }
-    std::optional<int> m_armed;   // what is pending now
+    std::optional<int> m_nArmed;  // what is pending now
     std::vector<int> m_settings;  // every arming
 };
 

@@ -79,8 +79,8 @@ TEST(SchedulerTest, NextSendTimes) {
         EXPECT_TRUE(s.m_bPending);
         EXPECT_EQ(s.m_timeNext, LocalTime(c.nextSend));
         // The timer, armed at once, fires at the send time.
-        ASSERT_TRUE(f.timer.m_armed);
-        EXPECT_EQ(*f.timer.m_armed, (LocalTime(c.nextSend) - LocalTime(c.evaluatedAt)) * 1000);
+        ASSERT_TRUE(f.timer.m_nArmed);
+        EXPECT_EQ(*f.timer.m_nArmed, (LocalTime(c.nextSend) - LocalTime(c.evaluatedAt)) * 1000);
         EXPECT_EQ(f.view.m_texts, std::vector<std::string>{c.barText});
         // The window stays placed where the send falls.
         EXPECT_LE(s.m_timeStart, s.m_timeNext);
@@ -138,11 +138,11 @@ TEST(SchedulerTest, SchedulesThatCanNeverSendLeaveTheTimerStopped) {
         s.m_bPending = true;  // left over from an earlier evaluation
         c.spoil(s);
         f.clock.Set(LocalTime("2026-06-02 10:20:00"));
-        f.timer.m_armed = 5000;
+        f.timer.m_nArmed = 5000;
         f.scheduler.Reschedule();
         EXPECT_EQ(f.active, nullptr);
         EXPECT_FALSE(s.m_bPending);
-        EXPECT_FALSE(f.timer.m_armed);
+        EXPECT_FALSE(f.timer.m_nArmed);
         EXPECT_TRUE(f.timer.m_settings.empty());
         EXPECT_EQ(f.view.m_texts, std::vector<std::string>{"No Active Schedules"});
     }
@@ -189,10 +189,10 @@ TEST(SchedulerTest, EveryEvaluationStopsThePendingTimerFirst) {
     CSchedule& s = f.Add("MoTuWeThFr", 9, 0, 17, 0, 1, 0, 0);
     f.clock.Set(LocalTime("2026-06-02 10:20:00"));
     f.scheduler.Reschedule();
-    ASSERT_TRUE(f.timer.m_armed);
+    ASSERT_TRUE(f.timer.m_nArmed);
     s.m_bActive = false;
     f.scheduler.Reschedule();
-    EXPECT_FALSE(f.timer.m_armed);
+    EXPECT_FALSE(f.timer.m_nArmed);
     EXPECT_EQ(f.active, nullptr);
     EXPECT_EQ(f.view.m_texts,
               (std::vector<std::string>{"Tue, 11:00:00 AM", "No Active Schedules"}));

@@ -344,15 +344,15 @@ protected:
         file.write("[Settings]\nUse%20RAS=0\nCurrent%20Transfer=Roof\n");
         file.close();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
-        m_file = dir + tail;
+        m_strFile = dir + tail;
     }
 
     QByteArray FileBytes() const {
-        QFile file(m_file);
+        QFile file(m_strFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QString m_file;
+    QString m_strFile;
 };
 
 TEST_F(SettingsStoreWriteFailureTest, ANumberThatCannotBeWrittenIsReportedATextIsNot) {

@@ -42,7 +42,7 @@ public:
     int& LastSaveAsFilter() override { return lastFilter; }
     bool AddCaptionTimeStamp(CDibBMP&) override { return false; }
     bool CanSendDisplayedImage() override { return true; }
-    void SendDisplayedImage() override {}
+    void SendDisplayedImage(CTessivoDoc&) override {}
 
     std::atomic<bool> sendFileMode{false};
     std::vector<std::string> log;

@@ -4,12 +4,12 @@
 
 class CFakeScheduleClock : public IScheduleClock {
 public:
-    explicit CFakeScheduleClock(std::time_t now = 0) : m_now(now) {}
-    std::time_t Now() override { return m_now; }
+    explicit CFakeScheduleClock(std::time_t now = 0) : m_timeNow(now) {}
+    std::time_t Now() override { return m_timeNow; }
 
-    void Set(std::time_t now) { m_now = now; }
-    void Advance(std::time_t seconds) { m_now += seconds; }
+    void Set(std::time_t now) { m_timeNow = now; }
+    void Advance(std::time_t seconds) { m_timeNow += seconds; }
 
 private:
-    std::time_t m_now;
+    std::time_t m_timeNow;
 };

@@ -5,16 +5,16 @@
 
 CTempSettings::CTempSettings() {
     if (const char* old = std::getenv("TESSIVO_HOME")) {
-        m_hadHome = true;
-        m_oldHome = old;
+        m_bHadHome = true;
+        m_strOldHome = old;
     }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path() + "/config");
     setenv("TESSIVO_HOME", Home().c_str(), 1);
 }
 
 CTempSettings::~CTempSettings() {
-    if (m_hadHome) {
-        setenv("TESSIVO_HOME", m_oldHome.c_str(), 1);
+    if (m_bHadHome) {
+        setenv("TESSIVO_HOME", m_strOldHome.c_str(), 1);
     } else {
         unsetenv("TESSIVO_HOME");
     }

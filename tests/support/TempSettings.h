@@ -19,6 +19,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    std::string m_oldHome;
-    bool m_hadHome = false;
+    std::string m_strOldHome;
+    bool m_bHadHome = false;
 };

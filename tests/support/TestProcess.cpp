@@ -87,12 +87,12 @@ bool CTestProcess::Start(const std::vector<std::string>& argv, const std::string
         why = "no pipe";
         return false;
     }
-    m_pid = Spawn(argv, fds[1], errorFile, m_extraEnv);
+    m_nPid = Spawn(argv, fds[1], errorFile, m_extraEnv);
     if (fds[1] >= 0) {
         ::close(fds[1]);
     }
     m_nOutput = fds[0];
-    if (m_pid < 0) {
+    if (m_nPid < 0) {
         why = "could not start " + argv[0];
         Stop();
         return false;
@@ -124,20 +124,20 @@ bool CTestProcess::Start(const std::vector<std::string>& argv, const std::string
 }
 
 bool CTestProcess::Running() {
-    if (m_pid > 0 && Reaped(m_pid, nullptr)) {
-        m_pid = -1;
+    if (m_nPid > 0 && Reaped(m_nPid, nullptr)) {
+        m_nPid = -1;
     }
-    return m_pid > 0;
+    return m_nPid > 0;
 }
 
 void CTestProcess::Stop() {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        if (!WaitReaped(m_pid, std::chrono::seconds(3), nullptr)) {
-            ::kill(m_pid, SIGKILL);
-            WaitReaped(m_pid, std::chrono::seconds(3), nullptr);
+    if (m_nPid > 0) {
+        ::kill(m_nPid, SIGTERM);
+        if (!WaitReaped(m_nPid, std::chrono::seconds(3), nullptr)) {
+            ::kill(m_nPid, SIGKILL);
+            WaitReaped(m_nPid, std::chrono::seconds(3), nullptr);
         }
-        m_pid = -1;
+        m_nPid = -1;
     }
     if (m_nOutput >= 0) {
         ::close(m_nOutput);

@@ -22,13 +22,13 @@ public:
     void SetExtraEnvironment(std::vector<std::string> entries) { m_extraEnv = std::move(entries); }
     void Stop();
     bool Running();
-    pid_t Pid() const { return m_pid; }
+    pid_t Pid() const { return m_nPid; }
 
     // Runs a program to its end (at most `wait`); its exit status, or -1.
     static int Run(const std::vector<std::string>& argv, std::chrono::milliseconds wait);
 
 private:
-    pid_t m_pid = -1;
+    pid_t m_nPid = -1;
     int m_nOutput = -1;
     std::vector<std::string> m_extraEnv;
 };

@@ -175,14 +175,14 @@ protected:
     CConnectionManager& Manager(ConnectionTimings timings = {},
                                 CConnectionManager::DialerFactory dialer = {},
                                 FtpSettings ftp = ShortTimeouts()) {
-        m_manager = std::make_unique<CConnectionManager>(
+        m_pManager = std::make_unique<CConnectionManager>(
             SendServices{m_log, m_status, m_prompt, m_capture, m_host,
                          SendFlags{m_bSending, m_bSendFileMode, m_nDelay}},
             std::move(ftp), std::move(dialer), timings);
-        return *m_manager;
+        return *m_pManager;
     }
 
-    bool WaitForEnd() { return m_manager->WaitForEnd(std::chrono::seconds(20)); }
+    bool WaitForEnd() { return m_pManager->WaitForEnd(std::chrono::seconds(20)); }
 
     // A continuous send that waits five minutes before its first upload, once logged in.
     bool StartWaitingSend(CConnectionManager& manager) {
@@ -200,5 +200,5 @@ protected:
     std::atomic<bool> m_bSendFileMode{false};
     std::atomic<int32_t> m_nDelay{0};
     CTransfer m_transfer;
-    std::unique_ptr<CConnectionManager> m_manager;
+    std::unique_ptr<CConnectionManager> m_pManager;
 };
