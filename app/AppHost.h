@@ -36,6 +36,9 @@ public:
     virtual ~ILiveVideo() = default;
     // A capture driver is connected; the update rules read it live.
     virtual bool DriverConnected() const = 0;
+    // A frame can be captured now: a usable format, and the device delivering (a camera that
+    // was unplugged is waited for).
+    virtual bool CaptureReady() const = 0;
     // The connected device, shared with the capture of the send thread.
     virtual ICaptureDriver& Driver() = 0;
     // Capture > Single Frame: one frame into a new still-image window.

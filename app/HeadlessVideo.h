@@ -14,6 +14,7 @@ public:
     ~CHeadlessVideo() override;
 
     bool DriverConnected() const override { return m_controller.m_bConnected; }
+    bool CaptureReady() const override { return m_controller.CanCapture(); }
     ICaptureDriver& Driver() override;
     // Without windows there is no document to snap into.
     void SnapToDocument() override {}

@@ -70,7 +70,8 @@ bool CSendController::CaptureConnected() const {
 }
 
 bool CSendController::MaySend() const {
-    return CaptureConnected() && !m_app.m_bSending;
+    const bool ready = m_windows.captureReady ? m_windows.captureReady() : CaptureConnected();
+    return ready && !m_app.m_bSending;
 }
 
 void CSendController::Reschedule() {

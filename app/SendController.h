@@ -21,6 +21,8 @@ public:
     struct Windows {
         // A capture driver is connected (the live-video window's state, read live).
         std::function<bool()> captureConnected;
+        // A frame can be captured now (the device delivers); none: whenever connected.
+        std::function<bool()> captureReady;
         // The Transfer Entry dialog, modal; true when it ended with OK.
         std::function<bool()> runTransferDialog;
         // Single Frame's snapshot into a new still-image window.

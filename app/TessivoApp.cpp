@@ -301,9 +301,11 @@ int CTessivoApp::ShellOpen(const std::string& target) {
                              "correct.");
             break;
         case IAppHost::OpenResult::NoApplication:
-            m_prompt.Message(
-                "There is no associated application for '.html' files.\nMake sure that you have "
-                "a WWW Browser and confirm\n that it has been properly installed.");
+            // Named, so that the page can still be read some other way.
+            m_prompt.Message("'" + target +
+                             "'\nThere is no associated application for '.html' files.\nMake sure "
+                             "that you have a WWW Browser and confirm\n that it has been properly "
+                             "installed.");
             break;
         case IAppHost::OpenResult::Failed:
             m_prompt.Message("Cannot open '" + target + "'");

@@ -74,6 +74,7 @@ bool CAppRunner::Start(const std::vector<std::string>& args) {
         std::make_unique<CDriverCapture>(*m_app, *m_pStatus, m_prompt, commandLine.testPattern);
     CSendController::Windows windows;
     windows.captureConnected = [this] { return m_app->CaptureConnected(); };
+    windows.captureReady = [this] { return m_video && m_video->CaptureReady(); };
     windows.snapToDocument = [this] {
         if (m_video) {
             m_video->SnapToDocument();

@@ -31,4 +31,9 @@ private:
     QString m_lastFilter;
 };
 
+// Whether the desktop's open action has a web browser to show a page in: one associated with
+// HTML, the one $BROWSER names, or one of the usual browsers on the search path. Without it the
+// open action would start, find nothing and say nothing.
+bool HasWebBrowser();
+
 IAppHost::OpenResult OpenWithDesktop(const std::string& target);

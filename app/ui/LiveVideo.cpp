@@ -35,6 +35,10 @@ bool CLiveVideo::DriverConnected() const {
     return m_pWindow != nullptr && m_pWindow->Controller().m_bConnected;
 }
 
+bool CLiveVideo::CaptureReady() const {
+    return m_pWindow != nullptr && m_pWindow->Controller().CanCapture();
+}
+
 ICaptureDriver& CLiveVideo::Driver() {
     return *m_pDriver;
 }

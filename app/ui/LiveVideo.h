@@ -26,6 +26,7 @@ public:
     CVideoFrame& Window() { return *m_pWindow; }
 
     bool DriverConnected() const override;
+    bool CaptureReady() const override;
     ICaptureDriver& Driver() override;
     void SnapToDocument() override;
     void DisconnectDriver() override;

@@ -95,7 +95,11 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
     CreateScheduleBar();
     setAcceptDrops(true);
     // Child windows take the program's icon from the application.
-    QApplication::setWindowIcon(QIcon(":/pictures/icon-48.png"));
+    QIcon icon;
+    for (const char* size : {"16", "32", "48"}) {
+        icon.addFile(QString(":/pictures/icon-%1.png").arg(size));
+    }
+    QApplication::setWindowIcon(icon);
     setWindowIcon(QApplication::windowIcon());
     RestoreBarState();
     if (m_app.m_pOptions) {

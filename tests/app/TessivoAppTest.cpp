@@ -249,8 +249,10 @@ TEST_F(TessivoAppTest, ShellOpenNamesEachFailure) {
               (Texts{"'" + missing +
                          "'\nFile not found.\nPlease verify that the path and file name are "
                          "correct.",
-                     "There is no associated application for '.html' files.\nMake sure that you "
-                     "have a WWW Browser and confirm\n that it has been properly installed.",
+                     "'" + missing +
+                         "'\nThere is no associated application for '.html' files.\nMake sure "
+                         "that you have a WWW Browser and confirm\n that it has been properly "
+                         "installed.",
                      "Cannot open 'https://www.brenlo.example/'"}));
 }
 
