@@ -34,18 +34,18 @@ public:
             m_thread.join();
         }
         *reason = m_strReason;
-        return m_driver.get();
+        return m_pDriver.get();
     }
 
 private:
     void Connect(const CaptureOptions& options, std::chrono::steady_clock::time_point asked) {
-        m_driver = ConnectCapture(options, "snap", &m_strReason);
-        if (m_driver != nullptr) {
-            m_driver->RequestGrabSince(asked);  // the frame that connecting waited for will do
+        m_pDriver = ConnectCapture(options, "snap", &m_strReason);
+        if (m_pDriver != nullptr) {
+            m_pDriver->RequestGrabSince(asked);  // the frame that connecting waited for will do
         }
     }
 
-    std::unique_ptr<CGstCaptureDriver> m_driver;
+    std::unique_ptr<CGstCaptureDriver> m_pDriver;
     std::string m_strReason;
     std::thread m_thread;  // last: starts once the members it fills exist
 };

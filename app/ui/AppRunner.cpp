@@ -13,6 +13,7 @@
 #include "app/SnappedImageSend.h"
 #include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ScheduleHost.h"
 #include "config/ui/TransferDlg.h"
 #include "framework/StatusText.h"
 #include "framework/ui/DocTemplate.h"
@@ -147,6 +148,7 @@ IMainWindow* CAppRunner::CreateMainWindow(bool showSplash) {
         });
     }
     m_frame->SetDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
+    m_frame->ScheduleHost().SetTransferDialog([this] { return ShowTransferDialog(); });
     return m_frame.get();
 }
 

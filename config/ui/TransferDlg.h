@@ -56,7 +56,7 @@ private:
 
     CTransferEntry& m_entry;
     Services m_services;
-    std::unique_ptr<Ui::TransferDlg> m_ui;
+    std::unique_ptr<Ui::TransferDlg> m_pUi;
     bool m_bShowing = false;  // the form is being written into the widgets
     CWorkerThread m_testThread;
     bool m_bTesting = false;

@@ -161,7 +161,7 @@ TEST_F(MainFrameTest, TheClockPaneShowsTheTimeAfterAnIdleUpdate) {
 
 TEST_F(MainFrameTest, TheScheduleBarShowsTheNextSendTimeOfTheEvaluation) {
     Start();
-    const auto* field = Frame().ScheduleBar()->findChild<QLabel*>("NextSendTime");
+    const auto* field = Frame().ScheduleBar()->findChild<QLabel*>("id1146");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "No Active Schedules");
 }
