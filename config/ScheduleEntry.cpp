@@ -10,9 +10,9 @@
 
 namespace {
 constexpr const char* kAm = "AM";
+constexpr const char* kPm = "PM";
 // The longest file name, of which the extension takes four bytes.
 constexpr std::size_t kMaxFileName = 255;
-constexpr const char* kPm = "PM";
 
 std::string TwoDigits(int value) {
     char text[16];

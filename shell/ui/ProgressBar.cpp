@@ -22,8 +22,12 @@ CProgressBar* CProgressBar::StartInStatusBar(QStatusBar* statusBar, QLabel* mess
     auto* bar = new CProgressBar(statusBar, messagePane);
     bar->setObjectName("1");
     bar->setTextVisible(false);
-    // Blocks, unless smooth: the style draws chunks for a bar without the smooth look.
-    bar->setProperty("smooth", smooth);
+    // Not smooth: the bar fills in blocks.
+    if (!smooth) {
+        bar->setStyleSheet(
+            "QProgressBar { border: 1px solid palette(mid); background: palette(base); }"
+            "QProgressBar::chunk { background: palette(highlight); width: 6px; margin: 1px; }");
+    }
     bar->setGeometry(QRect());
     bar->show();
     bar->m_bCreated = true;

@@ -413,6 +413,8 @@ TEST_F(TessivoAppTest, TheRecordDialogsWorkOnTheApplicationsListsAndSettings) {
     EXPECT_EQ(app.m_pCurrentTransfer, app.m_pTransfers[1].get());
     EXPECT_EQ(store.GetCurrentTransfer(), "Gate");
     EXPECT_TRUE(fs::exists(home + "/trx/Gate.trx"));
+    ASSERT_FALSE(host.transferInfos.empty());  // the bar's transfer panel shows it
+    EXPECT_EQ(host.transferInfos.back(), app.m_pCurrentTransfer);
 
     // Deleting the transfer a schedule uses leaves it with "None" and refills the bar.
     CSchedule* day = app.FindSchedule("Day");
