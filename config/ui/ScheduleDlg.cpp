@@ -78,7 +78,7 @@ void CScheduleDlg::BindSpin(QLineEdit* number, QScrollBar* spin, int lowest, int
         }
         number->setText(QString::number(value));
     });
-    connect(number, &QLineEdit::textEdited, spin, [spin, lowest, highest](const QString& text) {
+    connect(number, &QLineEdit::textChanged, spin, [spin, lowest, highest](const QString& text) {
         const QSignalBlocker block(spin);
         spin->setValue(std::clamp(text.toInt(), lowest, highest));
     });
@@ -145,8 +145,6 @@ void CScheduleDlg::ShowForm() {
     };
     for (const auto& [box, field] : numbers) {
         box->setText(ToText(*field));
-        // The spin button beside the box follows it.
-        emit box->textEdited(box->text());
     }
     ShowHalf(m_ui->id1196, f.startHalf);
     ShowHalf(m_ui->id1188, f.stopHalf);

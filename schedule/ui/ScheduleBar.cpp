@@ -47,7 +47,6 @@ constexpr Layout kNormalLayout{{536, 167}, 170};
 
 // The longest name a row's first cell gives for a lookup.
 constexpr std::size_t kLongestRowName = 259;
-
 }  // namespace
 
 CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* parent)
@@ -60,11 +59,11 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
     m_pList->setFixedSize(layout.list);
     listSide->addWidget(m_pList);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(AddButton(kAdd, "Add..."));
-    buttons->addWidget(AddButton(kModify, "Modify..."));
-    buttons->addWidget(AddButton(kRemove, "Remove"));
-    buttons->addWidget(AddButton(kClearAll, "Clear All"));
-    buttons->addWidget(AddButton(kHelp, "Help..."));
+    buttons->addWidget(AddButton(kAdd, "Add...", &CScheduleBar::OnAdd));
+    buttons->addWidget(AddButton(kModify, "Modify...", &CScheduleBar::OnModify));
+    buttons->addWidget(AddButton(kRemove, "Remove", &CScheduleBar::OnRemove));
+    buttons->addWidget(AddButton(kClearAll, "Clear All", &CScheduleBar::OnClearAll));
+    buttons->addWidget(AddButton(kHelp, "Help...", &CScheduleBar::OnHelp));
     listSide->addLayout(buttons);
 
     auto* panel = new QGroupBox("Transfer Information", this);
@@ -132,29 +131,11 @@ QLabel* CScheduleBar::AddText(int id, const QString& text) {
     return label;
 }
 
-QPushButton* CScheduleBar::AddButton(int id, const QString& text) {
+QPushButton* CScheduleBar::AddButton(int id, const QString& text, void (CScheduleBar::*action)()) {
     auto* button = new QPushButton(text, this);
     button->setObjectName(ControlName(id));
     button->setAutoDefault(false);
     m_controls[id] = button;
-    void (CScheduleBar::*action)() = nullptr;
-    switch (id) {
-        case kAdd:
-            action = &CScheduleBar::OnAdd;
-            break;
-        case kModify:
-            action = &CScheduleBar::OnModify;
-            break;
-        case kRemove:
-            action = &CScheduleBar::OnRemove;
-            break;
-        case kClearAll:
-            action = &CScheduleBar::OnClearAll;
-            break;
-        default:
-            action = &CScheduleBar::OnHelp;
-            break;
-    }
     connect(button, &QPushButton::clicked, this, action);
     return button;
 }

@@ -50,7 +50,7 @@ public:
 
 private:
     QLabel* AddText(int id, const QString& text);
-    QPushButton* AddButton(int id, const QString& text);
+    QPushButton* AddButton(int id, const QString& text, void (CScheduleBar::*action)());
     void SetText(int id, const std::string& text);
     void ApplyStatusText();
     void UpdateButtons();
