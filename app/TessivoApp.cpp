@@ -9,6 +9,7 @@
 #include "app/ScheduleTimer.h"
 #include "app/SendController.h"
 #include "resources/ResourceIds.h"
+#include "schedule/ScheduleView.h"
 #include "shell/InstallPath.h"
 #include "shell/Installation.h"
 
@@ -135,6 +136,8 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pScheduler->Reschedule();
 
     ResolveCurrentRecords();
+    m_pMainFrame->ScheduleView().ShowTransferInfo();
+    m_pMainFrame->ScheduleView().FillScheduleList();
     return true;
 }
 
@@ -301,9 +304,11 @@ int CTessivoApp::ShellOpen(const std::string& target) {
                              "correct.");
             break;
         case IAppHost::OpenResult::NoApplication:
-            m_prompt.Message(
-                "There is no associated application for '.html' files.\nMake sure that you have "
-                "a WWW Browser and confirm\n that it has been properly installed.");
+            // Named, so that the page can still be read some other way.
+            m_prompt.Message("'" + target +
+                             "'\nThere is no associated application for '.html' files.\nMake sure "
+                             "that you have a WWW Browser and confirm\n that it has been properly "
+                             "installed.");
             break;
         case IAppHost::OpenResult::Failed:
             m_prompt.Message("Cannot open '" + target + "'");

@@ -3,9 +3,13 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
+constexpr int kQueryMilliseconds = 3000;
+
 QString DialogEntry(const QString& name, const QString& patterns) {
     QStringList all;
     for (const QString& p : patterns.split(';', Qt::SkipEmptyParts)) {
@@ -48,11 +52,11 @@ std::optional<std::pair<std::string, int>> ChooseSavePath(QWidget* parent,
 
 std::vector<std::string> CFileOpenDialog::Choose(QWidget* parent, const std::string& filter) {
     const QString dialogFilter = ToDialogFilter(filter);
-    QString chosen = m_lastFilter.isEmpty() ? dialogFilter : m_lastFilter;
+    QString chosen = m_strLastFilter.isEmpty() ? dialogFilter : m_strLastFilter;
     const QStringList files =
         QFileDialog::getOpenFileNames(parent, "Open", QString(), dialogFilter, &chosen);
     if (!chosen.isEmpty()) {
-        m_lastFilter = chosen;
+        m_strLastFilter = chosen;
     }
     std::vector<std::string> paths;
     for (const QString& f : files) {
@@ -61,12 +65,43 @@ std::vector<std::string> CFileOpenDialog::Choose(QWidget* parent, const std::str
     return paths;
 }
 
+bool HasWebBrowser() {
+    if (!qEnvironmentVariableIsEmpty("BROWSER")) {
+        return true;
+    }
+    const QString query = QStandardPaths::findExecutable("xdg-mime");
+    if (!query.isEmpty()) {
+        QProcess process;
+        process.start(query, {"query", "default", "text/html"});
+        // A query that hangs is taken as no answer, not waited for.
+        if (process.waitForFinished(kQueryMilliseconds) &&
+            !process.readAllStandardOutput().trimmed().isEmpty()) {
+            return true;
+        }
+        process.kill();
+        process.waitForFinished(kQueryMilliseconds);
+    }
+    // The browsers the open action falls back to.
+    for (const char* browser :
+         {"x-www-browser", "www-browser", "firefox", "firefox-esr", "chromium", "google-chrome",
+          "epiphany", "konqueror", "falkon", "elinks", "links", "lynx", "w3m"}) {
+        if (!QStandardPaths::findExecutable(browser).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 IAppHost::OpenResult OpenWithDesktop(const std::string& target) {
     const QString text = QString::fromStdString(target);
     const bool isAddress = text.contains("://");
     const QUrl url = isAddress ? QUrl(text) : QUrl::fromLocalFile(text);
     if (!isAddress && !QFileInfo::exists(text)) {
         return IAppHost::OpenResult::NotFound;
+    }
+    const bool isPage = isAddress || text.endsWith(".htm") || text.endsWith(".html");
+    if (isPage && !HasWebBrowser()) {
+        return isAddress ? IAppHost::OpenResult::Failed : IAppHost::OpenResult::NoApplication;
     }
     if (QDesktopServices::openUrl(url)) {
         return IAppHost::OpenResult::Ok;

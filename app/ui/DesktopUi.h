@@ -28,7 +28,12 @@ public:
     std::vector<std::string> Choose(QWidget* parent, const std::string& filter);
 
 private:
-    QString m_lastFilter;
+    QString m_strLastFilter;
 };
+
+// Whether the desktop's open action has a web browser to show a page in: one associated with
+// HTML, the one $BROWSER names, or one of the usual browsers on the search path. Without it the
+// open action would start, find nothing and say nothing.
+bool HasWebBrowser();
 
 IAppHost::OpenResult OpenWithDesktop(const std::string& target);

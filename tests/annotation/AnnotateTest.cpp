@@ -15,6 +15,7 @@
 #include "annotation/FontMapping.h"
 #include "imaging/DibBMP.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/TimeZoneScope.h"
 
 namespace {
 struct Rgb {
@@ -71,18 +72,6 @@ CAnnotation Caption(const std::string& text, int h, int v) {
     a.m_nCaptionV = v;
     a.m_crText = 0x000000FF;  // red
     return a;
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
 }
 
 class CViewRecorder : public IAnnotationView {

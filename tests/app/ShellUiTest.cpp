@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "app/DialPhonebook.h"
 #include "app/ui/AppRunner.h"
+#include "app/ui/DesktopUi.h"
 #include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
 #include "capture/ui/VideoFrame.h"
@@ -185,6 +187,29 @@ TEST_F(ShellUiTest, OnTheFlatTextBarTheLabelUnderTheMouseIsBlue) {
     colour = Qt::black;
     Bars().AnswerItemPrePaint(ID_START_SEND, inside, colour);
     EXPECT_EQ(colour, QColor(Qt::black));
+}
+
+TEST_F(ShellUiTest, OnlyAnEnabledButtonOfAFlatBarIsHotAndOnlyWhileTheMouseIsOnIt) {
+    Start();
+    Frame().Binder().UpdateIdle();
+    CToolBarEx* bar = Bars().m_wndLargeBar;
+    CToolBarButton* open = bar->Button(ID_FILE_OPEN);  // index 0
+    CToolBarButton* save = bar->Button(ID_FILE_SAVE);  // disabled: no image open
+    CToolBarButton* help = bar->Button(ID_HELP_TOOLBAR);
+    bar->TrackHot(open, true);
+    EXPECT_EQ(bar->HotButton(), 0);
+    bar->TrackHot(save, true);  // a disabled button never rises
+    EXPECT_EQ(bar->HotButton(), 0);
+    bar->TrackHot(open, false);
+    EXPECT_EQ(bar->HotButton(), -1);
+    bar->TrackHot(help, true);
+    EXPECT_EQ(bar->HotButton(), static_cast<int>(bar->Buttons().size()) - 1);
+    bar->TrackHot(open, false);  // leaving another button changes nothing
+    EXPECT_EQ(bar->HotButton(), static_cast<int>(bar->Buttons().size()) - 1);
+    bar->SetFlat(false);
+    EXPECT_EQ(bar->HotButton(), -1);
+    bar->TrackHot(help, true);  // raised bars leave hovering to the toolkit
+    EXPECT_EQ(bar->HotButton(), -1);
 }
 
 TEST_F(ShellUiTest, ADisabledFlatButtonIsEngravedInTheBarsThreeColours) {
@@ -389,3 +414,63 @@ TEST_F(ShellUiTest, EveryHelpPageIsInTheHelpFolder) {
     }
 }
 }  // namespace
+
+namespace {
+// A search path of its own, and no $BROWSER, until the object goes away.
+class CBrowserScene {
+public:
+    explicit CBrowserScene(const std::string& bin) : m_strBin(bin) {
+        fs::create_directories(bin);
+        m_strOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        if (const char* b = std::getenv("BROWSER")) {
+            m_oldBrowser = b;
+        }
+        setenv("PATH", bin.c_str(), 1);
+        unsetenv("BROWSER");
+    }
+    ~CBrowserScene() {
+        setenv("PATH", m_strOldPath.c_str(), 1);
+        if (m_oldBrowser) {
+            setenv("BROWSER", m_oldBrowser->c_str(), 1);
+        } else {
+            unsetenv("BROWSER");
+        }
+    }
+    void Tool(const std::string& name, const std::string& script) {
+        const std::string path = m_strBin + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+    }
+
+private:
+    std::string m_strBin;
+    std::string m_strOldPath;
+    std::optional<std::string> m_oldBrowser;
+};
+}  // namespace
+
+TEST_F(ShellUiTest, WithoutABrowserAHelpPageGetsOneBoxThatNamesIt) {
+    Start();
+    CBrowserScene scene(settings.Root() + "/bin");
+    // xdg-open is there, but nothing opens HTML: it would start and show nothing.
+    scene.Tool("xdg-open", "exit 3");
+    scene.Tool("xdg-mime", "echo");
+    EXPECT_FALSE(HasWebBrowser());
+    const std::string page = runner->App().m_strHelpDir + "/index.htm";
+    Frame().Router().Execute(ID_HELP);
+    EXPECT_EQ(boxes.Texts(),
+              std::vector<std::string>{"'" + page +
+                                       "'\nThere is no associated application for '.html' "
+                                       "files.\nMake sure that you have a WWW Browser and "
+                                       "confirm\n that it has been properly installed."});
+
+    // Any of the ways the open action finds a browser counts.
+    scene.Tool("xdg-mime", "echo firefox-esr.desktop");
+    EXPECT_TRUE(HasWebBrowser());
+    scene.Tool("xdg-mime", "echo");
+    scene.Tool("x-www-browser", "exit 0");
+    EXPECT_TRUE(HasWebBrowser());
+    fs::remove(settings.Root() + "/bin/x-www-browser");
+    setenv("BROWSER", "lynx", 1);
+    EXPECT_TRUE(HasWebBrowser());
+}
