@@ -67,8 +67,8 @@ struct Drawing {
         }
     }
 
-    // The rows each part may touch, a text's with a line to spare above and below for glyphs
-    // that reach past the line; overlapping ranges merged, so each part lies in one of them.
+    // The rows each thing drawn may touch, a text's with a line to spare above and below for
+    // glyphs that reach past it; overlapping ranges merged, so each thing lies in one of them.
     std::vector<std::pair<int, int>> Bands(int height) const {
         std::vector<std::pair<int, int>> rows;
         auto add = [&](int top, int bottom) {
