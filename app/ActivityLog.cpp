@@ -55,12 +55,12 @@ std::string CActivityLog::CurrentFile(const std::string& baseDir) {
 
 bool CActivityLog::IsOpen() const {
     std::lock_guard lock(m_mutex);
-    return m_fd >= 0;
+    return m_nFd >= 0;
 }
 
 std::string CActivityLog::Path() const {
     std::lock_guard lock(m_mutex);
-    return m_fd >= 0 ? m_strPath : std::string();
+    return m_nFd >= 0 ? m_strPath : std::string();
 }
 
 void CActivityLog::WriteLog(const std::string& text) {
@@ -81,10 +81,10 @@ void CActivityLog::WriteLog(const std::string& text) {
 CActivityLog::WriteResult CActivityLog::WriteLocked(const std::string& text) {
     const std::string baseDir = m_baseDir();
     bool restart = m_bRestartFailed;
-    if (m_fd >= 0) {
+    if (m_nFd >= 0) {
         const std::optional<int64_t> limit = RestartLimit(m_options.GetLogFileSize());
         struct stat st {};
-        if (limit && ::fstat(m_fd, &st) == 0 && st.st_size > *limit) {
+        if (limit && ::fstat(m_nFd, &st) == 0 && st.st_size > *limit) {
             restart = true;
         }
     } else if (!restart) {
@@ -116,15 +116,15 @@ bool CActivityLog::OpenLocked(const std::string& path, bool truncate) {
     }
     // A file left by an earlier run keeps its old mode through O_TRUNC; the log is the user's own.
     ::fchmod(fd, 0600);
-    m_fd = fd;
+    m_nFd = fd;
     m_strPath = path;
     return true;
 }
 
 void CActivityLog::CloseLocked() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (m_nFd >= 0) {
+        ::close(m_nFd);
+        m_nFd = -1;
     }
     m_strPath.clear();
 }
@@ -141,7 +141,7 @@ bool CActivityLog::AppendLineLocked(const std::string& text) {
             --count;
             continue;
         }
-        const ssize_t written = ::writev(m_fd, next, count);
+        const ssize_t written = ::writev(m_nFd, next, count);
         if (written < 0 && errno == EINTR) {
             continue;
         }

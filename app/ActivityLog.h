@@ -58,7 +58,7 @@ private:
     IPrompt& m_prompt;
 
     mutable std::mutex m_mutex;
-    int m_fd = -1;
+    int m_nFd = -1;
     std::string m_strPath;
     // Set from a failed restart until the next one succeeds: the closed file is retried on every
     // line, and the box is shown once per run of failures.

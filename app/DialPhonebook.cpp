@@ -11,12 +11,12 @@ const char* const CDialPhonebook::kNotAvailable =
     "in 'Network...'";
 
 CDialPhonebook::CDialPhonebook(IPrompt& prompt, std::unique_ptr<IDialer> dialer)
-    : m_prompt(prompt), m_dialer(dialer ? std::move(dialer) : CreateDialService()) {}
+    : m_prompt(prompt), m_pDialer(dialer ? std::move(dialer) : CreateDialService()) {}
 
 CDialPhonebook::~CDialPhonebook() = default;
 
 bool CDialPhonebook::IsServiceAvailable() {
-    if (m_dialer->IsAvailable()) {
+    if (m_pDialer->IsAvailable()) {
         return true;
     }
     m_prompt.Message(kNotAvailable);
@@ -24,5 +24,5 @@ bool CDialPhonebook::IsServiceAvailable() {
 }
 
 bool CDialPhonebook::GetEntries(std::vector<std::string>& names) {
-    return m_dialer->GetEntries(names);
+    return m_pDialer->GetEntries(names);
 }

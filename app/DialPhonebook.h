@@ -21,5 +21,5 @@ public:
 
 private:
     IPrompt& m_prompt;
-    std::unique_ptr<IDialer> m_dialer;
+    std::unique_ptr<IDialer> m_pDialer;
 };

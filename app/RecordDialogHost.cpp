@@ -25,8 +25,9 @@ void CRecordDialogHost::SetCurrentAnnotationSetting(const std::string& name) {
 }
 
 void CRecordDialogHost::ShowTransferInfo() {
-    // The bar's refill ends with its transfer panel.
-    FillScheduleList();
+    if (m_app.m_pMainFrame != nullptr) {
+        m_app.m_pMainFrame->ScheduleView().ShowTransferInfo();
+    }
 }
 
 void CRecordDialogHost::FillScheduleList() {

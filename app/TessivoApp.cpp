@@ -9,6 +9,7 @@
 #include "app/ScheduleTimer.h"
 #include "app/SendController.h"
 #include "resources/ResourceIds.h"
+#include "schedule/ScheduleView.h"
 #include "shell/InstallPath.h"
 #include "shell/Installation.h"
 
@@ -135,6 +136,8 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pScheduler->Reschedule();
 
     ResolveCurrentRecords();
+    m_pMainFrame->ScheduleView().ShowTransferInfo();
+    m_pMainFrame->ScheduleView().FillScheduleList();
     return true;
 }
 

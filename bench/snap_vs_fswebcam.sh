@@ -35,7 +35,7 @@ mkdir -p "$work/base/ann"
 } > "$work/base/ann/Bench.ann"
 
 for size in 640x480 1920x1080; do
-    ours=(env -u DISPLAY "$cli" snap --test-pattern --home "$work/base" --annotation Bench
+    ours=("$cli" snap --test-pattern --home "$work/base" --annotation Bench
           --size "$size" "$work/ours.jpg")
     theirs=(fswebcam -q -d TEST -r "$size" --title x --timestamp "%H:%M" "$work/theirs.jpg")
     "${ours[@]}" > /dev/null 2>&1 || { echo "snap failed at $size" >&2; exit 1; }

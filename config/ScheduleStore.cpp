@@ -1,5 +1,7 @@
 #include "config/ScheduleStore.h"
 
+#include <filesystem>
+
 #include "config/RecordLoader.h"
 
 CScheduleStore::CScheduleStore(const std::string& schDir, IPrompt& prompt, ILogWriter& log)
@@ -42,4 +44,15 @@ void CScheduleStore::LoadSchedules(
 
 bool CScheduleStore::StoreSchedule(CSchedule& record) {
     return StoreRecord(m_folder, record);
+}
+
+std::string CScheduleStore::FilePathOf(const CSchedule& record) const {
+    return record.m_strFileName.empty() ? PathOf(record.m_strName)
+                                        : m_folder.PathOfFile(record.m_strFileName);
+}
+
+bool CScheduleStore::DeleteSchedule(const CSchedule& record) {
+    std::error_code ec;
+    // The link itself when the file is one, never what it points to.
+    return std::filesystem::remove(FilePathOf(record), ec);
 }

@@ -32,6 +32,11 @@ public:
     // Writes the file named after the record (config/RecordLoader.h says which files it may
     // replace or remove); false when it could not be written.
     bool StoreSchedule(CSchedule& record);
+    // The file the record was loaded from or last stored to; the one named after it when it has
+    // none yet.
+    std::string FilePathOf(const CSchedule& record) const;
+    // Removes the record's file; false when it is not there or cannot be removed.
+    bool DeleteSchedule(const CSchedule& record);
 
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }
 

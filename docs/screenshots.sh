@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/ of the desktop program as built in build/, under Xvfb: the main
-# window in each toolbar style, the about box and the splash. Needs xvfb, imagemagick, xdotool.
+# window in each toolbar style, the about box, the splash, and the live video with a snapped,
+# annotated still image. Needs xvfb, imagemagick, xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -27,7 +28,8 @@ start() {
     sed -i "s/^Button%20Style=.*/Button%20Style=$1/; s/^Toolbar%20Style=.*/Toolbar%20Style=$2/" \
         "$XDG_CONFIG_HOME/Brenlo/Tessivo.conf"
     shift 2
-    "$work/tessivo-screenshots" "$@" 2> /dev/null &
+    # The test pattern stands in for a camera, so that no machine shows the no-driver boxes.
+    "$work/tessivo-screenshots" --test-pattern "$@" 2> /dev/null &
     pid=$!
 }
 stop() {
@@ -45,7 +47,7 @@ window() {
 
 for shot in "large-flat 0 1" "small-flat 1 1" "text-flat 2 1" "large-raised 0 0" "text-raised 2 0"; do
     set -- $shot
-    start "$2" "$3" --nosplash --test-pattern
+    start "$2" "$3" --nosplash
     w="$(window '^Tessivo$')"
     sleep 1
     # The mouse over Start Send: flat bars raise the button, the text bar turns its label blue.
@@ -55,20 +57,38 @@ for shot in "large-flat 0 1" "small-flat 1 1" "text-flat 2 1" "large-raised 0 0"
     stop
 done
 
-start 2 1 --test-pattern
+start 2 1
 sleep 0.3
 w="$(window 'StartupSplash|^tessivo$')" || true
 import -window root -crop 520x316+252+226 "$out/splash.png"
 stop
 
-start 2 1 --nosplash --test-pattern
+start 2 1 --nosplash
 w="$(window '^Tessivo$')"
 sleep 1
-xdotool windowfocus "$w" key --window "$w" alt+h
+xdotool windowfocus --sync "$w" key --window "$w" alt+h
 sleep 0.3
 xdotool key a
 a="$(window '^About Tessivo$')"
 sleep 3  # the credits roll in
 import -window "$a" "$out/about.png"
+stop
+# The live test pattern and, beside it, a snapped frame with a caption drawn on it: Single Frame,
+# then the still image's Add Caption/Time Stamp with a new annotation.
+start 2 1 --nosplash
+w="$(window '^Tessivo$')"
+sleep 2
+xdotool windowfocus --sync "$w" key --window "$w" ctrl+f
+sleep 1
+xdotool mousemove 600 300 click 3
+sleep 0.5
+xdotool key c
+a="$(window '^Annotation$')"
+sleep 0.5
+xdotool windowfocus --sync "$a" key ctrl+a type "Roof"
+xdotool key Tab type "Roof camera"
+xdotool key Return
+sleep 1
+import -window "$w" "$out/live-video.png"
 stop
 echo "screenshots in $out"

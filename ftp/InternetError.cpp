@@ -2,6 +2,7 @@
 
 #include "framework/LogWriter.h"
 #include "framework/StatusText.h"
+#include "framework/VisibleText.h"
 
 void CInternetError::Set(int code, std::string description) {
     m_nCode = code;
@@ -38,5 +39,6 @@ const char* InternetStatusText(int code) {
 
 void InternetErrorText(const CInternetError& error, IStatusText& status, ILogWriter& log) {
     status.SetStatusText(InternetStatusText(error.m_nCode));
-    log.WriteLog(error.m_strDescription);
+    // The description quotes names and the server's words: one line, control bytes shown.
+    log.WriteLog(VisibleText(error.m_strDescription));
 }

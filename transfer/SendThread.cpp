@@ -12,6 +12,7 @@
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
 #include "framework/StatusText.h"
+#include "framework/VisibleText.h"
 #include "ftp/FtpFile.h"
 #include "ftp/FtpFolder.h"
 #include "ftp/FtpSession.h"
@@ -133,7 +134,7 @@ void CSendThread::Upload() {
     if (!m_transfer.m_strRemoteDir.empty() &&
         !EnterRemoteFolder(*m_pConnection, m_transfer.m_strRemoteDir, error)) {
         // The file goes to the folder the login left the session in; the log says why and where.
-        Log(error.m_strDescription);
+        Log(VisibleText(error.m_strDescription));
         sentPath = remoteName;
     }
 
@@ -171,7 +172,7 @@ void CSendThread::Upload() {
 CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::string& localPath,
                                                   CFtpFile& remote, const std::string& sentPath) {
     char buffer[kChunk];
-    Log("Sending: " + localPath);
+    Log("Sending: " + VisibleText(localPath));
     Status("Sending Image");
     CopyResult result = CopyResult::Completed;
     for (;;) {
@@ -197,7 +198,7 @@ CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::s
             break;
         }
     }
-    Log("Sent: " + sentPath);
+    Log("Sent: " + VisibleText(sentPath));
     return result;
 }
 

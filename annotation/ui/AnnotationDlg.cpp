@@ -83,8 +83,8 @@ CAnnotationDlg::CAnnotationDlg(CAnnotationEntry& entry, Services services, QWidg
     : QDialog(parent),
       m_entry(entry),
       m_services(std::move(services)),
-      m_ui(std::make_unique<Ui::AnnotationDlg>()) {
-    m_ui->setupUi(this);
+      m_pUi(std::make_unique<Ui::AnnotationDlg>()) {
+    m_pUi->setupUi(this);
     Connect();
     m_entry.Open(Now());
     ShowForm();
@@ -98,18 +98,19 @@ CAnnotationDlg::CAnnotationDlg(CAnnotationEntry& entry, Services services, QWidg
 CAnnotationDlg::~CAnnotationDlg() = default;
 
 void CAnnotationDlg::Connect() {
-    connect(m_ui->id1000, &QComboBox::activated, this, [this](int index) {
+    connect(m_pUi->id1000, &QComboBox::activated, this, [this](int index) {
         ReadControls();
         m_entry.SelectName(index);
         ShowForm();
     });
-    connect(m_ui->id1008, &QPushButton::clicked, this, &CAnnotationDlg::OnOk);
-    connect(m_ui->id255, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->id1233, &QPushButton::clicked, this, [this] { Step(&CAnnotationEntry::New); });
-    connect(m_ui->id1231, &QPushButton::clicked, this, [this] { Step(&CAnnotationEntry::Delete); });
-    connect(m_ui->id1182, &QPushButton::clicked, this, [this] { m_entry.Help(); });
-    connect(m_ui->id1227, &QPushButton::clicked, this, &CAnnotationDlg::OnSelectFont);
-    connect(m_ui->id1164, &QPushButton::clicked, this, &CAnnotationDlg::OnBrowse);
+    connect(m_pUi->id1008, &QPushButton::clicked, this, &CAnnotationDlg::OnOk);
+    connect(m_pUi->id255, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pUi->id1233, &QPushButton::clicked, this, [this] { Step(&CAnnotationEntry::New); });
+    connect(m_pUi->id1231, &QPushButton::clicked, this,
+            [this] { Step(&CAnnotationEntry::Delete); });
+    connect(m_pUi->id1182, &QPushButton::clicked, this, [this] { m_entry.Help(); });
+    connect(m_pUi->id1227, &QPushButton::clicked, this, &CAnnotationDlg::OnSelectFont);
+    connect(m_pUi->id1164, &QPushButton::clicked, this, &CAnnotationDlg::OnBrowse);
 
     // Every edit redraws the preview.
     const auto changed = [this] {
@@ -117,9 +118,9 @@ void CAnnotationDlg::Connect() {
             UpdatePreview();
         }
     };
-    connect(m_ui->id1007, &QLineEdit::textChanged, this, changed);
-    connect(m_ui->id1176, &QLineEdit::textChanged, this, changed);
-    connect(m_ui->id1011, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_pUi->id1007, &QLineEdit::textChanged, this, changed);
+    connect(m_pUi->id1176, &QLineEdit::textChanged, this, changed);
+    connect(m_pUi->id1011, &QComboBox::currentIndexChanged, this, changed);
     for (QRadioButton* radio : findChildren<QRadioButton*>()) {
         connect(radio, &QRadioButton::toggled, this, changed);
     }
@@ -127,39 +128,39 @@ void CAnnotationDlg::Connect() {
 
 void CAnnotationDlg::ReadControls() {
     AnnotationForm& f = m_entry.Form();
-    ReadText(m_ui->id1000->currentText(), f.strName);
-    ReadText(m_ui->id1007->text(), f.strCaption);
+    ReadText(m_pUi->id1000->currentText(), f.strName);
+    ReadText(m_pUi->id1007->text(), f.strCaption);
     f.nCaptionV = CheckedPosition(*this, kCaptionV, f.nCaptionV);
     f.nCaptionH = CheckedPosition(*this, kCaptionH, f.nCaptionH);
     f.nStampV = CheckedPosition(*this, kStampV, f.nStampV);
     f.nStampH = CheckedPosition(*this, kStampH, f.nStampH);
-    if (m_ui->id1011->currentIndex() >= 0) {
-        f.nStampFormat = m_ui->id1011->currentIndex();
+    if (m_pUi->id1011->currentIndex() >= 0) {
+        f.nStampFormat = m_pUi->id1011->currentIndex();
     }
-    ReadText(m_ui->id1176->text(), f.strLogo);
+    ReadText(m_pUi->id1176->text(), f.strLogo);
 }
 
 void CAnnotationDlg::ShowForm() {
     const AnnotationForm& f = m_entry.Form();
     m_bShowing = true;
-    m_ui->id1000->clear();
+    m_pUi->id1000->clear();
     for (const std::string& name : m_entry.Names()) {
-        m_ui->id1000->addItem(ToText(name));
+        m_pUi->id1000->addItem(ToText(name));
     }
-    m_ui->id1000->setCurrentIndex(m_entry.SelectedName());
-    m_ui->id1000->setEditText(ToText(f.strName));
-    m_ui->id1007->setText(ToText(f.strCaption));
+    m_pUi->id1000->setCurrentIndex(m_entry.SelectedName());
+    m_pUi->id1000->setEditText(ToText(f.strName));
+    m_pUi->id1007->setText(ToText(f.strCaption));
     CheckPosition(*this, kCaptionV, f.nCaptionV);
     CheckPosition(*this, kCaptionH, f.nCaptionH);
     CheckPosition(*this, kStampV, f.nStampV);
     CheckPosition(*this, kStampH, f.nStampH);
-    m_ui->id1011->clear();
+    m_pUi->id1011->clear();
     for (const std::string& text : m_entry.StampTexts()) {
-        m_ui->id1011->addItem(ToText(text));
+        m_pUi->id1011->addItem(ToText(text));
     }
-    m_ui->id1011->setCurrentIndex(f.nStampFormat);
-    m_ui->id1176->setText(ToText(f.strLogo));
-    m_ui->id1231->setEnabled(m_entry.IsDeleteEnabled());
+    m_pUi->id1011->setCurrentIndex(f.nStampFormat);
+    m_pUi->id1176->setText(ToText(f.strLogo));
+    m_pUi->id1231->setEnabled(m_entry.IsDeleteEnabled());
     m_bShowing = false;
     UpdatePreview();
 }
@@ -206,7 +207,7 @@ void CAnnotationDlg::OnBrowse() {
         }
     }
     if (path) {
-        m_ui->id1176->setText(ToText(*path));
+        m_pUi->id1176->setText(ToText(*path));
     }
 }
 
@@ -219,8 +220,8 @@ void CAnnotationDlg::UpdatePreview() {
     CNoLog noLog;
     Annotate(m_entry.FormValues(), frame, true, noLog, nullptr, Now());
     m_preview = ToQImage(frame);
-    m_ui->preview->setPixmap(QPixmap::fromImage(m_preview.scaled(
-        m_ui->preview->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_pUi->preview->setPixmap(QPixmap::fromImage(m_preview.scaled(
+        m_pUi->preview->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QImage CAnnotationDlg::PreviewImage() const {

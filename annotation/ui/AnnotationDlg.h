@@ -56,7 +56,7 @@ private:
 
     CAnnotationEntry& m_entry;
     Services m_services;
-    std::unique_ptr<Ui::AnnotationDlg> m_ui;
+    std::unique_ptr<Ui::AnnotationDlg> m_pUi;
     bool m_bShowing = false;
     QTimer m_previewTimer;
     QImage m_preview;

@@ -1,6 +1,13 @@
-// The module of the tessivo-cli commands that capture: the capture layer, the renderer and the
-// records, without the FTP and dial-up layers.
+// The module of the tessivo-cli commands that capture: the capture layer on GStreamer and the
+// image files, without Qt, libcurl or the records (snap loads what it needs of those itself).
 #include "app/cli/CommandModule.h"
+
+namespace {
+// None of these commands needs an application object.
+int RunAsItIs(const Subcommand& command, const std::vector<std::string>& args, int&, char**) {
+    return command.run(args);
+}
+}  // namespace
 
 extern "C" const CommandModule* TessivoCommandModule() {
     static const CommandModule module = {
@@ -9,7 +16,7 @@ extern "C" const CommandModule* TessivoCommandModule() {
             GrabCommand(),
             SnapCommand(),
         },
-        RunInApplication,
+        RunAsItIs,
     };
     return &module;
 }

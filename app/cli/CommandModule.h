@@ -16,18 +16,15 @@ struct CommandModule {
 };
 
 // The modules' files, beside the tessivo-cli program. The capture commands have one of their own
-// without libcurl, whose loading alone costs about as much as a whole grab of a small frame.
+// without Qt and libcurl, whose loading alone costs about as much as a whole grab of a small
+// frame.
 inline constexpr const char* kCommandModuleFile = "tessivo-cli-commands.so";
 inline constexpr const char* kCaptureModuleFile = "tessivo-cli-capture.so";
 // The commands that the capture module holds.
 inline constexpr const char* kCaptureCommandNames[] = {"drivers", "grab", "snap"};
-// Runs a command inside the application object that it needs, unless it makes its own: a
-// QGuiApplication for one that draws text, else a QCoreApplication.
+// Runs a command inside the QCoreApplication that it needs, unless it makes its own.
 int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
                      char** argv);
-
-// Text is drawn without a display: the "offscreen" platform, unless QT_QPA_PLATFORM names one.
-void UseOffscreenPlatformUnlessSet();
 
 // The one symbol each module exports.
 inline constexpr const char* kCommandModuleSymbol = "TessivoCommandModule";

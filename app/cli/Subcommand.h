@@ -12,8 +12,6 @@ struct Subcommand {
     std::function<int(const std::vector<std::string>& args)> run;  // exit status
     // Run before any application object exists: the command makes the one it needs itself.
     bool ownsApplication = false;
-    // Annotates images, which needs a QGuiApplication (see RunInApplication).
-    bool drawsText = false;
 };
 
 Subcommand InstallCommand();

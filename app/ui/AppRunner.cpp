@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -13,6 +12,7 @@
 #include "app/SnappedImageSend.h"
 #include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ScheduleHost.h"
 #include "config/ui/TransferDlg.h"
 #include "framework/StatusText.h"
 #include "framework/ui/DocTemplate.h"
@@ -41,37 +41,15 @@ int CAppRunner::Run(const std::vector<std::string>& args) {
     return Finish();
 }
 
-namespace {
-// Status texts from any thread, shown by the user-interface thread in the main window's status
-// bar.
-class CQueuedStatus : public IStatusText {
-public:
-    explicit CQueuedStatus(QMainWindow* window) : m_pWindow(window) {}
-
-    void SetStatusText(const std::string& text) override {
-        QMetaObject::invokeMethod(
-            m_pWindow,
-            [window = m_pWindow, line = QString::fromStdString(text)] {
-                if (window) {
-                    window->statusBar()->showMessage(line);
-                }
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    QPointer<QMainWindow> m_pWindow;
-};
-}  // namespace
-
 bool CAppRunner::Start(const std::vector<std::string>& args) {
     const CommandLine commandLine = ParseCommandLine(args);
     if (!m_app->InitInstance(commandLine)) {
         return false;
     }
-    m_pStatus = std::make_unique<CQueuedStatus>(m_frame.get());
+    // The schedule bar's status field takes texts from any thread.
+    IStatusText& status = m_frame->ScheduleView();
     m_pCapture =
-        std::make_unique<CDriverCapture>(*m_app, *m_pStatus, m_prompt, commandLine.testPattern);
+        std::make_unique<CDriverCapture>(*m_app, status, m_prompt, commandLine.testPattern);
     CSendController::Windows windows;
     windows.captureConnected = [this] { return m_app->CaptureConnected(); };
     windows.captureReady = [this] { return m_video && m_video->CaptureReady(); };
@@ -83,7 +61,7 @@ bool CAppRunner::Start(const std::vector<std::string>& args) {
     windows.runTransferDialog = [this] { return ShowTransferDialog(); };
     windows.stopScheduleTimer = [this] { m_frame->ScheduleTimer().StopScheduleTimer(); };
     m_pSendController =
-        std::make_unique<CSendController>(*m_app, m_prompt, *m_pStatus, *m_pCapture, windows);
+        std::make_unique<CSendController>(*m_app, m_prompt, status, *m_pCapture, windows);
     m_app->SetSendCommands(m_pSendController.get());
     // Once the window runs, so that start-up itself stays as it is.
     QTimer::singleShot(0, m_frame.get(), [this] { m_pCapture->Connect(); });
@@ -97,7 +75,6 @@ int CAppRunner::Finish() {
     m_app->SetSendCommands(nullptr);
     m_pSendController.reset();
     m_pCapture.reset();
-    m_pStatus.reset();
     m_video.reset();
     m_template.reset();
     m_frame.reset();
@@ -147,6 +124,7 @@ IMainWindow* CAppRunner::CreateMainWindow(bool showSplash) {
         });
     }
     m_frame->SetDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
+    m_frame->ScheduleHost().SetTransferDialog([this] { return ShowTransferDialog(); });
     return m_frame.get();
 }
 
@@ -182,7 +160,7 @@ std::atomic<bool>& CAppRunner::SendFileMode() {
 
 void CAppRunner::RunProgressAnimation(const std::string& text) {
     if (m_frame) {
-        m_frame->statusBar()->showMessage(QString::fromStdString(text), 1000);
+        m_frame->RunProgressAnimation(text);
     }
 }
 

@@ -18,7 +18,6 @@ class CDriverCapture;
 class CLiveVideo;
 class CMainFrame;
 class CSendController;
-class IStatusText;
 
 class CAppRunner : public IAppHost, public IStillImageHost {
 public:
@@ -73,7 +72,6 @@ private:
     CConnectionTester m_connectionTester{*m_app};
     // The send commands with their engine; until the live-video window holds the capture
     // driver, the frames come from the first driver that connects.
-    std::unique_ptr<IStatusText> m_pStatus;
     std::unique_ptr<CDriverCapture> m_pCapture;
     std::unique_ptr<CSendController> m_pSendController;
 };

@@ -52,11 +52,11 @@ std::optional<std::pair<std::string, int>> ChooseSavePath(QWidget* parent,
 
 std::vector<std::string> CFileOpenDialog::Choose(QWidget* parent, const std::string& filter) {
     const QString dialogFilter = ToDialogFilter(filter);
-    QString chosen = m_lastFilter.isEmpty() ? dialogFilter : m_lastFilter;
+    QString chosen = m_strLastFilter.isEmpty() ? dialogFilter : m_strLastFilter;
     const QStringList files =
         QFileDialog::getOpenFileNames(parent, "Open", QString(), dialogFilter, &chosen);
     if (!chosen.isEmpty()) {
-        m_lastFilter = chosen;
+        m_strLastFilter = chosen;
     }
     std::vector<std::string> paths;
     for (const QString& f : files) {

@@ -28,7 +28,7 @@ public:
     std::vector<std::string> Choose(QWidget* parent, const std::string& filter);
 
 private:
-    QString m_lastFilter;
+    QString m_strLastFilter;
 };
 
 // Whether the desktop's open action has a web browser to show a page in: one associated with

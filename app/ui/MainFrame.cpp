@@ -14,12 +14,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <ctime>
 
 #include "app/DialPhonebook.h"
 #include "app/TessivoApp.h"
+#include "app/ui/ScheduleHost.h"
 #include "capture/VideoController.h"
 #include "capture/ui/VideoFrame.h"
 #include "framework/TimeFormat.h"
@@ -29,10 +31,11 @@
 #include "resources/MenuResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "schedule/NextSendText.h"
+#include "schedule/ui/ScheduleBar.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/NetworkDlg.h"
 #include "shell/ui/OptionsDlg.h"
+#include "shell/ui/ProgressBar.h"
 #include "shell/ui/StartupSplash.h"
 #include "shell/ui/ToolBarEx.h"
 
@@ -138,23 +141,23 @@ void CMainFrame::CreateScheduleBar() {
     m_pScheduleBar->setProperty("barId", ids::AFX_IDW_SCHEDULE_BAR);
     m_pScheduleBar->setProperty("template",
                                 m_bSmallScreen ? 282 : 137);  // the small or the normal layout
-    auto* panel = new QWidget(m_pScheduleBar);
-    auto* layout = new QHBoxLayout(panel);
-    auto* caption = new QLabel("Next Send Time:", panel);
-    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pNextSendTime = new QLabel(panel);
-    m_pNextSendTime->setObjectName("NextSendTime");
-    m_pNextSendTime->setAlignment(Qt::AlignCenter);
-    layout->addStretch(1);
-    layout->addWidget(caption);
-    layout->addWidget(m_pNextSendTime);
-    m_pScheduleBar->setWidget(panel);
+    m_scheduleHost = std::make_unique<CScheduleHost>(m_app, *this);
+    // The bar keeps its layout's size; a window smaller than that scrolls it instead of growing.
+    auto* scroller = new QScrollArea(m_pScheduleBar);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    m_pScheduleBarContents = new CScheduleBar(*m_scheduleHost, m_bSmallScreen, scroller);
+    scroller->setWidget(m_pScheduleBarContents);
+    m_pScheduleBar->setWidget(scroller);
     addDockWidget(Qt::BottomDockWidgetArea, m_pScheduleBar);
-    FillScheduleList();
 }
 
-void CMainFrame::FillScheduleList() {
-    m_pNextSendTime->setText(QString::fromStdString(NextSendText(m_app.m_pActiveSchedule)));
+IScheduleView& CMainFrame::ScheduleView() {
+    return *m_pScheduleBarContents;
+}
+
+void CMainFrame::RunProgressAnimation(const std::string& text) {
+    ::RunProgressAnimation(statusBar(), m_pMessagePane, QString::fromStdString(text));
 }
 
 void CMainFrame::RegisterCommands() {
@@ -177,6 +180,7 @@ void CMainFrame::RegisterCommands() {
         }
     });
     OnCommand(ID_APP_EXIT, [this] { close(); });
+    OnCommand(ID_EDIT_SCHEDULES, [this] { m_scheduleHost->EditSchedule(m_app.m_pActiveSchedule); });
 
     OnCommand(ID_VIEW_TOOLBAR, [this] { m_toolbars.ToggleToolbar(); });
     OnUpdate(ID_VIEW_TOOLBAR,

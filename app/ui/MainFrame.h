@@ -19,6 +19,8 @@
 #include "shell/ui/MainToolbars.h"
 
 class CCommandBinder;
+class CScheduleBar;
+class CScheduleHost;
 class CVideoFrame;
 struct DriverMenuEntry;
 struct MenuItem;
@@ -30,11 +32,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class IPhonebookSource;
 
-class CMainFrame : public QMainWindow,
-                   public CCmdTarget,
-                   public IMainWindow,
-                   public IScheduleView,
-                   public IOptionsView {
+class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IOptionsView {
     Q_OBJECT
 public:
     struct Screen {
@@ -51,11 +49,11 @@ public:
     bool RestorePlacement() override;
     void ShowDefault() override;
     CScheduleTimer& ScheduleTimer() override { return *m_scheduleTimer; }
-    IScheduleView& ScheduleView() override { return *this; }
+    IScheduleView& ScheduleView() override;
     void RunNetworkDialog() override;
 
-    // IScheduleView: so far the bar shows only the next send time.
-    void FillScheduleList() override;
+    // The text with a bar filling up in the status bar's message pane, then the idle prompt.
+    void RunProgressAnimation(const std::string& text);
 
     // IOptionsView
     void ShowLargeButtonBar() override { m_toolbars.ShowLargeButtonBar(); }
@@ -78,6 +76,8 @@ public:
     CWindowTimers& Timers() const { return *m_pTimers; }
     QLabel* ClockPane() const { return m_pClockPane; }
     QDockWidget* ScheduleBar() const { return m_pScheduleBar; }
+    CScheduleBar* ScheduleBarContents() const { return m_pScheduleBarContents; }
+    CScheduleHost& ScheduleHost() const { return *m_scheduleHost; }
     const FrameGeometry& InitialGeometry() const { return m_geometry; }
     bool m_bSmallScreen = false;
 
@@ -119,8 +119,9 @@ private:
     QMdiArea* m_pMdiArea = nullptr;
     QLabel* m_pMessagePane = nullptr;
     QLabel* m_pClockPane = nullptr;
+    std::unique_ptr<CScheduleHost> m_scheduleHost;
     QDockWidget* m_pScheduleBar = nullptr;
-    QLabel* m_pNextSendTime = nullptr;
+    CScheduleBar* m_pScheduleBarContents = nullptr;
     DropHandler m_onDrop;
     CVideoFrame* m_pVideoFrame = nullptr;
     CMainToolbars m_toolbars;

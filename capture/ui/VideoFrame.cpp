@@ -29,7 +29,7 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
     : m_driver(driver),
       m_prompt(prompt),
       m_controller(driver, prompt, *this, std::move(videoPosition)),
-      m_sink(std::make_shared<FrameSink>()),
+      m_pSink(std::make_shared<FrameSink>()),
       m_pArea(area) {
     setObjectName("VideoFrame");
     // A sizing border, no caption and no system menu.
@@ -38,9 +38,9 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
     m_pView = new CVideoView(this);
     setWidget(m_pView);
     m_pView->setMinimumSize(1, 1);
-    m_sink->view = m_pView;
+    m_pSink->view = m_pView;
 
-    std::weak_ptr<FrameSink> sink = m_sink;
+    std::weak_ptr<FrameSink> sink = m_pSink;
     m_driver.SetFrameCallback([sink](const CapturedFrame& frame) {
         const auto target = sink.lock();
         if (!target) {
@@ -73,8 +73,8 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
 
 CVideoFrame::~CVideoFrame() {
     {
-        std::lock_guard lock(m_sink->mutex);
-        m_sink->view = nullptr;
+        std::lock_guard lock(m_pSink->mutex);
+        m_pSink->view = nullptr;
     }
     m_driver.SetFrameCallback({});
 }
@@ -87,8 +87,8 @@ std::vector<DriverMenuEntry> CVideoFrame::Create() {
 }
 
 std::shared_ptr<const CapturedFrame> CVideoFrame::CurrentFrame() const {
-    std::lock_guard lock(m_sink->mutex);
-    return m_sink->latest;
+    std::lock_guard lock(m_pSink->mutex);
+    return m_pSink->latest;
 }
 
 int CVideoFrame::ClientWidth() const {

@@ -53,7 +53,7 @@ private:
     ICaptureDriver& m_driver;
     IPrompt& m_prompt;
     CVideoController m_controller;
-    std::shared_ptr<FrameSink> m_sink;
+    std::shared_ptr<FrameSink> m_pSink;
     CVideoView* m_pView = nullptr;
     QTimer* m_pSignalWatch = nullptr;
     QPointer<QMdiArea> m_pArea;

@@ -45,7 +45,7 @@ CVideoView::CVideoView(QWidget* parent) : QWidget(parent) {
 }
 
 void CVideoView::SetFrame(std::shared_ptr<const CapturedFrame> frame) {
-    m_frame = std::move(frame);
+    m_pFrame = std::move(frame);
     update();
 }
 
@@ -59,9 +59,9 @@ void CVideoView::SetSignalLost(bool lost) {
 void CVideoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (m_frame) {
-        const QImage image = FrameRowsImage(*m_frame);
-        const bool topDown = m_frame->format.header.height < 0;
+    if (m_pFrame) {
+        const QImage image = FrameRowsImage(*m_pFrame);
+        const bool topDown = m_pFrame->format.header.height < 0;
         if (!image.isNull()) {
             painter.save();
             if (!topDown) {

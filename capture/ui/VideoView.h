@@ -19,7 +19,7 @@ public:
     explicit CVideoView(QWidget* parent = nullptr);
 
     void SetFrame(std::shared_ptr<const CapturedFrame> frame);
-    const std::shared_ptr<const CapturedFrame>& Frame() const { return m_frame; }
+    const std::shared_ptr<const CapturedFrame>& Frame() const { return m_pFrame; }
     void SetSignalLost(bool lost);
     bool SignalLost() const { return m_bSignalLost; }
 
@@ -29,6 +29,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::shared_ptr<const CapturedFrame> m_frame;
+    std::shared_ptr<const CapturedFrame> m_pFrame;
     bool m_bSignalLost = false;
 };

@@ -68,13 +68,13 @@ CTransferDlg::CTransferDlg(CTransferEntry& entry, Services services, QWidget* pa
     : QDialog(parent),
       m_entry(entry),
       m_services(std::move(services)),
-      m_ui(std::make_unique<Ui::TransferDlg>()) {
-    m_ui->setupUi(this);
-    FillExtensions(m_ui->id1136);
-    FillExtensions(m_ui->id1141);
-    BindSpin(m_ui->id1229, m_ui->id1142, m_bShowing);
-    BindSpin(m_ui->id1143, m_ui->id1144, m_bShowing);
-    m_ui->testConnection->setEnabled(m_services.connectionTest != nullptr);
+      m_pUi(std::make_unique<Ui::TransferDlg>()) {
+    m_pUi->setupUi(this);
+    FillExtensions(m_pUi->id1136);
+    FillExtensions(m_pUi->id1141);
+    BindSpin(m_pUi->id1229, m_pUi->id1142, m_bShowing);
+    BindSpin(m_pUi->id1143, m_pUi->id1144, m_bShowing);
+    m_pUi->testConnection->setEnabled(m_services.connectionTest != nullptr);
     Connect();
     m_entry.Open();
     ShowForm();
@@ -85,31 +85,23 @@ CTransferDlg::~CTransferDlg() {
     StopTest();
 }
 
-bool CTransferDlg::EditNamed(CTransferEntry& entry, const std::string& name, Services services,
-                             QWidget* parent) {
-    return entry.EditNamed(name, [&] {
-        CTransferDlg dialog(entry, services, parent);
-        return dialog.exec() == QDialog::Accepted;
-    });
-}
-
 void CTransferDlg::Connect() {
-    connect(m_ui->id1129, &QComboBox::activated, this, [this](int index) {
+    connect(m_pUi->id1129, &QComboBox::activated, this, [this](int index) {
         ReadControls();
         m_entry.SelectName(index);
         ShowForm();
     });
-    connect(m_ui->id1136, &QComboBox::activated, this, [this](int index) {
+    connect(m_pUi->id1136, &QComboBox::activated, this, [this](int index) {
         ReadControls();
         m_entry.SelectRemoteExtension(index);
         ShowForm();
     });
-    connect(m_ui->id1141, &QComboBox::activated, this, [this](int index) {
+    connect(m_pUi->id1141, &QComboBox::activated, this, [this](int index) {
         ReadControls();
         m_entry.SelectLocalExtension(index);
         ShowForm();
     });
-    for (QCheckBox* box : {m_ui->id1178, m_ui->id1222, m_ui->id1140, m_ui->id1009}) {
+    for (QCheckBox* box : {m_pUi->id1178, m_pUi->id1222, m_pUi->id1140, m_pUi->id1009}) {
         connect(box, &QCheckBox::toggled, this, [this] {
             if (!m_bShowing) {
                 ReadControls();
@@ -117,64 +109,64 @@ void CTransferDlg::Connect() {
             }
         });
     }
-    connect(m_ui->id1001, &QPushButton::clicked, this, &CTransferDlg::OnOk);
-    connect(m_ui->id1230, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->id9, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::New); });
-    connect(m_ui->id1003, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::Delete); });
-    connect(m_ui->id1232, &QPushButton::clicked, this, [this] { m_entry.Help(); });
-    connect(m_ui->id1002, &QPushButton::clicked, this, &CTransferDlg::OnEditAnnotation);
-    connect(m_ui->testConnection, &QPushButton::clicked, this, &CTransferDlg::OnTestConnection);
+    connect(m_pUi->id1001, &QPushButton::clicked, this, &CTransferDlg::OnOk);
+    connect(m_pUi->id1230, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pUi->id9, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::New); });
+    connect(m_pUi->id1003, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::Delete); });
+    connect(m_pUi->id1232, &QPushButton::clicked, this, [this] { m_entry.Help(); });
+    connect(m_pUi->id1002, &QPushButton::clicked, this, &CTransferDlg::OnEditAnnotation);
+    connect(m_pUi->testConnection, &QPushButton::clicked, this, &CTransferDlg::OnTestConnection);
 }
 
 void CTransferDlg::ReadControls() {
     TransferForm& f = m_entry.Form();
-    ReadText(m_ui->id1129->currentText(), f.strName);
-    ReadText(m_ui->id1130->text(), f.strHost);
-    ReadText(m_ui->id1131->text(), f.strUser);
-    ReadText(m_ui->id1132->text(), f.strPassword);
-    f.bSavePassword = m_ui->id1133->isChecked();
-    ReadText(m_ui->id1180->text(), f.strRemoteDir);
-    ReadText(m_ui->id1135->text(), f.strRemoteBase);
-    f.nRemoteExt = m_ui->id1136->currentIndex();
-    f.bRemoteIncrement = m_ui->id1178->isChecked();
-    ReadText(m_ui->id1229->text(), f.strRemoteTo);
-    f.bAnnotate = m_ui->id1009->isChecked();
-    ReadText(m_ui->id1225->currentText(), f.strAnnotation);
-    f.bSaveLocally = m_ui->id1222->isChecked();
-    ReadText(m_ui->id1138->text(), f.strLocalDir);
-    ReadText(m_ui->id1139->text(), f.strLocalBase);
-    f.nLocalExt = m_ui->id1141->currentIndex();
-    f.bLocalIncrement = m_ui->id1140->isChecked();
-    ReadText(m_ui->id1143->text(), f.strLocalTo);
+    ReadText(m_pUi->id1129->currentText(), f.strName);
+    ReadText(m_pUi->id1130->text(), f.strHost);
+    ReadText(m_pUi->id1131->text(), f.strUser);
+    ReadText(m_pUi->id1132->text(), f.strPassword);
+    f.bSavePassword = m_pUi->id1133->isChecked();
+    ReadText(m_pUi->id1180->text(), f.strRemoteDir);
+    ReadText(m_pUi->id1135->text(), f.strRemoteBase);
+    f.nRemoteExt = m_pUi->id1136->currentIndex();
+    f.bRemoteIncrement = m_pUi->id1178->isChecked();
+    ReadText(m_pUi->id1229->text(), f.strRemoteTo);
+    f.bAnnotate = m_pUi->id1009->isChecked();
+    ReadText(m_pUi->id1225->currentText(), f.strAnnotation);
+    f.bSaveLocally = m_pUi->id1222->isChecked();
+    ReadText(m_pUi->id1138->text(), f.strLocalDir);
+    ReadText(m_pUi->id1139->text(), f.strLocalBase);
+    f.nLocalExt = m_pUi->id1141->currentIndex();
+    f.bLocalIncrement = m_pUi->id1140->isChecked();
+    ReadText(m_pUi->id1143->text(), f.strLocalTo);
 }
 
 void CTransferDlg::ShowForm() {
     const TransferForm& f = m_entry.Form();
     m_bShowing = true;
-    FillNames(m_ui->id1129, m_entry.Names());
-    m_ui->id1129->setCurrentIndex(m_entry.SelectedName());
-    m_ui->id1129->setEditText(ToText(f.strName));
-    m_ui->id1130->setText(ToText(f.strHost));
-    m_ui->id1131->setText(ToText(f.strUser));
-    m_ui->id1132->setText(ToText(f.strPassword));
-    m_ui->id1133->setChecked(f.bSavePassword);
-    m_ui->id1180->setText(ToText(f.strRemoteDir));
-    m_ui->id1135->setText(ToText(f.strRemoteBase));
-    m_ui->id1136->setCurrentIndex(f.nRemoteExt);
-    m_ui->id1178->setChecked(f.bRemoteIncrement);
-    m_ui->id1229->setText(ToText(f.strRemoteTo));
-    ShowSpin(m_ui->id1142, f.strRemoteTo);
-    m_ui->id1009->setChecked(f.bAnnotate);
-    FillNames(m_ui->id1225, m_entry.AnnotationNames());
-    m_ui->id1225->setCurrentIndex(-1);
-    m_ui->id1225->setEditText(ToText(f.strAnnotation));
-    m_ui->id1222->setChecked(f.bSaveLocally);
-    m_ui->id1138->setText(ToText(f.strLocalDir));
-    m_ui->id1139->setText(ToText(f.strLocalBase));
-    m_ui->id1141->setCurrentIndex(f.nLocalExt);
-    m_ui->id1140->setChecked(f.bLocalIncrement);
-    m_ui->id1143->setText(ToText(f.strLocalTo));
-    ShowSpin(m_ui->id1144, f.strLocalTo);
+    FillNames(m_pUi->id1129, m_entry.Names());
+    m_pUi->id1129->setCurrentIndex(m_entry.SelectedName());
+    m_pUi->id1129->setEditText(ToText(f.strName));
+    m_pUi->id1130->setText(ToText(f.strHost));
+    m_pUi->id1131->setText(ToText(f.strUser));
+    m_pUi->id1132->setText(ToText(f.strPassword));
+    m_pUi->id1133->setChecked(f.bSavePassword);
+    m_pUi->id1180->setText(ToText(f.strRemoteDir));
+    m_pUi->id1135->setText(ToText(f.strRemoteBase));
+    m_pUi->id1136->setCurrentIndex(f.nRemoteExt);
+    m_pUi->id1178->setChecked(f.bRemoteIncrement);
+    m_pUi->id1229->setText(ToText(f.strRemoteTo));
+    ShowSpin(m_pUi->id1142, f.strRemoteTo);
+    m_pUi->id1009->setChecked(f.bAnnotate);
+    FillNames(m_pUi->id1225, m_entry.AnnotationNames());
+    m_pUi->id1225->setCurrentIndex(-1);
+    m_pUi->id1225->setEditText(ToText(f.strAnnotation));
+    m_pUi->id1222->setChecked(f.bSaveLocally);
+    m_pUi->id1138->setText(ToText(f.strLocalDir));
+    m_pUi->id1139->setText(ToText(f.strLocalBase));
+    m_pUi->id1141->setCurrentIndex(f.nLocalExt);
+    m_pUi->id1140->setChecked(f.bLocalIncrement);
+    m_pUi->id1143->setText(ToText(f.strLocalTo));
+    ShowSpin(m_pUi->id1144, f.strLocalTo);
     m_bShowing = false;
     ApplyEnableRules();
 }
@@ -225,7 +217,7 @@ void CTransferDlg::OnEditAnnotation() {
 void CTransferDlg::OnTestConnection() {
     if (m_bTesting) {
         m_testThread.RequestStop();
-        m_ui->testConnection->setEnabled(false);  // until the test has ended
+        m_pUi->testConnection->setEnabled(false);  // until the test has ended
         return;
     }
     if (m_services.connectionTest == nullptr) {
@@ -234,7 +226,7 @@ void CTransferDlg::OnTestConnection() {
     ReadControls();
     const CTransfer values = m_entry.FormValues();
     IConnectionTest* test = m_services.connectionTest;
-    m_ui->testStatus->clear();
+    m_pUi->testStatus->clear();
     const bool started = m_testThread.Start([this, values, test](std::stop_token stop) {
         CPostedStatus status([this](const std::string& text) {
             QMetaObject::invokeMethod(
@@ -250,20 +242,20 @@ void CTransferDlg::OnTestConnection() {
         return;
     }
     m_bTesting = true;
-    m_ui->testConnection->setText(tr("Stop &Test"));
+    m_pUi->testConnection->setText(tr("Stop &Test"));
 }
 
 void CTransferDlg::ShowTestStatus(const QString& text) {
     // Every text of this test, one a line: the last says how it ended.
-    const QString shown = m_ui->testStatus->text();
-    m_ui->testStatus->setText(shown.isEmpty() ? text : shown + "\n" + text);
+    const QString shown = m_pUi->testStatus->text();
+    m_pUi->testStatus->setText(shown.isEmpty() ? text : shown + "\n" + text);
 }
 
 void CTransferDlg::TestEnded() {
     m_testThread.Join(std::chrono::seconds(5));
     m_bTesting = false;
-    m_ui->testConnection->setText(tr("&Test Connection"));
-    m_ui->testConnection->setEnabled(true);
+    m_pUi->testConnection->setText(tr("&Test Connection"));
+    m_pUi->testConnection->setEnabled(true);
 }
 
 void CTransferDlg::StopTest() {

@@ -30,11 +30,6 @@ public:
     CTransferDlg(CTransferEntry& entry, Services services, QWidget* parent = nullptr);
     ~CTransferDlg() override;
 
-    // Shows the dialog modally on the named transfer, as the schedule dialog's Edit Transfer
-    // does; true when it closed with OK.
-    static bool EditNamed(CTransferEntry& entry, const std::string& name, Services services,
-                          QWidget* parent);
-
     void done(int result) override;
 
 private:
@@ -56,7 +51,7 @@ private:
 
     CTransferEntry& m_entry;
     Services m_services;
-    std::unique_ptr<Ui::TransferDlg> m_ui;
+    std::unique_ptr<Ui::TransferDlg> m_pUi;
     bool m_bShowing = false;  // the form is being written into the widgets
     CWorkerThread m_testThread;
     bool m_bTesting = false;

@@ -20,5 +20,5 @@ public:
     static const char* const kCredits;
 
 private:
-    std::unique_ptr<Ui::AboutBox> m_ui;
+    std::unique_ptr<Ui::AboutBox> m_pUi;
 };

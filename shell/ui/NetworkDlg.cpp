@@ -11,17 +11,17 @@
 CNetworkDlg::CNetworkDlg(CSettingsStore& store, IPhonebookSource& phonebook, IPrompt& prompt,
                          HelpOpener help, QWidget* parent)
     : QDialog(parent),
-      m_ui(std::make_unique<Ui::NetworkDlg>()),
+      m_pUi(std::make_unique<Ui::NetworkDlg>()),
       m_form(store, phonebook, prompt),
       m_help(std::move(help)) {
-    m_ui->setupUi(this);
+    m_pUi->setupUi(this);
     setProperty("template", ids::IDD_NETWORK);
-    m_ui->NetworkIcon->setPixmap(QIcon(":/pictures/network-dialog.png").pixmap(32, 32));
-    connect(m_ui->IDC_1189, &QRadioButton::clicked, this, &CNetworkDlg::OnDialUp);
-    connect(m_ui->IDC_1104, &QRadioButton::clicked, this, &CNetworkDlg::OnLan);
-    connect(m_ui->IDOK, &QPushButton::clicked, this, &CNetworkDlg::accept);
-    connect(m_ui->IDCANCEL, &QPushButton::clicked, this, &CNetworkDlg::reject);
-    connect(m_ui->IDC_5, &QPushButton::clicked, this, [this] {
+    m_pUi->NetworkIcon->setPixmap(QIcon(":/pictures/network-dialog.png").pixmap(32, 32));
+    connect(m_pUi->IDC_1189, &QRadioButton::clicked, this, &CNetworkDlg::OnDialUp);
+    connect(m_pUi->IDC_1104, &QRadioButton::clicked, this, &CNetworkDlg::OnLan);
+    connect(m_pUi->IDOK, &QPushButton::clicked, this, &CNetworkDlg::accept);
+    connect(m_pUi->IDCANCEL, &QPushButton::clicked, this, &CNetworkDlg::reject);
+    connect(m_pUi->IDC_5, &QPushButton::clicked, this, [this] {
         if (m_help) {
             m_help();
         }
@@ -32,23 +32,23 @@ CNetworkDlg::CNetworkDlg(CSettingsStore& store, IPhonebookSource& phonebook, IPr
 CNetworkDlg::~CNetworkDlg() = default;
 
 QComboBox* CNetworkDlg::Entries() const {
-    return m_ui->IDC_1108;
+    return m_pUi->IDC_1108;
 }
 
 void CNetworkDlg::OnInitDialog() {
     m_form.Init();
     FillEntryList();
     if (m_form.DialUpChosen()) {
-        m_ui->IDC_1189->setChecked(true);
+        m_pUi->IDC_1189->setChecked(true);
         OnDialUp();
     } else {
-        m_ui->IDC_1104->setChecked(true);
+        m_pUi->IDC_1104->setChecked(true);
         OnLan();
     }
 }
 
 void CNetworkDlg::FillEntryList() {
-    QComboBox* list = m_ui->IDC_1108;
+    QComboBox* list = m_pUi->IDC_1108;
     list->clear();
     for (const std::string& name : m_form.m_entries) {
         list->addItem(QString::fromStdString(name));
@@ -59,17 +59,17 @@ void CNetworkDlg::FillEntryList() {
 void CNetworkDlg::OnDialUp() {
     m_form.FillEntryList();
     FillEntryList();
-    m_ui->IDC_1108->setEnabled(true);
+    m_pUi->IDC_1108->setEnabled(true);
 }
 
 void CNetworkDlg::OnLan() {
-    m_ui->IDC_1108->setEnabled(false);
+    m_pUi->IDC_1108->setEnabled(false);
 }
 
 void CNetworkDlg::accept() {
-    const std::string selected = m_ui->IDC_1108->currentText().toStdString();
-    if (m_form.OnOK(m_ui->IDC_1104->isChecked(), selected) == CNetworkForm::OkResult::KeepOpen) {
-        m_ui->IDC_1108->setFocus();
+    const std::string selected = m_pUi->IDC_1108->currentText().toStdString();
+    if (m_form.OnOK(m_pUi->IDC_1104->isChecked(), selected) == CNetworkForm::OkResult::KeepOpen) {
+        m_pUi->IDC_1108->setFocus();
         return;
     }
     QDialog::accept();

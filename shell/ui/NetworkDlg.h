@@ -31,7 +31,7 @@ private:
     void OnDialUp();
     void OnLan();
 
-    std::unique_ptr<Ui::NetworkDlg> m_ui;
+    std::unique_ptr<Ui::NetworkDlg> m_pUi;
     CNetworkForm m_form;
     HelpOpener m_help;
 };

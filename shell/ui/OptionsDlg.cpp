@@ -12,12 +12,12 @@
 COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView& view,
                          HelpOpener help, QWidget* parent)
     : QDialog(parent),
-      m_ui(std::make_unique<Ui::OptionsDlg>()),
+      m_pUi(std::make_unique<Ui::OptionsDlg>()),
       m_store(store),
       m_options(options),
       m_view(view),
       m_help(std::move(help)) {
-    m_ui->setupUi(this);
+    m_pUi->setupUi(this);
     setProperty("template", ids::IDD_OPTIONS);
     // Four groups of radios; the button and toolbar styles share one box.
     std::map<COptionsForm::Group, QButtonGroup*> groups;
@@ -31,10 +31,10 @@ COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView&
         connect(radio, &QAbstractButton::clicked, this,
                 [this, id = r.control] { m_form.OnRadio(id); });
     }
-    connect(m_ui->IDC_1221, &QCheckBox::clicked, this, &COptionsDlg::OnKeepLogFile);
-    connect(m_ui->IDOK, &QPushButton::clicked, this, &COptionsDlg::accept);
-    connect(m_ui->IDCANCEL, &QPushButton::clicked, this, &COptionsDlg::reject);
-    connect(m_ui->IDC_3, &QPushButton::clicked, this, [this] {
+    connect(m_pUi->IDC_1221, &QCheckBox::clicked, this, &COptionsDlg::OnKeepLogFile);
+    connect(m_pUi->IDOK, &QPushButton::clicked, this, &COptionsDlg::accept);
+    connect(m_pUi->IDCANCEL, &QPushButton::clicked, this, &COptionsDlg::reject);
+    connect(m_pUi->IDC_3, &QPushButton::clicked, this, [this] {
         if (m_help) {
             m_help();
         }
@@ -57,7 +57,7 @@ void COptionsDlg::OnInitDialog() {
             Control(radio)->setChecked(true);
         }
     }
-    m_ui->IDC_1221->setChecked(m_form.m_nKeepLogFile == 1);
+    m_pUi->IDC_1221->setChecked(m_form.m_nKeepLogFile == 1);
     OnKeepLogFile();
     // The box shows the stored value without having been read from: a stored 2 (no log) is
     // written back as 2 unless the box is clicked.
@@ -65,7 +65,7 @@ void COptionsDlg::OnInitDialog() {
 }
 
 void COptionsDlg::OnKeepLogFile() {
-    m_form.OnKeepLogFile(m_ui->IDC_1221->isChecked());
+    m_form.OnKeepLogFile(m_pUi->IDC_1221->isChecked());
     const bool enable = m_form.SizeRadiosEnabled();
     for (int id : {ids::IDC_SMALL_LOG, ids::IDC_MEDIUM_LOG, ids::IDC_LARGE_LOG}) {
         Control(id)->setEnabled(enable);
@@ -78,6 +78,6 @@ void COptionsDlg::accept() {
             m_form.OnRadio(r.control);
         }
     }
-    m_form.Accept(m_ui->IDC_1221->isChecked(), m_store, m_options, m_view);
+    m_form.Accept(m_pUi->IDC_1221->isChecked(), m_store, m_options, m_view);
     QDialog::accept();
 }

@@ -32,7 +32,7 @@ private:
     void OnInitDialog();
     void OnKeepLogFile();
 
-    std::unique_ptr<Ui::OptionsDlg> m_ui;
+    std::unique_ptr<Ui::OptionsDlg> m_pUi;
     COptionsForm m_form;
     CSettingsStore& m_store;
     COptions& m_options;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 
@@ -36,9 +37,13 @@ void CStartupSplash::ShowSplash(int bitmapId, int milliseconds, QWidget* parent)
     if (picture.isNull()) {
         return;
     }
-    g_pSplash = new CStartupSplash(picture, milliseconds, parent);
-    g_pSplash->show();
-    g_pSplash->repaint();
+    const QPointer<CStartupSplash> splash = new CStartupSplash(picture, milliseconds, parent);
+    g_pSplash = splash;
+    // Showing a splash window lets events in, and its own timer may end it meanwhile.
+    splash->show();
+    if (splash != nullptr && g_pSplash == splash) {
+        splash->repaint();
+    }
 }
 
 CStartupSplash::CStartupSplash(const QPixmap& picture, int milliseconds, QWidget* parent)

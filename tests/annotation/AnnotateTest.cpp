@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstring>
+#include <thread>
 
 #include "annotation/Annotation.h"
 #include "annotation/AnnotationLayout.h"
@@ -15,6 +16,7 @@
 #include "annotation/FontMapping.h"
 #include "imaging/DibBMP.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/TimeZoneScope.h"
 
 namespace {
 struct Rgb {
@@ -71,18 +73,6 @@ CAnnotation Caption(const std::string& text, int h, int v) {
     a.m_nCaptionV = v;
     a.m_crText = 0x000000FF;  // red
     return a;
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
 }
 
 class CViewRecorder : public IAnnotationView {
@@ -350,6 +340,18 @@ TEST(AnnotateTest, TextsFarApartAreBothDrawnAndTheRowsBetweenStayUntouched) {
     EXPECT_TRUE(QRect(4, 4, stamp.cx, stamp.cy).contains(top));
     EXPECT_FALSE(bottom.isEmpty());
     EXPECT_TRUE(QRect(200 - cap.cx - 4, 300 - cap.cy, cap.cx, cap.cy).contains(bottom));
+}
+
+TEST(AnnotateTest, DrawsTheSameOnAThreadOfItsOwn) {
+    CDibBMP here, there;
+    MakeImage(here, 120, 40, kGrey);
+    MakeImage(there, 120, 40, kGrey);
+    const CAnnotation a = Caption("Thread", 1, 1);
+    CLogRecorder log;
+    Annotate(a, here, true, log);
+    std::thread([&] { Annotate(a, there, true, log); }).join();
+    EXPECT_FALSE(ChangedArea(there, kGrey).isEmpty());
+    EXPECT_EQ(there.m_hDib, here.m_hDib);
 }
 
 TEST(AnnotateTest, NothingToDrawLeavesEveryPixelAndTheDepthAsTheyWere) {

@@ -33,18 +33,27 @@
 #include "app/ui/LiveVideo.h"
 #include "capture/ui/VideoFrame.h"
 #include "capture/ui/VideoView.h"
+#include "config/ScheduleStore.h"
+#include "config/TransferStore.h"
 #include "framework/ProfileStore.h"
 #include "framework/ui/CommandBinder.h"
 #include "framework/ui/DialogBinding.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "schedule/ui/ScheduleBar.h"
+#include "schedule/ui/ScheduleList.h"
 #include "shell/Installation.h"
+#include "shell/SettingsStore.h"
 #include "shell/ui/PhotoView.h"
+#include "shell/ui/ProgressBar.h"
 #include "shell/ui/TessivoDoc.h"
 #include "tests/support/EnvGuard.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LogRecorder.h"
+#include "tests/support/PromptRecorder.h"
 #include "tests/support/TempSettings.h"
+#include "tests/support/TimeZoneScope.h"
 
 namespace {
 QString UniqueName() {
@@ -161,9 +170,51 @@ TEST_F(MainFrameTest, TheClockPaneShowsTheTimeAfterAnIdleUpdate) {
 
 TEST_F(MainFrameTest, TheScheduleBarShowsTheNextSendTimeOfTheEvaluation) {
     Start();
-    const auto* field = Frame().ScheduleBar()->findChild<QLabel*>("NextSendTime");
+    const auto* field = Frame().ScheduleBar()->findChild<QLabel*>("id1146");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "No Active Schedules");
+}
+
+TEST_F(MainFrameTest, StartUpFillsTheScheduleBarWithTheStoredSchedules) {
+    ASSERT_TRUE(InstallDefaults().ok);
+    const std::string home = settings.Home();
+    QDir().mkpath(QString::fromStdString(home + "/trx"));
+    QDir().mkpath(QString::fromStdString(home + "/sch"));
+    CPromptRecorder prompt;
+    CLogRecorder log;
+    CTransfer roof;
+    roof.m_strName = "Roof";
+    roof.m_strHost = "ftp.example";
+    roof.m_strRemoteFile = "pic.jpg";
+    ASSERT_TRUE(CTransferStore(home + "/trx", prompt, log).StoreTransfer(roof));
+    // Every day, midnight to 11 PM, every hour.
+    CSchedule day;
+    day.m_strName = "Day";
+    day.m_strTransfer = "Roof";
+    day.m_bMonday = day.m_bTuesday = day.m_bWednesday = day.m_bThursday = true;
+    day.m_bFriday = day.m_bSaturday = day.m_bSunday = true;
+    day.m_nHours = 1;
+    day.m_timeStart = LocalTime(2026, 1, 1, 0, 0);
+    day.m_timeStop = LocalTime(2026, 1, 1, 23, 0);
+    ASSERT_TRUE(CScheduleStore(home + "/sch", prompt, log).StoreSchedule(day));
+    CSettingsStore(prompt).SetCurrentSchedule("Day");
+    runner = std::make_unique<CAppRunner>(UniqueName(), boxes.Presenter());
+    ASSERT_TRUE(runner->Start({"--nosplash", "--test-pattern"}));
+
+    CScheduleBar& bar = *Frame().ScheduleBarContents();
+    EXPECT_EQ(bar.objectName(), "id137");
+    ASSERT_EQ(bar.List()->RowCount(), 1);
+    EXPECT_TRUE(bar.List()->RowMarked(0));
+    const auto text = [&](int id) { return FindControlAs<QLabel>(bar, id)->text(); };
+    EXPECT_EQ(text(1059), "Roof");
+    EXPECT_EQ(text(1203), "ftp.example");
+    EXPECT_TRUE(QRegularExpression("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), \\d+:\\d\\d:00 (AM|PM)$")
+                    .match(text(1146))
+                    .hasMatch())
+        << text(1146).toStdString();
+    // The first fill with a schedule ran the progress animation, which leaves the idle prompt.
+    EXPECT_EQ(Frame().findChild<QLabel*>("MessagePane")->text(), "For Help, press F1");
+    EXPECT_TRUE(Frame().findChildren<CProgressBar*>().isEmpty());
 }
 
 TEST_F(MainFrameTest, CommandStatesFollowTheirRules) {

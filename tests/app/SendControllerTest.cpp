@@ -15,6 +15,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/ScheduleTimer.h"
 #include "app/SnappedImageSend.h"
+#include "app/ui/AppRunner.h"
+#include "app/ui/MainFrame.h"
 #include "capture/CaptureDriver.h"
 #include "capture/FrameFile.h"
 #include "config/Archive.h"
@@ -321,6 +323,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransferSelectionTest,
                                            Selection{"", "None", "Gate", "Gate", true},
                                            Selection{"", "None", "", nullptr, true}));
 }  // namespace
+
+// The desktop program routes the send commands to the controller: Set Delay works from the
+// menu, and a send command its rule disables (no capture driver yet) is not carried out.
+TEST(DesktopSendCommandsTest, AreRoutedThroughTheMainWindow) {
+    CTempSettings settings;
+    ASSERT_TRUE(InstallDefaults().ok);
+    CAppRunner runner("tessivo-test-" + QUuid::createUuid().toString(QUuid::Id128),
+                      [](const PromptRequest& r, QWidget*) { return SafeAnswer(r.buttons); });
+    ASSERT_TRUE(runner.Start({"--nosplash"}));
+    const CCommandRouter& router = runner.MainFrame()->Router();
+    EXPECT_TRUE(router.Execute(ids::ID_DELAY_HALF_SECOND));
+    EXPECT_EQ(runner.App().m_nDelay, 500);
+    EXPECT_EQ(router.Query(ids::ID_DELAY_HALF_SECOND).m_nCheck, 1);
+    EXPECT_EQ(router.Query(ids::ID_DELAY_5_SECONDS).m_nCheck, 0);
+    EXPECT_FALSE(router.Query(ids::ID_CAPTURE_AND_SEND).m_bEnabled);
+    EXPECT_FALSE(router.Execute(ids::ID_CAPTURE_AND_SEND));
+    EXPECT_FALSE(runner.App().m_bSending);
+    runner.Finish();
+}
 
 namespace {
 class CShownImage : public IDisplayedImage {

@@ -419,9 +419,9 @@ namespace {
 // A search path of its own, and no $BROWSER, until the object goes away.
 class CBrowserScene {
 public:
-    explicit CBrowserScene(const std::string& bin) : m_bin(bin) {
+    explicit CBrowserScene(const std::string& bin) : m_strBin(bin) {
         fs::create_directories(bin);
-        m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        m_strOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         if (const char* b = std::getenv("BROWSER")) {
             m_oldBrowser = b;
         }
@@ -429,7 +429,7 @@ public:
         unsetenv("BROWSER");
     }
     ~CBrowserScene() {
-        setenv("PATH", m_oldPath.c_str(), 1);
+        setenv("PATH", m_strOldPath.c_str(), 1);
         if (m_oldBrowser) {
             setenv("BROWSER", m_oldBrowser->c_str(), 1);
         } else {
@@ -437,14 +437,14 @@ public:
         }
     }
     void Tool(const std::string& name, const std::string& script) {
-        const std::string path = m_bin + "/" + name;
+        const std::string path = m_strBin + "/" + name;
         std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
         fs::permissions(path, fs::perms::owner_all);
     }
 
 private:
-    std::string m_bin;
-    std::string m_oldPath;
+    std::string m_strBin;
+    std::string m_strOldPath;
     std::optional<std::string> m_oldBrowser;
 };
 }  // namespace

@@ -51,6 +51,9 @@ public:
     CScheduleTimer& ScheduleTimer() override { return *scheduleTimer; }
     IScheduleView& ScheduleView() override { return *this; }
     void FillScheduleList() override { ++fills; }
+    void ShowTransferInfo() override {
+        transferInfos.push_back(app != nullptr ? app->m_pCurrentTransfer : nullptr);
+    }
     bool ShowTransferDialog() override {
         ++transferDialogs;
         return false;
@@ -70,6 +73,9 @@ public:
     std::string lastFilter;
     OpenResult openResult = OpenResult::Ok;
     int fills = 0;
+    // The current transfer at each refill of the transfer panel.
+    std::vector<CTransfer*> transferInfos;
+    const CTessivoApp* app = nullptr;
     CLogRecorder timerLog;
     CWindowTimers timers{[this](int) { scheduleTimer->OnScheduleTimer(); }};
     std::unique_ptr<CScheduleTimer> scheduleTimer =
@@ -89,6 +95,8 @@ struct TessivoAppTest : ::testing::Test {
     CPromptRecorder prompt;
     CFakeScheduleClock clock;
     CTessivoApp app{host, prompt, clock};
+
+    TessivoAppTest() { host.app = &app; }
 
     void Install() { ASSERT_TRUE(InstallDefaults().ok); }
     std::string Log() const { return ReadFile(settings.Home() + "/Tessivo.log"); }
@@ -405,6 +413,8 @@ TEST_F(TessivoAppTest, TheRecordDialogsWorkOnTheApplicationsListsAndSettings) {
     EXPECT_EQ(app.m_pCurrentTransfer, app.m_pTransfers[1].get());
     EXPECT_EQ(store.GetCurrentTransfer(), "Gate");
     EXPECT_TRUE(fs::exists(home + "/trx/Gate.trx"));
+    ASSERT_FALSE(host.transferInfos.empty());  // the bar's transfer panel shows it
+    EXPECT_EQ(host.transferInfos.back(), app.m_pCurrentTransfer);
 
     // Deleting the transfer a schedule uses leaves it with "None" and refills the bar.
     CSchedule* day = app.FindSchedule("Day");
@@ -473,6 +483,7 @@ TEST_F(TessivoAppTest, StartUpEvaluatesTheSchedulesAndArmsTheTimer) {
     Install();
     WriteWeekdaySchedule(settings.Home());
     CSettingsStore(prompt).SetCurrentSchedule("Day");
+    CSettingsStore(prompt).SetCurrentTransfer("roof");
     clock.Set(1780388400);  // Tuesday 2 June 2026, 10:20 AM in Berlin
 
     ASSERT_TRUE(app.InitInstance({}));
@@ -483,7 +494,9 @@ TEST_F(TessivoAppTest, StartUpEvaluatesTheSchedulesAndArmsTheTimer) {
     EXPECT_EQ(host.timerLog.Lines(),
               (Texts{"Stopping Timer", "Did not Kill Timer 0", "Setting Timer to: 2400000"}));
     EXPECT_TRUE(host.timers.IsPending(ids::IDT_SCHEDULE));
-    EXPECT_EQ(host.fills, 1);
+    // The evaluation's refill, then start-up's last refresh with the current transfer resolved.
+    EXPECT_EQ(host.fills, 2);
+    EXPECT_EQ(host.transferInfos, std::vector<CTransfer*>{app.FindTransfer("Roof")});
     app.ExitInstance();
     EXPECT_EQ(app.m_pActiveSchedule, nullptr);
 }

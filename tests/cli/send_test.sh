@@ -53,9 +53,9 @@ echo "$log" | grep -qx 'Sent: pics/cam1.jpg' || fail "no Sent line: $log"
 ! grep -q -- "$password" "$work/base/Tessivo.log" "$work/out.txt" "$work/err.txt" ||
     fail "the password was shown"
 
-# Continuous, no delay, three uploads over one login.
+# Continuous, half a second before each upload, three uploads over one login.
 : > "$work/commands.log"
-"$cli" send Roof --continuous --delay 0 --count 3 --test-pattern --home "$work/base" \
+"$cli" send Roof --continuous --delay 500 --count 3 --test-pattern --home "$work/base" \
     > "$work/out.txt" 2> "$work/err.txt" || fail "continuous send failed: $(cat "$work/err.txt")"
 [ "$(grep -c '^PASS' "$work/commands.log")" = 1 ] || fail "not one login"
 [ "$(grep -c '^STOR' "$work/commands.log")" = 3 ] || fail "not three uploads"
@@ -70,4 +70,21 @@ if "$cli" send Nobody --home "$work/base" > /dev/null 2> "$work/err.txt"; then
     fail "an unknown transfer gave exit status 0"
 fi
 grep -q "no transfer named 'Nobody'" "$work/err.txt" || fail "unexpected: $(cat "$work/err.txt")"
+# Dial-up with the scripted service: boxes become lines on standard error and in the log and
+# wait for no one; a line that the service dials carries the upload and is hung up after it.
+conf="$HOME/.config/Brenlo/Tessivo.conf"
+sed -i -e 's/^Use%20RAS=.*/Use%20RAS=1/' -e 's/^RAS%20Entry%20Name=.*/RAS%20Entry%20Name=Office/' "$conf"
+echo unavailable > "$work/dial.txt"
+if TESSIVO_DIAL_SCRIPT="$work/dial.txt" timeout 20 "$cli" send Roof --test-pattern --home "$work/base" \
+    > "$work/out.txt" 2> "$work/err.txt" < /dev/null; then
+    fail "a send without a dial-up service gave exit status 0"
+fi
+grep -qx 'Cannot Find DLL -> (rasapi32.dll).' "$work/err.txt" || fail "no box: $(cat "$work/err.txt")"
+tr -d '\r' < "$work/base/Tessivo.log" | grep -qx 'Cannot Find DLL -> (rasapi32.dll).' ||
+    fail "the box is not in the log"
+printf 'entry Home\nentry Office 5551234 cam\n' > "$work/dial.txt"
+TESSIVO_DIAL_SCRIPT="$work/dial.txt" "$cli" send Roof --test-pattern --home "$work/base" \
+    > "$work/out.txt" 2> "$work/err.txt" || fail "dial-up send failed: $(cat "$work/err.txt")"
+grep -qx 'status: Connected' "$work/out.txt" || fail "not connected: $(cat "$work/out.txt")"
+[ "$(tail -n 1 "$work/out.txt")" = "status: Transfer Complete" ] || fail "no Transfer Complete"
 echo PASS

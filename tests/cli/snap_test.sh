@@ -7,6 +7,9 @@ cli="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# GStreamer's plugin registry and fontconfig's cache stay the user's own: building them afresh
+# for a new home is slow and not what is tested here.
+export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}"
 export HOME="$work/user"
 unset XDG_CONFIG_HOME XDG_DATA_HOME TESSIVO_HOME TESSIVO_TEST_PATTERN DISPLAY WAYLAND_DISPLAY \
     QT_QPA_PLATFORM

@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_area.resize(800, 600);
         m_area.show();
-        m_template = std::make_unique<CDocTemplate>(
+        m_pTemplate = std::make_unique<CDocTemplate>(
             ids::IDR_TESSIVOTYPE,
             [this] { return std::make_unique<CTessivoDoc>(m_host, m_prompt); },
             [this](CDocument& doc) {
@@ -90,7 +90,7 @@ protected:
         EXPECT_TRUE(FromQImage(dib, image));
         EXPECT_TRUE(dib.Save(Path(name)));
         auto* doc = static_cast<CTessivoDoc*>(
-            m_template->OpenDocumentFile(QString::fromStdString(Path(name))));
+            m_pTemplate->OpenDocumentFile(QString::fromStdString(Path(name))));
         EXPECT_NE(doc, nullptr);
         return *doc;
     }
@@ -108,7 +108,7 @@ protected:
     QMdiArea m_area;
     CHostRecorder m_host;
     CPromptRecorder m_prompt;
-    std::unique_ptr<CDocTemplate> m_template;
+    std::unique_ptr<CDocTemplate> m_pTemplate;
 };
 
 TEST_F(StillImageTest, SaveAsWritesEachFormatThatReadsBackEqual) {
@@ -251,8 +251,8 @@ TEST_F(StillImageTest, ViewActualSizeKeepsATallImageInsideTheMainWindow) {
 TEST_F(StillImageTest, OnlyRegularFilesOpen) {
     const std::string fifo = Path("f.bmp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(m_template->OpenDocumentFile(QString::fromStdString(fifo)), nullptr);
-    EXPECT_EQ(m_template->OpenDocumentFile(QString::fromStdString(Path("missing.bmp"))), nullptr);
+    EXPECT_EQ(m_pTemplate->OpenDocumentFile(QString::fromStdString(fifo)), nullptr);
+    EXPECT_EQ(m_pTemplate->OpenDocumentFile(QString::fromStdString(Path("missing.bmp"))), nullptr);
 }
 
 TEST(StillImageNames, SaveTypesFollowTheLastThreeLettersAsWritten) {

@@ -6,7 +6,7 @@
 
 class CEnvGuard {
 public:
-    CEnvGuard(const char* name, std::optional<std::string> value) : m_name(name) {
+    CEnvGuard(const char* name, std::optional<std::string> value) : m_pszName(name) {
         if (const char* old = std::getenv(name)) {
             m_old = old;
         }
@@ -19,11 +19,11 @@ public:
 private:
     void Apply(const std::optional<std::string>& value) {
         if (value) {
-            setenv(m_name, value->c_str(), 1);
+            setenv(m_pszName, value->c_str(), 1);
         } else {
-            unsetenv(m_name);
+            unsetenv(m_pszName);
         }
     }
-    const char* m_name;
+    const char* m_pszName;
     std::optional<std::string> m_old;
 };

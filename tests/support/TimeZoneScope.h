@@ -1,5 +1,5 @@
 #pragma once
-// Sets TZ for the life of the object and gives back the one before.
+// Sets TZ for the life of the object and gives back the one before; local times in that zone.
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -28,3 +28,16 @@ public:
 private:
     std::optional<std::string> m_old;
 };
+
+// A local time in the zone in force, from its calendar fields.
+inline std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}

@@ -74,6 +74,20 @@ TEST_F(SendTest, WithoutALocalCopyTheImageGoesThroughImageJpgAndTheLocalCounterS
     EXPECT_EQ(m_transfer.m_nLocalCounter, 4);
 }
 
+TEST_F(SendTest, ALocalNameWithAControlByteIsLoggedVisibly) {
+    CFtpTestServer server;
+    StartServer(server);
+    m_transfer.m_bSaveLocally = true;
+    m_transfer.m_strLocalDir = Dir();
+    m_transfer.m_strLocalFile = "snap\x1b[2J.jpg";
+    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_host.m_nLanded, 1);
+    EXPECT_TRUE(m_log.Has("Sending: " + Dir() + "/snap\\x1B[2J.jpg"))
+        << ::testing::PrintToString(m_log.All());
+    EXPECT_FALSE(m_log.HasPart("\x1b"));
+}
+
 TEST_F(SendTest, AContinuousSendUploadsAfterEachDelayOverOneLogin) {
     CFtpTestServer server;
     StartServer(server);
