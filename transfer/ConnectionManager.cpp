@@ -9,6 +9,7 @@
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
 #include "framework/StatusText.h"
+#include "framework/VisibleText.h"
 #include "framework/WorkerThread.h"
 #include "transfer/DialTexts.h"
 #include "transfer/SendThread.h"
@@ -50,7 +51,7 @@ bool CConnectionManager::StartContinuous(CTransfer& transfer) {
 
 bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
     if (!ClaimSlot()) {
-        m_services.log.WriteLog("Another send is under way; \"" + transfer.m_strName +
+        m_services.log.WriteLog("Another send is under way; \"" + VisibleText(transfer.m_strName) +
                                 "\" is not sent now.");
         return false;
     }
