@@ -232,7 +232,13 @@ void CScheduleBar::ApplyStatusText() {
 }
 
 void CScheduleBar::SetLocalFileText(const std::string& text) {
-    SetText(kLocalFile, text);
+    // The send thread sets it once a send ends: the field changes on the user-interface thread.
+    if (QThread::currentThread() == thread()) {
+        SetText(kLocalFile, text);
+    } else {
+        QMetaObject::invokeMethod(
+            this, [this, text] { SetText(kLocalFile, text); }, Qt::QueuedConnection);
+    }
 }
 
 void CScheduleBar::OnToggleMark(const std::string& name) {

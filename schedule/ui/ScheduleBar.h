@@ -28,6 +28,7 @@ public:
     // From any thread: the latest text wins; a caller off the user-interface thread only hands
     // it over and never waits.
     void SetStatusText(const std::string& text) override;
+    // From any thread, like the status text.
     void SetLocalFileText(const std::string& text) override;
     bool HasSelectedSchedule() const override;
     bool HasSchedules() const override;

@@ -402,6 +402,12 @@ TEST_F(ScheduleBarTest, StatusTextFromAnotherThreadWhileTheListRefills) {
     QApplication::processEvents();
     EXPECT_EQ(Text(1145), "Transfer Complete");
     EXPECT_EQ(list.RowCount(), 20);
+
+    // The local file's name after a send, from the send thread, the same way.
+    std::thread([&] { bar.SetLocalFileText("/img/sent.png"); }).join();
+    EXPECT_NE(Text(1066), "/img/sent.png");
+    QApplication::processEvents();
+    EXPECT_EQ(Text(1066), "/img/sent.png");
 }
 
 TEST(StateImagesTest, TheTwoImagesDifferAndAreDrawnAtTheScreensDensity) {
