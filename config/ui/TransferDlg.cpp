@@ -85,14 +85,6 @@ CTransferDlg::~CTransferDlg() {
     StopTest();
 }
 
-bool CTransferDlg::EditNamed(CTransferEntry& entry, const std::string& name, Services services,
-                             QWidget* parent) {
-    return entry.EditNamed(name, [&] {
-        CTransferDlg dialog(entry, services, parent);
-        return dialog.exec() == QDialog::Accepted;
-    });
-}
-
 void CTransferDlg::Connect() {
     connect(m_pUi->id1129, &QComboBox::activated, this, [this](int index) {
         ReadControls();

@@ -30,11 +30,6 @@ public:
     CTransferDlg(CTransferEntry& entry, Services services, QWidget* parent = nullptr);
     ~CTransferDlg() override;
 
-    // Shows the dialog modally on the named transfer, as the schedule dialog's Edit Transfer
-    // does; true when it closed with OK.
-    static bool EditNamed(CTransferEntry& entry, const std::string& name, Services services,
-                          QWidget* parent);
-
     void done(int result) override;
 
 private:
