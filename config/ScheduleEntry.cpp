@@ -69,7 +69,12 @@ CScheduleEntry::CScheduleEntry(ScheduleList& schedules, const TransferList& tran
       m_store(store),
       m_prompt(prompt),
       m_host(host),
-      m_now(std::move(now)) {}
+      m_now(std::move(now)) {
+    if (m_schedules.empty()) {
+        m_store.LoadSchedules(m_schedules, m_host.CurrentScheduleSetting(),
+                              [this](const std::string& name) { return Named(m_transfers, name); });
+    }
+}
 
 std::vector<std::string> CScheduleEntry::ScheduleNames() const {
     std::vector<std::string> names;

@@ -57,14 +57,15 @@ public:
     virtual bool EditTransfer(const std::string& name) = 0;
     // The "Current Transfer" setting, which the transfer dialog writes when it saves.
     virtual std::string CurrentTransferSetting() = 0;
-    // Writes the "Current Schedule" setting, which names the schedule with the active mark.
+    // The "Current Schedule" setting, which names the schedule with the active mark.
+    virtual std::string CurrentScheduleSetting() = 0;
     virtual void SetCurrentSchedule(const std::string& name) = 0;
 };
 
 class CScheduleEntry {
 public:
-    // The lists and the active schedule are the application's. now gives the date a saved
-    // schedule's times are put on.
+    // The lists and the active schedule are the application's; an empty schedule list is filled
+    // from the store first. now gives the date a saved schedule's times are put on.
     CScheduleEntry(
         ScheduleList& schedules, const TransferList& transfers, CSchedule*& activeSchedule,
         CScheduleStore& store, IPrompt& prompt, IScheduleEntryHost& host,

@@ -96,3 +96,7 @@ bool CScheduleHost::EditTransfer(const std::string& name) {
 std::string CScheduleHost::CurrentTransferSetting() {
     return m_app.m_pSettings ? m_app.m_pSettings->GetCurrentTransfer() : std::string();
 }
+
+std::string CScheduleHost::CurrentScheduleSetting() {
+    return m_app.m_pSettings ? m_app.m_pSettings->GetCurrentSchedule() : std::string();
+}

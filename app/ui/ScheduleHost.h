@@ -42,6 +42,7 @@ public:
     void ShowHelpPage(const std::string& page) override;
     bool EditTransfer(const std::string& name) override;
     std::string CurrentTransferSetting() override;
+    std::string CurrentScheduleSetting() override;
 
 private:
     // The schedule folder is known only once start-up has made it.

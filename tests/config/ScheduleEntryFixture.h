@@ -26,6 +26,7 @@ public:
         return onEditTransfer ? onEditTransfer() : false;
     }
     std::string CurrentTransferSetting() override { return currentTransfer; }
+    std::string CurrentScheduleSetting() override { return currentSchedule; }
     void SetCurrentSchedule(const std::string& name) override { currentSchedules.push_back(name); }
 
     bool dialUp = false;
@@ -35,6 +36,7 @@ public:
     Texts editedTransfers;
     std::function<bool()> onEditTransfer;
     std::string currentTransfer;
+    std::string currentSchedule;
     Texts currentSchedules;
 };
 

@@ -332,3 +332,21 @@ TEST_F(ScheduleEntryTest, EditTransferShowsTheTypedTransferAndPicksTheSavedOne) 
     logic.Help();
     EXPECT_EQ(host.helpPages, Texts{"schhelp.htm"});
 }
+
+TEST_F(ScheduleEntryTest, AnEmptyListIsLoadedFromTheFolderWhenTheDialogIsMade) {
+    AddStored("Beta");
+    AddStored("Alpha");
+    host.currentSchedule = "beta";
+    ScheduleList loaded;
+    CScheduleEntry fresh(loaded, transfers, active, store, prompt, host);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->m_strName, "Alpha");
+    EXPECT_FALSE(loaded[0]->m_bActive);
+    EXPECT_TRUE(loaded[1]->m_bActive);
+    EXPECT_EQ(loaded[1]->m_pTransfer, Transfer(0));
+
+    // A list that holds schedules is left as it is.
+    const std::size_t before = schedules.size();
+    CScheduleEntry again(schedules, transfers, active, store, prompt, host);
+    EXPECT_EQ(schedules.size(), before);
+}
