@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/ui/DialogBinding.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 
@@ -20,7 +21,7 @@ CProgressBar* CProgressBar::StartInStatusBar(QStatusBar* statusBar, QLabel* mess
         return nullptr;
     }
     auto* bar = new CProgressBar(statusBar, messagePane);
-    bar->setObjectName("1");
+    bar->setObjectName(ControlName(1));
     bar->setTextVisible(false);
     // Not smooth: the bar fills in blocks.
     if (!smooth) {
