@@ -314,8 +314,11 @@ void CConnectionManager::RasDialNotify(DialHandle conn, int state, int error) {
             }
             return;
         }
-        text = kNoLine;
+        // Told before the phase changes, so that whoever waits for it finds the text there.
+        m_services.log.WriteLog(kNoLine);
+        m_services.status.SetStatusText(kNoLine);
         SetPhase(Phase::Stuck);
+        return;
     }
     m_services.log.WriteLog(text);
     m_services.status.SetStatusText(text);
