@@ -15,7 +15,6 @@
 #include "annotation/FontMapping.h"
 #include "framework/LogWriter.h"
 #include "imaging/DibBMP.h"
-#include "imaging/qt/DibImage.h"
 
 namespace {
 struct Line {
@@ -68,8 +67,8 @@ struct Drawing {
         }
     }
 
-    // The rows each part may touch, a text's with a line to spare above and below for glyphs
-    // that reach past the line; overlapping ranges merged, so each part lies in one of them.
+    // The rows each thing drawn may touch, a text's with a line to spare above and below for
+    // glyphs that reach past it; overlapping ranges merged, so each thing lies in one of them.
     std::vector<std::pair<int, int>> Bands(int height) const {
         std::vector<std::pair<int, int>> rows;
         auto add = [&](int top, int bottom) {
@@ -125,20 +124,6 @@ void PaintInBands(const Drawing& drawing, CDibBMP& image) {
     }
 }
 
-// Other depths are drawn on a 24-bit copy of the whole image, which then replaces it.
-void PaintWhole(const Drawing& drawing, CDibBMP& image) {
-    QImage surface = ToQImage(image);
-    if (surface.isNull()) {
-        return;
-    }
-    surface = surface.convertToFormat(QImage::Format_RGB888);
-    {
-        QPainter painter(&surface);
-        drawing.Paint(painter);
-    }
-    FromQImage(image, surface);
-}
-
 void PrepareTexts(Drawing& drawing, std::time_t now) {
     const CAnnotation& a = drawing.a;
     if (!CanDrawText() || (a.m_strCaption.empty() && a.m_nStampFormat == 0)) {
@@ -179,10 +164,9 @@ void Annotate(const CAnnotation& a, CDibBMP& image, bool fromCapture, ILogWriter
             LayOutTexts(image.m_nWidth, image.m_nHeight, a.m_nCaptionH, a.m_nCaptionV,
                         drawing.caption ? &drawing.caption->extent : nullptr, a.m_nStampH,
                         a.m_nStampV, drawing.stamp ? &drawing.stamp->extent : nullptr);
-        if (image.m_nBitCount == 24) {
+        // Other depths are drawn on as 24 bits, which they then stay.
+        if (image.ConvertTo24Bit()) {
             PaintInBands(drawing, image);
-        } else {
-            PaintWhole(drawing, image);
         }
     }
     log.WriteLog("Annotating the image.");

@@ -11,7 +11,8 @@ class IAnnotationView;
 
 // fromCapture false: the image is the still-image view's, which is then redrawn (view may be
 // null when there is none). The time stamp shows `now`. A 24-bit image is drawn on in place;
-// any other depth comes back as 24 bits, unless nothing at all was to be drawn.
+// one of 8 bits or fewer comes back as 24 bits, unless nothing at all was to be drawn; other
+// depths (a 16-bit frame) are left as they are.
 void Annotate(const CAnnotation& annotation, CDibBMP& image, bool fromCapture, ILogWriter& log,
               IAnnotationView* view, std::time_t now);
 // Sets up the font and the glyphs that annotating with the record will need, so that a caller

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshots in docs/ of the desktop program as built in build/, under Xvfb: the main
-# window in each toolbar style, the about box and the splash. Needs xvfb, imagemagick, xdotool.
+# window in each toolbar style, the about box, the splash, and the live video with a snapped,
+# annotated still image. Needs xvfb, imagemagick, xdotool.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -25,7 +26,8 @@ start() {
     sed -i "s/^Button%20Style=.*/Button%20Style=$1/; s/^Toolbar%20Style=.*/Toolbar%20Style=$2/" \
         "$XDG_CONFIG_HOME/Brenlo/Tessivo.conf"
     shift 2
-    "$build/app/tessivo" "$@" 2> /dev/null &
+    # The test pattern stands in for a camera, so that no machine shows the no-driver boxes.
+    "$build/app/tessivo" --test-pattern "$@" 2> /dev/null &
     pid=$!
 }
 stop() {
@@ -68,5 +70,23 @@ xdotool key a
 a="$(window '^About Tessivo$')"
 sleep 3  # the credits roll in
 import -window "$a" "$out/about.png"
+stop
+# The live test pattern and, beside it, a snapped frame with a caption drawn on it: Single Frame,
+# then the still image's Add Caption/Time Stamp with a new annotation.
+start 2 1 --nosplash
+w="$(window '^Tessivo$')"
+sleep 2
+xdotool windowfocus --sync "$w" key --window "$w" ctrl+f
+sleep 1
+xdotool mousemove 600 300 click 3
+sleep 0.5
+xdotool key c
+a="$(window '^Annotation$')"
+sleep 0.5
+xdotool windowfocus --sync "$a" key ctrl+a type "Roof"
+xdotool key Tab type "Roof camera"
+xdotool key Return
+sleep 1
+import -window "$w" "$out/live-video.png"
 stop
 echo "screenshots in $out"

@@ -160,7 +160,7 @@ std::atomic<bool>& CAppRunner::SendFileMode() {
 
 void CAppRunner::RunProgressAnimation(const std::string& text) {
     if (m_frame) {
-        m_frame->statusBar()->showMessage(QString::fromStdString(text), 1000);
+        m_frame->RunProgressAnimation(text);
     }
 }
 

@@ -43,6 +43,9 @@ CChildFrame::CChildFrame(std::unique_ptr<CDocument> document, std::unique_ptr<CV
       m_pView(view.release()),
       m_prompt(prompt) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Caption, system menu and sizing border, without minimize and maximize boxes.
+    setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setWidget(m_pView);
     setWindowTitle(m_pDocument->GetTitle());
     connect(m_pDocument.get(), &CDocument::titleChanged, this, &QWidget::setWindowTitle);

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <ctime>
 
@@ -128,7 +129,8 @@ void CPhotoView::UpdateImageExtent() {
 void CPhotoView::OnInitialUpdate() {
     UpdateImageExtent();
     if (m_bFitDone == 0) {
-        FitFrameToImage();
+        // Once the frame is shown and laid out, so that its border is known.
+        QTimer::singleShot(0, this, [this] { FitFrameToImage(); });
     }
     m_bFitDone = 1;
 }

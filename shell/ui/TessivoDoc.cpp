@@ -72,7 +72,17 @@ bool CTessivoDoc::WriteImage(const std::string& path, int type) {
         return false;
     }
     CDibBMP& image = m_pView->GetImage();
-    return image.m_bValid && image.Save(path, 75, type);
+    if (!image.m_bValid) {
+        return false;
+    }
+    if (image.Save(path, 75, type)) {
+        return true;
+    }
+    if (image.m_nError == kDibErrQuantize) {
+        m_prompt.Message(CDibCodec::ErrorText(kDibErrQuantize), MsgButtons::Ok, MsgIcon::None,
+                         "User Advisory");
+    }
+    return false;
 }
 
 bool CTessivoDoc::OnFileSave() {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstring>
+#include <thread>
 
 #include "annotation/Annotation.h"
 #include "annotation/AnnotationLayout.h"
@@ -339,6 +340,18 @@ TEST(AnnotateTest, TextsFarApartAreBothDrawnAndTheRowsBetweenStayUntouched) {
     EXPECT_TRUE(QRect(4, 4, stamp.cx, stamp.cy).contains(top));
     EXPECT_FALSE(bottom.isEmpty());
     EXPECT_TRUE(QRect(200 - cap.cx - 4, 300 - cap.cy, cap.cx, cap.cy).contains(bottom));
+}
+
+TEST(AnnotateTest, DrawsTheSameOnAThreadOfItsOwn) {
+    CDibBMP here, there;
+    MakeImage(here, 120, 40, kGrey);
+    MakeImage(there, 120, 40, kGrey);
+    const CAnnotation a = Caption("Thread", 1, 1);
+    CLogRecorder log;
+    Annotate(a, here, true, log);
+    std::thread([&] { Annotate(a, there, true, log); }).join();
+    EXPECT_FALSE(ChangedArea(there, kGrey).isEmpty());
+    EXPECT_EQ(there.m_hDib, here.m_hDib);
 }
 
 TEST(AnnotateTest, NothingToDrawLeavesEveryPixelAndTheDepthAsTheyWere) {
