@@ -27,8 +27,21 @@ bool CSerializedDriver::GetDriverCaps(CaptureCaps* caps) const {
 }
 
 bool CSerializedDriver::GetStatus(CaptureStatus* status) const {
-    std::lock_guard lock(m_mutex);
-    return m_pDriver->GetStatus(status);
+    std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        std::lock_guard last(m_statusMutex);
+        if (m_bStatusKnown) {
+            *status = m_lastStatus;
+        }
+        return m_bStatusKnown;
+    }
+    const bool known = m_pDriver->GetStatus(status);
+    std::lock_guard last(m_statusMutex);
+    m_bStatusKnown = known;
+    if (known) {
+        m_lastStatus = *status;
+    }
+    return known;
 }
 
 bool CSerializedDriver::GetVideoFormat(VideoFormat* format) const {

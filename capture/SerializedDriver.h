@@ -2,7 +2,8 @@
 // A capture driver that takes one call at a time: the user-interface thread (the live-video
 // window) and the send thread (the capture pipeline) share one device, and a grab on one thread
 // must not meet a format change or a disconnect on the other. The preview callback runs on the
-// driver's own thread and is not held up.
+// driver's own thread and is not held up. The status, which the window reads at every idle
+// moment, never waits for a grab that waits for its frame: it is then the status as last read.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,4 +49,7 @@ private:
     // Per thread (there are two: the window's and the send thread).
     mutable std::map<std::thread::id, Grab> m_grabs;
     static constexpr std::size_t kMaxThreads = 4;
+    mutable std::mutex m_statusMutex;
+    mutable CaptureStatus m_lastStatus;
+    mutable bool m_bStatusKnown = false;
 };
