@@ -9,6 +9,7 @@
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
 #include "framework/StatusText.h"
+#include "framework/VisibleText.h"
 #include "framework/WorkerThread.h"
 #include "transfer/DialTexts.h"
 #include "transfer/SendThread.h"
@@ -50,7 +51,7 @@ bool CConnectionManager::StartContinuous(CTransfer& transfer) {
 
 bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
     if (!ClaimSlot()) {
-        m_services.log.WriteLog("Another send is under way; \"" + transfer.m_strName +
+        m_services.log.WriteLog("Another send is under way; \"" + VisibleText(transfer.m_strName) +
                                 "\" is not sent now.");
         return false;
     }
@@ -313,8 +314,11 @@ void CConnectionManager::RasDialNotify(DialHandle conn, int state, int error) {
             }
             return;
         }
-        text = kNoLine;
+        // Told before the phase changes, so that whoever waits for it finds the text there.
+        m_services.log.WriteLog(kNoLine);
+        m_services.status.SetStatusText(kNoLine);
         SetPhase(Phase::Stuck);
+        return;
     }
     m_services.log.WriteLog(text);
     m_services.status.SetStatusText(text);

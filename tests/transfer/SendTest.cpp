@@ -74,9 +74,10 @@ TEST_F(SendTest, WithoutALocalCopyTheImageGoesThroughImageJpgAndTheLocalCounterS
     EXPECT_EQ(m_transfer.m_nLocalCounter, 4);
 }
 
-TEST_F(SendTest, ALocalNameWithAControlByteIsLoggedVisibly) {
+TEST_F(SendTest, NamesWithAControlByteAreLoggedVisibly) {
     CFtpTestServer server;
     StartServer(server);
+    m_transfer.m_strName = "Ro\x07of";
     m_transfer.m_bSaveLocally = true;
     m_transfer.m_strLocalDir = Dir();
     m_transfer.m_strLocalFile = "snap\x1b[2J.jpg";
@@ -85,7 +86,9 @@ TEST_F(SendTest, ALocalNameWithAControlByteIsLoggedVisibly) {
     EXPECT_EQ(m_host.m_nLanded, 1);
     EXPECT_TRUE(m_log.Has("Sending: " + Dir() + "/snap\\x1B[2J.jpg"))
         << ::testing::PrintToString(m_log.All());
+    EXPECT_TRUE(m_log.Has("Beginning Transfer - Ro\\x07of"));
     EXPECT_FALSE(m_log.HasPart("\x1b"));
+    EXPECT_FALSE(m_log.HasPart("\x07"));
 }
 
 TEST_F(SendTest, AContinuousSendUploadsAfterEachDelayOverOneLogin) {
