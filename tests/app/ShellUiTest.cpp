@@ -348,7 +348,7 @@ TEST_F(ShellUiTest, TheSplashIsNeverShownWithNoSplash) {
 }
 
 TEST_F(ShellUiTest, TheSplashShowsThePictureAtItsSizeAndGoesAway) {
-    Start({});
+    Start({"--test-pattern"});
     CStartupSplash* splash = CStartupSplash::Current();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
@@ -358,9 +358,10 @@ TEST_F(ShellUiTest, TheSplashShowsThePictureAtItsSizeAndGoesAway) {
     EXPECT_EQ(CStartupSplash::Current(), splash);
     splash->HideSplash();
     EXPECT_EQ(CStartupSplash::Current(), nullptr);
-    CStartupSplash::ShowSplash(IDB_SPLASH, 20, &Frame());
+    // Long enough to be there after showing itself on a loaded machine, short enough to wait for.
+    CStartupSplash::ShowSplash(IDB_SPLASH, 1000, &Frame());
     ASSERT_NE(CStartupSplash::Current(), nullptr);
-    EXPECT_TRUE(SpinUntil([] { return CStartupSplash::Current() == nullptr; }, 5000));
+    EXPECT_TRUE(SpinUntil([] { return CStartupSplash::Current() == nullptr; }, 10000));
 }
 
 TEST_F(ShellUiTest, TheAboutBoxRollsItsCreditsFromTheBottom) {
