@@ -431,7 +431,7 @@ TEST_F(MainFrameTest, SingleFrameOpensNumberedUntitledSnapshotsOfTheFrame) {
     Start();
     CLiveVideo& live = *runner->LiveVideo();
     for (int n : {1, 2}) {
-        live.SnapToDocument();
+        ASSERT_TRUE(Frame().Router().Execute(ids::ID_CAPTURE_SINGLE_FRAME));
         const std::vector<CChildFrame*> children = StillImages();
         ASSERT_EQ(children.size(), static_cast<size_t>(n));
         auto* doc = static_cast<CTessivoDoc*>(children.back()->GetDocument());
