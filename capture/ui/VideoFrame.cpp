@@ -13,11 +13,13 @@
 #include "resources/ResourceIds.h"
 
 // Where the driver's preview thread leaves frames. It outlives the window: a frame handed on
-// while the window goes finds no view and is dropped.
+// while the window goes finds no view and is dropped. One hand-over to the window is queued at a
+// time, with the newest frame, so a busy window never piles frames up.
 struct FrameSink {
     std::mutex mutex;
     std::shared_ptr<const CapturedFrame> latest;
     CVideoView* view = nullptr;
+    bool handOverQueued = false;
 };
 
 namespace {
@@ -48,12 +50,32 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
         }
         auto copy = std::make_shared<const CapturedFrame>(frame);
         std::lock_guard lock(target->mutex);
-        target->latest = copy;
-        if (target->view != nullptr) {
-            QMetaObject::invokeMethod(
-                target->view, [view = target->view, copy] { view->SetFrame(copy); },
-                Qt::QueuedConnection);
+        target->latest = std::move(copy);
+        if (target->view == nullptr || target->handOverQueued) {
+            return;
         }
+        target->handOverQueued = true;
+        // Runs on the window's thread; dropped by Qt if the view is gone by then.
+        QMetaObject::invokeMethod(
+            target->view,
+            [sink] {
+                const auto sinkNow = sink.lock();
+                if (!sinkNow) {
+                    return;
+                }
+                std::shared_ptr<const CapturedFrame> newest;
+                CVideoView* view = nullptr;
+                {
+                    std::lock_guard handOver(sinkNow->mutex);
+                    sinkNow->handOverQueued = false;
+                    newest = sinkNow->latest;
+                    view = sinkNow->view;
+                }
+                if (view != nullptr) {
+                    view->SetFrame(std::move(newest));
+                }
+            },
+            Qt::QueuedConnection);
     });
 
     OnUpdate(ids::ID_INDICATOR_TIME, [](CCmdUI& ui) {
