@@ -7,7 +7,8 @@ include(GNUInstallDirs)
 set(TESSIVO_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/tessivo)
 install(TARGETS tessivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tessivo-cli RUNTIME DESTINATION ${TESSIVO_PRIVATE_DIR})
-install(TARGETS tessivo_cli_commands tessivo_cli_capture LIBRARY DESTINATION ${TESSIVO_PRIVATE_DIR})
+install(TARGETS tessivo_cli_commands tessivo_cli_capture tessivo_cli_snap
+        LIBRARY DESTINATION ${TESSIVO_PRIVATE_DIR})
 install(CODE "
   set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tessivo-cli\")
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

@@ -21,17 +21,21 @@ for fs in proc sys dev; do
 done
 cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+in_root useradd -m tester 2> /dev/null || true
 
 in_root apt-get update -q
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./tmp/$(basename "$deb")" \
     | tail -n 3
 echo "== tessivo-cli --help from $(in_root sh -c 'command -v tessivo-cli')"
 in_root tessivo-cli --help
-echo "== tessivo-cli phonebook (the module loads)"
+echo "== tessivo-cli phonebook and snap (every command module loads)"
 in_root tessivo-cli phonebook || true
+in_root su - tester -c 'tessivo-cli snap --test-pattern --size 320x240 /tmp/snap.jpg && tessivo-cli info /tmp/snap.jpg'
 
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     desktop-file-utils appstream xvfb xauth > /dev/null
+echo "== the systemd user unit"
+in_root cat /usr/lib/systemd/user/tessivo.service | grep '^ExecStart='
 echo "== desktop-file-validate"
 in_root desktop-file-validate /usr/share/applications/example.brenlo.Tessivo.desktop
 echo "== appstreamcli validate"
@@ -39,7 +43,6 @@ in_root appstreamcli validate --no-net /usr/share/metainfo/example.brenlo.Tessiv
 
 echo "== the desktop entry's program, as a new user"
 exec_line="$(sed -n 's/^Exec=//p' "$root/usr/share/applications/example.brenlo.Tessivo.desktop")"
-in_root useradd -m tester 2> /dev/null || true
 in_root su - tester -c "timeout 5 xvfb-run -a $exec_line --nosplash; echo \"exit \$? (124: still running when stopped)\""
 in_root su - tester -c 'grep -a "First start" ~/.local/share/Brenlo/Tessivo/Tessivo.log; ls ~/.local/share/Brenlo/Tessivo/Help'
 echo "check-deb: ok"

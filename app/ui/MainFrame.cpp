@@ -209,14 +209,9 @@ void CMainFrame::RunNetworkDialog() {
     if (!m_app.m_pSettings) {
         return;
     }
-    std::unique_ptr<CDialPhonebook> own;
-    IPhonebookSource* phonebook = m_pPhonebook;
-    if (phonebook == nullptr) {
-        own = std::make_unique<CDialPhonebook>(m_app.Prompt());
-        phonebook = own.get();
-    }
+    CDialPhonebook phonebook(m_app.Prompt());
     CNetworkDlg dialog(
-        *m_app.m_pSettings, *phonebook, m_app.Prompt(), [this] { OpenHelpPage("/nethelp.htm"); },
+        *m_app.m_pSettings, phonebook, m_app.Prompt(), [this] { OpenHelpPage("/nethelp.htm"); },
         this);
     dialog.exec();
 }

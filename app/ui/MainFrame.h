@@ -30,7 +30,6 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class IPhonebookSource;
 
 class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IOptionsView {
     Q_OBJECT
@@ -63,8 +62,6 @@ public:
     void PlaceVideoWindow(int position) override;
 
     CMainToolbars& Toolbars() { return m_toolbars; }
-    // Where the phonebook comes from (the dial-up service unless set).
-    void SetPhonebookSource(IPhonebookSource* phonebook) { m_pPhonebook = phonebook; }
     // False when a bar could not be made: start-up ends.
     bool IsCreated() const { return m_bCreated; }
     // Records the placement and the bar layout, for the next start.
@@ -125,7 +122,6 @@ private:
     DropHandler m_onDrop;
     CVideoFrame* m_pVideoFrame = nullptr;
     CMainToolbars m_toolbars;
-    IPhonebookSource* m_pPhonebook = nullptr;
     bool m_bWasShown = false;
     bool m_bCreated = true;
 };

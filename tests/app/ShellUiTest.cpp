@@ -9,12 +9,14 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QUuid>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "app/DialPhonebook.h"
 #include "app/ui/AppRunner.h"
@@ -464,6 +466,26 @@ TEST_F(ShellUiTest, WithoutABrowserAHelpPageGetsOneBoxThatNamesIt) {
                                        "'\nThere is no associated application for '.html' "
                                        "files.\nMake sure that you have a WWW Browser and "
                                        "confirm\n that it has been properly installed."});
+
+    // The dialogs' Help buttons open their own pages.
+    setenv("TESSIVO_PPPD", "/bin/true", 1);  // the Network dialog's phonebook has no box of its own
+    for (auto [command, button, name] : {std::tuple{ID_OPTIONS_CUSTOMIZE, "IDC_3", "opthelp.htm"},
+                                         std::tuple{ID_OPTIONS_NETWORK, "IDC_5", "nethelp.htm"}}) {
+        boxes.Clear();
+        QTimer::singleShot(0, [button = button] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QAbstractButton*>(button)->click();
+            dialog->reject();
+        });
+        Frame().Router().Execute(command);
+        ASSERT_EQ(boxes.Texts().size(), 1u) << name;
+        EXPECT_EQ(boxes.Texts()[0].rfind("'" + runner->App().m_strHelpDir + "/" + name + "'\n", 0),
+                  0u)
+            << boxes.Texts()[0];
+    }
+
+    unsetenv("TESSIVO_PPPD");
 
     // Any of the ways the open action finds a browser counts.
     scene.Tool("xdg-mime", "echo firefox-esr.desktop");
