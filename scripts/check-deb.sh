@@ -28,9 +28,6 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./tmp/$(basena
     | tail -n 3
 echo "== tessivo-cli --help from $(in_root sh -c 'command -v tessivo-cli')"
 in_root tessivo-cli --help
-echo "== tessivo-cli phonebook and snap (every command module loads)"
-in_root tessivo-cli phonebook || true
-in_root su - tester -c 'tessivo-cli snap --test-pattern --size 320x240 /tmp/snap.jpg && tessivo-cli info /tmp/snap.jpg'
 
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     desktop-file-utils appstream xvfb xauth > /dev/null
@@ -43,6 +40,11 @@ in_root appstreamcli validate --no-net /usr/share/metainfo/example.brenlo.Tessiv
 
 echo "== the desktop entry's program, as a new user"
 exec_line="$(sed -n 's/^Exec=//p' "$root/usr/share/applications/example.brenlo.Tessivo.desktop")"
-in_root su - tester -c "timeout 5 xvfb-run -a $exec_line --nosplash; echo \"exit \$? (124: still running when stopped)\""
+# The test pattern stands in for the camera this root does not have (no box waits for an answer).
+in_root su - tester -c "TESSIVO_TEST_PATTERN=1 timeout 8 xvfb-run -a $exec_line; echo \"exit \$? (124: still running when stopped)\""
 in_root su - tester -c 'grep -a "First start" ~/.local/share/Brenlo/Tessivo/Tessivo.log; ls ~/.local/share/Brenlo/Tessivo/Help'
+
+echo "== tessivo-cli phonebook and snap (every command module loads)"
+in_root tessivo-cli phonebook || true
+in_root su - tester -c 'tessivo-cli snap --test-pattern --size 320x240 /tmp/snap.jpg && tessivo-cli info /tmp/snap.jpg'
 echo "check-deb: ok"
