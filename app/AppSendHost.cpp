@@ -1,6 +1,8 @@
 #include "app/AppSendHost.h"
 
 #include "app/TessivoApp.h"
+#include "config/TransferNames.h"
+#include "schedule/ScheduleView.h"
 
 int32_t CAppSendHost::GetUseRas() {
     return m_app.m_pSettings ? m_app.m_pSettings->GetUseRas() : 0;
@@ -29,6 +31,10 @@ void CAppSendHost::EndSendFileMode() {
         transfer->m_strLocalDir = m_app.m_strSavedLocalDir;
     }
     m_app.m_bSendFileMode = false;
+    // The bar's local-file field shows the transfer's own numbered name again.
+    if (transfer != nullptr && m_app.m_pMainFrame != nullptr) {
+        m_app.m_pMainFrame->ScheduleView().SetLocalFileText(BuildLocalName(*transfer, true));
+    }
 }
 
 void CAppSendHost::OnUploadDone(bool landed) {
