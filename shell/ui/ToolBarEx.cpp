@@ -47,7 +47,7 @@ CToolBarButton::CToolBarButton(CToolBarEx& bar, int id) : QToolButton(&bar), m_b
     setFocusPolicy(Qt::NoFocus);
 }
 
-void CToolBarButton::paintEvent(QPaintEvent* event) {
+void CToolBarButton::paintEvent(QPaintEvent*) {
     if (!m_bar.IsFlat()) {
         // The toolkit's raised button, with the bar's label instead of the command's text.
         QStylePainter p(this);
@@ -57,7 +57,6 @@ void CToolBarButton::paintEvent(QPaintEvent* event) {
         p.drawComplexControl(QStyle::CC_ToolButton, option);
         return;
     }
-    (void)event;
     QPainter p(this);
     m_bar.PaintFlatButton(*this, p);
 }
