@@ -25,13 +25,11 @@ bool CDriverCapture::Connect() {
     if (m_bConnected) {
         return true;
     }
-    if (ILiveVideo* video = m_app.m_pVideoFrame; video != nullptr) {
-        // The live video connected its driver at start-up and reopens a device that went away.
-        m_bConnected = video->DriverConnected();
-        if (!m_bConnected) {
-            m_app.WriteLog("No video capture driver is connected.");
-            return false;
-        }
+    // The live video's device when it connected one (it reopens a device that went away);
+    // else a driver of its own, looked for again at each need, so that a camera plugged in
+    // after start-up still serves.
+    if (ILiveVideo* video = m_app.m_pVideoFrame; video != nullptr && video->DriverConnected()) {
+        m_bConnected = true;
         m_pDriver = &video->Driver();
         m_pPipeline = std::make_unique<CCaptureAndSave>(
             CaptureServices{*m_pDriver, *this, m_status, m_app, m_prompt, m_annotations},

@@ -1,6 +1,6 @@
 #pragma once
 // Frames for the sends, through the capture-and-save pipeline with the application's
-// annotations: from the live video's device when the program has one (one device, one
+// annotations: from the live video's device when it has one connected (one device, one
 // connection), else from the first capture driver that connects (the test pattern first when
 // asked for).
 #include <memory>
