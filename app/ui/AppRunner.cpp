@@ -25,13 +25,13 @@
 CAppRunner::CAppRunner(const QString& instanceName, CPromptService::Presenter presenter)
     : m_prompt("Tessivo", std::move(presenter)),
       m_guard(instanceName),
-      m_app(std::make_unique<CTessivoApp>(*this, m_prompt)) {}
+      m_pApp(std::make_unique<CTessivoApp>(*this, m_prompt)) {}
 
 CAppRunner::~CAppRunner() {
     m_prompt.Shutdown();
-    m_video.reset();
-    m_template.reset();
-    m_frame.reset();
+    m_pVideo.reset();
+    m_pTemplate.reset();
+    m_pFrame.reset();
 }
 
 int CAppRunner::Run(const std::vector<std::string>& args) {
@@ -43,41 +43,41 @@ int CAppRunner::Run(const std::vector<std::string>& args) {
 
 bool CAppRunner::Start(const std::vector<std::string>& args) {
     const CommandLine commandLine = ParseCommandLine(args);
-    if (!m_app->InitInstance(commandLine)) {
+    if (!m_pApp->InitInstance(commandLine)) {
         return false;
     }
     // The schedule bar's status field takes texts from any thread.
-    IStatusText& status = m_frame->ScheduleView();
+    IStatusText& status = m_pFrame->ScheduleView();
     m_pCapture =
-        std::make_unique<CDriverCapture>(*m_app, status, m_prompt, commandLine.testPattern);
+        std::make_unique<CDriverCapture>(*m_pApp, status, m_prompt, commandLine.testPattern);
     CSendController::Windows windows;
-    windows.captureConnected = [this] { return m_app->CaptureConnected(); };
-    windows.captureReady = [this] { return m_video && m_video->CaptureReady(); };
+    windows.captureConnected = [this] { return m_pApp->CaptureConnected(); };
+    windows.captureReady = [this] { return m_pVideo && m_pVideo->CaptureReady(); };
     windows.snapToDocument = [this] {
-        if (m_video) {
-            m_video->SnapToDocument();
+        if (m_pVideo) {
+            m_pVideo->SnapToDocument();
         }
     };
     windows.runTransferDialog = [this] { return ShowTransferDialog(); };
-    windows.stopScheduleTimer = [this] { m_frame->ScheduleTimer().StopScheduleTimer(); };
+    windows.stopScheduleTimer = [this] { m_pFrame->ScheduleTimer().StopScheduleTimer(); };
     m_pSendController =
-        std::make_unique<CSendController>(*m_app, m_prompt, status, *m_pCapture, windows);
-    m_app->SetSendCommands(m_pSendController.get());
+        std::make_unique<CSendController>(*m_pApp, m_prompt, status, *m_pCapture, windows);
+    m_pApp->SetSendCommands(m_pSendController.get());
     // Once the window runs, so that start-up itself stays as it is.
-    QTimer::singleShot(0, m_frame.get(), [this] { m_pCapture->Connect(); });
+    QTimer::singleShot(0, m_pFrame.get(), [this] { m_pCapture->Connect(); });
     return true;
 }
 
 int CAppRunner::Finish() {
     // No box may hold up exit from another thread from here on.
     m_prompt.Shutdown();
-    const int code = m_app->ExitInstance();
-    m_app->SetSendCommands(nullptr);
+    const int code = m_pApp->ExitInstance();
+    m_pApp->SetSendCommands(nullptr);
     m_pSendController.reset();
     m_pCapture.reset();
-    m_video.reset();
-    m_template.reset();
-    m_frame.reset();
+    m_pVideo.reset();
+    m_pTemplate.reset();
+    m_pFrame.reset();
     return code;
 }
 
@@ -86,8 +86,8 @@ bool CAppRunner::AcquireSingleInstance() {
         return false;
     }
     m_guard.SetActivationHandler([this] {
-        if (m_frame) {
-            m_frame->BringForward();
+        if (m_pFrame) {
+            m_pFrame->BringForward();
         }
     });
     return true;
@@ -98,43 +98,44 @@ void CAppRunner::BringRunningInstanceForward() {
 }
 
 void CAppRunner::RegisterDocumentTemplate() {
-    m_templateRegistered = true;
+    m_bTemplateRegistered = true;
 }
 
 IMainWindow* CAppRunner::CreateMainWindow(bool showSplash) {
     CStartupSplash::EnableSplash(showSplash);
-    m_frame = std::make_unique<CMainFrame>(*m_app);
-    if (!m_frame->IsCreated()) {
-        m_frame.reset();
+    m_pFrame = std::make_unique<CMainFrame>(*m_pApp);
+    if (!m_pFrame->IsCreated()) {
+        m_pFrame.reset();
         return nullptr;
     }
-    m_prompt.SetParentWindow(m_frame.get());
-    if (m_templateRegistered) {
-        m_template = std::make_unique<CDocTemplate>(
+    m_prompt.SetParentWindow(m_pFrame.get());
+    if (m_bTemplateRegistered) {
+        m_pTemplate = std::make_unique<CDocTemplate>(
             ids::IDR_TESSIVOTYPE, [this] { return std::make_unique<CTessivoDoc>(*this, m_prompt); },
             [this](CDocument& doc) {
                 auto view = std::make_unique<CPhotoView>(static_cast<CTessivoDoc&>(doc), *this);
-                view->SetContextMenu(
-                    [this](const QPoint& at) { m_frame->ShowPopupMenu(PhotoViewPopupMenu(), at); });
+                view->SetContextMenu([this](const QPoint& at) {
+                    m_pFrame->ShowPopupMenu(PhotoViewPopupMenu(), at);
+                });
                 return view;
             },
-            m_frame->MdiArea(), m_prompt);
-        m_template->SetDocumentListener([this](CDocument&, bool opened) {
-            m_app->SetOpenDocumentCount(m_app->m_nOpenDocs + (opened ? 1 : -1));
+            m_pFrame->MdiArea(), m_prompt);
+        m_pTemplate->SetDocumentListener([this](CDocument&, bool opened) {
+            m_pApp->SetOpenDocumentCount(m_pApp->m_nOpenDocs + (opened ? 1 : -1));
         });
     }
-    m_frame->SetDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
-    m_frame->ScheduleHost().SetTransferDialog([this] { return ShowTransferDialog(); });
-    return m_frame.get();
+    m_pFrame->SetDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
+    m_pFrame->ScheduleHost().SetTransferDialog([this] { return ShowTransferDialog(); });
+    return m_pFrame.get();
 }
 
 bool CAppRunner::OpenDocumentFile(const std::string& path) {
-    return m_template != nullptr &&
-           m_template->OpenDocumentFile(QString::fromStdString(path)) != nullptr;
+    return m_pTemplate != nullptr &&
+           m_pTemplate->OpenDocumentFile(QString::fromStdString(path)) != nullptr;
 }
 
 std::vector<std::string> CAppRunner::ChooseFilesToOpen(const std::string& filter) {
-    return m_openDialog.Choose(m_frame.get(), filter);
+    return m_openDialog.Choose(m_pFrame.get(), filter);
 }
 
 IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
@@ -142,30 +143,30 @@ IAppHost::OpenResult CAppRunner::OpenWithDesktop(const std::string& target) {
 }
 
 ILiveVideo* CAppRunner::CreateLiveVideo(bool testPattern) {
-    if (!m_frame) {
+    if (!m_pFrame) {
         return nullptr;
     }
-    m_video = std::make_unique<CLiveVideo>(*m_frame, m_prompt, *m_app->m_pOptions, testPattern);
-    m_video->SetDocTemplate(m_template.get());
-    return m_video.get();
+    m_pVideo = std::make_unique<CLiveVideo>(*m_pFrame, m_prompt, *m_pApp->m_pOptions, testPattern);
+    m_pVideo->SetDocTemplate(m_pTemplate.get());
+    return m_pVideo.get();
 }
 
 void CAppRunner::WriteLog(const std::string& text) {
-    m_app->WriteLog(text);
+    m_pApp->WriteLog(text);
 }
 
 std::atomic<bool>& CAppRunner::SendFileMode() {
-    return m_app->m_bSendFileMode;
+    return m_pApp->m_bSendFileMode;
 }
 
 void CAppRunner::RunProgressAnimation(const std::string& text) {
-    if (m_frame) {
-        m_frame->RunProgressAnimation(text);
+    if (m_pFrame) {
+        m_pFrame->RunProgressAnimation(text);
     }
 }
 
 std::optional<SaveAsChoice> CAppRunner::ChooseSaveAsPath(int initialFilter) {
-    const auto chosen = ChooseSavePath(m_frame.get(), CTessivoDoc::kSaveAsFilter, initialFilter);
+    const auto chosen = ChooseSavePath(m_pFrame.get(), CTessivoDoc::kSaveAsFilter, initialFilter);
     if (!chosen) {
         return std::nullopt;
     }
@@ -173,15 +174,15 @@ std::optional<SaveAsChoice> CAppRunner::ChooseSaveAsPath(int initialFilter) {
 }
 
 bool CAppRunner::AddCaptionTimeStamp(CDibBMP& image) {
-    if (!ShowAnnotationDialog() || m_app->m_pCurrentAnnotation == nullptr) {
+    if (!ShowAnnotationDialog() || m_pApp->m_pCurrentAnnotation == nullptr) {
         return false;
     }
-    Annotate(*m_app->m_pCurrentAnnotation, image, false, *m_app);
+    Annotate(*m_pApp->m_pCurrentAnnotation, image, false, *m_pApp);
     return true;
 }
 
 bool CAppRunner::CanSendDisplayedImage() {
-    return m_pSendController != nullptr && !m_app->m_bSending;
+    return m_pSendController != nullptr && !m_pApp->m_bSending;
 }
 
 void CAppRunner::SendDisplayedImage(CTessivoDoc& document) {
@@ -198,27 +199,27 @@ void CAppRunner::SendDisplayedImage(CTessivoDoc& document) {
     private:
         CTessivoDoc& m_doc;
     } shown(document);
-    ::SendDisplayedImage(*m_app, *m_pSendController, m_prompt, shown);
+    ::SendDisplayedImage(*m_pApp, *m_pSendController, m_prompt, shown);
 }
 bool CAppRunner::ShowTransferDialog() {
-    if (!m_app->m_pTransferDlg) {
+    if (!m_pApp->m_pTransferDlg) {
         return false;
     }
-    CTransferDlg dialog(*m_app->m_pTransferDlg,
+    CTransferDlg dialog(*m_pApp->m_pTransferDlg,
                         {[this] { return ShowAnnotationDialog(); }, &m_connectionTester},
-                        m_frame.get());
+                        m_pFrame.get());
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool CAppRunner::ShowAnnotationDialog() {
-    if (!m_app->m_pAnnotationDlg) {
+    if (!m_pApp->m_pAnnotationDlg) {
         return false;
     }
     // The preview draws on the live video's latest frame, or on its sample without one.
     CAnnotationDlg::Services services;
-    services.currentFrame = m_video.get();
+    services.currentFrame = m_pVideo.get();
     CAnnotationDlg dialog(
-        *m_app->m_pAnnotationDlg, services,
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_frame.get());
+        *m_pApp->m_pAnnotationDlg, services,
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_pFrame.get());
     return dialog.exec() == QDialog::Accepted;
 }

@@ -32,10 +32,10 @@ public:
     bool Start(const std::vector<std::string>& args);
     int Finish();
 
-    CTessivoApp& App() { return *m_app; }
-    CMainFrame* MainFrame() { return m_frame.get(); }
-    CDocTemplate* DocTemplate() { return m_template.get(); }
-    CLiveVideo* LiveVideo() { return m_video.get(); }
+    CTessivoApp& App() { return *m_pApp; }
+    CMainFrame* MainFrame() { return m_pFrame.get(); }
+    CDocTemplate* DocTemplate() { return m_pTemplate.get(); }
+    CLiveVideo* LiveVideo() { return m_pVideo.get(); }
 
     // IAppHost
     bool AcquireSingleInstance() override;
@@ -62,14 +62,14 @@ public:
 private:
     CPromptService m_prompt;
     CInstanceGuard m_guard;
-    std::unique_ptr<CTessivoApp> m_app;
-    std::unique_ptr<CMainFrame> m_frame;
-    std::unique_ptr<CDocTemplate> m_template;
-    std::unique_ptr<CLiveVideo> m_video;
+    std::unique_ptr<CTessivoApp> m_pApp;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    std::unique_ptr<CDocTemplate> m_pTemplate;
+    std::unique_ptr<CLiveVideo> m_pVideo;
     int m_nSaveAsFilter = 0;
-    bool m_templateRegistered = false;
+    bool m_bTemplateRegistered = false;
     CFileOpenDialog m_openDialog;
-    CConnectionTester m_connectionTester{*m_app};
+    CConnectionTester m_connectionTester{*m_pApp};
     // The send commands with their engine; until the live-video window holds the capture
     // driver, the frames come from the first driver that connects.
     std::unique_ptr<CDriverCapture> m_pCapture;

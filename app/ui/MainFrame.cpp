@@ -88,8 +88,8 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
         m_bCreated = false;
     }
 
-    m_pTimers = new CWindowTimers([this](int) { m_scheduleTimer->OnScheduleTimer(); }, this);
-    m_scheduleTimer = std::make_unique<CScheduleTimer>(
+    m_pTimers = new CWindowTimers([this](int) { m_pScheduleTimer->OnScheduleTimer(); }, this);
+    m_pScheduleTimer = std::make_unique<CScheduleTimer>(
         *m_pTimers, m_app, [this](const std::string& text, const std::string& detail) {
             m_app.ReportError(text, detail);
         });
@@ -141,12 +141,12 @@ void CMainFrame::CreateScheduleBar() {
     m_pScheduleBar->setProperty("barId", ids::AFX_IDW_SCHEDULE_BAR);
     m_pScheduleBar->setProperty("template",
                                 m_bSmallScreen ? 282 : 137);  // the small or the normal layout
-    m_scheduleHost = std::make_unique<CScheduleHost>(m_app, *this);
+    m_pScheduleHost = std::make_unique<CScheduleHost>(m_app, *this);
     // The bar keeps its layout's size; a window smaller than that scrolls it instead of growing.
     auto* scroller = new QScrollArea(m_pScheduleBar);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
-    m_pScheduleBarContents = new CScheduleBar(*m_scheduleHost, m_bSmallScreen, scroller);
+    m_pScheduleBarContents = new CScheduleBar(*m_pScheduleHost, m_bSmallScreen, scroller);
     scroller->setWidget(m_pScheduleBarContents);
     m_pScheduleBar->setWidget(scroller);
     addDockWidget(Qt::BottomDockWidgetArea, m_pScheduleBar);
@@ -180,7 +180,8 @@ void CMainFrame::RegisterCommands() {
         }
     });
     OnCommand(ID_APP_EXIT, [this] { close(); });
-    OnCommand(ID_EDIT_SCHEDULES, [this] { m_scheduleHost->EditSchedule(m_app.m_pActiveSchedule); });
+    OnCommand(ID_EDIT_SCHEDULES,
+              [this] { m_pScheduleHost->EditSchedule(m_app.m_pActiveSchedule); });
 
     OnCommand(ID_VIEW_TOOLBAR, [this] { m_toolbars.ToggleToolbar(); });
     OnUpdate(ID_VIEW_TOOLBAR,

@@ -47,7 +47,7 @@ public:
     // IMainWindow
     bool RestorePlacement() override;
     void ShowDefault() override;
-    CScheduleTimer& ScheduleTimer() override { return *m_scheduleTimer; }
+    CScheduleTimer& ScheduleTimer() override { return *m_pScheduleTimer; }
     IScheduleView& ScheduleView() override;
     void RunNetworkDialog() override;
 
@@ -74,7 +74,7 @@ public:
     QLabel* ClockPane() const { return m_pClockPane; }
     QDockWidget* ScheduleBar() const { return m_pScheduleBar; }
     CScheduleBar* ScheduleBarContents() const { return m_pScheduleBarContents; }
-    CScheduleHost& ScheduleHost() const { return *m_scheduleHost; }
+    CScheduleHost& ScheduleHost() const { return *m_pScheduleHost; }
     const FrameGeometry& InitialGeometry() const { return m_geometry; }
     bool m_bSmallScreen = false;
 
@@ -112,11 +112,11 @@ private:
     CCommandRouter m_router;
     CCommandBinder* m_pBinder = nullptr;
     CWindowTimers* m_pTimers = nullptr;
-    std::unique_ptr<CScheduleTimer> m_scheduleTimer;
+    std::unique_ptr<CScheduleTimer> m_pScheduleTimer;
     QMdiArea* m_pMdiArea = nullptr;
     QLabel* m_pMessagePane = nullptr;
     QLabel* m_pClockPane = nullptr;
-    std::unique_ptr<CScheduleHost> m_scheduleHost;
+    std::unique_ptr<CScheduleHost> m_pScheduleHost;
     QDockWidget* m_pScheduleBar = nullptr;
     CScheduleBar* m_pScheduleBarContents = nullptr;
     DropHandler m_onDrop;

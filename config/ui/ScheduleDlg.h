@@ -38,7 +38,7 @@ private:
     void OnEditTransfer();
 
     CScheduleEntry& m_logic;
-    std::unique_ptr<Ui::ScheduleDlg> m_ui;
+    std::unique_ptr<Ui::ScheduleDlg> m_pUi;
     // Set while the form is written into the widgets, so that their signals stay out.
     bool m_bShowing = false;
 };
