@@ -188,12 +188,7 @@ void CAnnotationEntry::Delete() {
         m_bDeleteEnabled = false;
         return;
     }
-    if (m_host.IsSending()) {
-        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
-        return;
-    }
-    if (m_prompt.Message("Delete the annotation configuration named '" + name + "'?",
-                         MsgButtons::YesNo) != MsgResult::Yes) {
+    if (!ConfirmRecordDelete(m_prompt, m_host.IsSending(), "annotation", name)) {
         return;
     }
     for (const auto& transfer : m_records.transfers) {

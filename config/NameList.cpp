@@ -47,3 +47,13 @@ std::string CheckNameAsFileName(const std::string& name, const std::string& kind
     }
     return {};
 }
+
+bool ConfirmRecordDelete(IPrompt& prompt, bool sending, const std::string& kind,
+                         const std::string& name) {
+    if (sending) {
+        prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
+        return false;
+    }
+    return prompt.Message("Delete the " + kind + " configuration named '" + name + "'?",
+                          MsgButtons::YesNo) == MsgResult::Yes;
+}

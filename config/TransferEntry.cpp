@@ -344,12 +344,7 @@ void CTransferEntry::Delete() {
         m_bDeleteEnabled = false;
         return;
     }
-    if (m_host.IsSending()) {
-        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
-        return;
-    }
-    if (m_prompt.Message("Delete the transfer configuration named '" + name + "'?",
-                         MsgButtons::YesNo) != MsgResult::Yes) {
+    if (!ConfirmRecordDelete(m_prompt, m_host.IsSending(), "transfer", name)) {
         return;
     }
     const int index = FindNameIgnoringCase(m_names, name);
