@@ -343,6 +343,13 @@ void CFtpConnection::Pump(const std::function<bool()>& done) {
         if (!Running() || (done && done())) {
             return;
         }
+        // A stop ends the request here as well, whatever curl waits for and whether or not it
+        // calls its progress function meanwhile (it does not while a transfer is paused).
+        if (m_settings.fnAbort && m_settings.fnAbort()) {
+            m_bDone = true;
+            m_nResult = CURLE_ABORTED_BY_CALLBACK;
+            return;
+        }
         // curl shortens the wait to its own next time-out.
         curl_multi_poll(m_pMulti, nullptr, 0, 200, nullptr);
     }

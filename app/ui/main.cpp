@@ -4,10 +4,12 @@
 
 #include "app/QuitOnSignal.h"
 #include "app/ui/AppRunner.h"
+#include "framework/UiThread.h"
 #include "resources/Resources.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    CUiThread uiThread;
     InitTessivoResources();
     QuitOnTerminationSignals(&qapp);
     QApplication::setOrganizationName("Brenlo");
