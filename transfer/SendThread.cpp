@@ -1,6 +1,7 @@
 #include "transfer/SendThread.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,19 @@
 namespace {
 constexpr std::size_t kChunk = 1024;
 constexpr std::size_t kWriteBuffer = 2048;
+
+// "553 Could not create file", "550 Overwrite permission denied": a server that will not replace
+// a file but may let it be deleted. A plain "permission denied" keeps the old file.
+bool RefusedToReplace(const CInternetError& error) {
+    if (error.m_nCode != kErrNoPermission) {
+        return false;
+    }
+    std::string reply = error.m_strServerReply;
+    std::transform(reply.begin(), reply.end(), reply.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return reply.rfind("553", 0) == 0 || reply.find("overwrit") != std::string::npos ||
+           reply.find("exist") != std::string::npos;
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -145,12 +159,19 @@ void CSendThread::Upload() {
         m_services.host.OnUploadDone(false);
         return;
     }
-    CInternetError ignored;
-    m_pConnection->Remove(remoteName, ignored);
+    // The old file stays until the new one is on its way: it is deleted first only for a
+    // server that may create a file but not replace one.
     std::unique_ptr<CFtpFile> remote = m_pConnection->OpenFile(remoteName, error);
+    if (!remote && RefusedToReplace(error) && !m_pConnection->UploadBegun()) {
+        CInternetError ignored;
+        if (m_pConnection->Remove(remoteName, ignored)) {
+            remote = m_pConnection->OpenFile(remoteName, error);
+        }
+    }
     if (!remote) {
         // A refused file (a full disk answers 552) is shown, not passed over in silence.
         InternetErrorText(error, m_services.status, m_services.log);
+        RemoveIncomplete(remoteName);
         m_state.m_bContinuous = false;
         m_services.host.OnUploadDone(false);
         return;
@@ -166,7 +187,24 @@ void CSendThread::Upload() {
     if (!closed && copied != CopyResult::Failed) {
         InternetErrorText(error, m_services.status, m_services.log);
     }
+    // A stopped upload keeps what was sent; a failed one leaves no broken image behind.
+    if (copied == CopyResult::Failed || (!closed && copied == CopyResult::Completed)) {
+        RemoveIncomplete(remoteName);
+    }
     m_services.host.OnUploadDone(closed && copied == CopyResult::Completed);
+}
+
+void CSendThread::RemoveIncomplete(const std::string& remoteName) {
+    if (!m_pConnection->UploadBegun() || !m_state.m_bActive || m_state.m_bExiting) {
+        return;  // the server kept the old file, or the send is being stopped
+    }
+    CInternetError error;
+    if (m_pConnection->Remove(remoteName, error)) {
+        Log("The incomplete upload was removed from the server: " + VisibleText(remoteName));
+    } else {
+        Log("The incomplete upload could not be removed from the server: " +
+            VisibleText(error.m_strDescription));
+    }
 }
 
 CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::string& localPath,
