@@ -10,4 +10,4 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" build test
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh" -DTESSIVO_WERROR=ON -DTESSIVO_BUILD_TESTS=ON -DTESSIVO_BUILD_BENCH=ON "$@"
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$(nproc)")
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "${JOBS:-$(nproc)}")
