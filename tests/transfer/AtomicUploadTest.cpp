@@ -113,8 +113,8 @@ TEST_F(AtomicUploadTest, WithTheOptionOffTheSameReaderFindsPartPictures) {
 struct SFailedUpload {
     const char* label;
     const char* fault;
-    bool stop;          // Stop Send as the copy begins
-    const char* log;    // a line the log must hold, or null
+    bool stop;        // Stop Send as the copy begins
+    const char* log;  // a line the log must hold, or null
 };
 
 TEST_F(AtomicUploadTest, AnUploadThatDoesNotLandKeepsTheOldPictureAndNoTemporaryFile) {
@@ -131,9 +131,7 @@ TEST_F(AtomicUploadTest, AnUploadThatDoesNotLandKeepsTheOldPictureAndNoTemporary
         CFtpTestServer server(c.fault, 4096);
         StartServer(server);
         const std::string old = "an older picture";
-        {
-            std::ofstream(server.Home() + "/cam.jpg", std::ios::binary) << old;
-        }
+        { std::ofstream(server.Home() + "/cam.jpg", std::ios::binary) << old; }
         m_capture.m_nRawBytes = 4 << 20;
         m_host.m_bAtomicUpload = true;
         m_host.m_nLanded = 0;
