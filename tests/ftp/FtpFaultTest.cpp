@@ -6,11 +6,13 @@
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/StatusRecorder.h"
 
 namespace {
 struct FaultCase {
+    const char* name;
     const char* fault;     // of the test server; null for no server at all
     const char* host;      // when not the server's own address
     const char* password;  // when not the right one
@@ -78,46 +80,53 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FtpFaultTest,
     ::testing::Values(
-        FaultCase{"silent", nullptr, nullptr, false, kErrNotFtpServer,
+        FaultCase{"silent_server", "silent", nullptr, nullptr, false, kErrNotFtpServer,
                   "The server does not answer as an FTP server. Check the host name, port and form",
                   "no FTP greeting"},
         // An SSH port named as ftp://: its greeting is plainly not FTP.
-        FaultCase{"ssh-greeting", nullptr, nullptr, false, kErrNotFtpServer,
+        FaultCase{"ssh_greeting", "ssh-greeting", nullptr, nullptr, false, kErrNotFtpServer,
                   "The server does not answer as an FTP server. Check the host name, port and form",
                   "SSH-2.0"},
         // A plain login to servers that want TLS first, each in its own words.
-        FaultCase{"tls-530", nullptr, nullptr, false, kErrTlsRequired,
+        FaultCase{"tls_required_530", "tls-530", nullptr, nullptr, false, kErrTlsRequired,
                   "The server requires TLS. Use ftpes:// or ftps:// in the host name", "530"},
-        FaultCase{"tls-550", nullptr, nullptr, false, kErrTlsRequired,
+        FaultCase{"tls_required_550", "tls-550", nullptr, nullptr, false, kErrTlsRequired,
                   "The server requires TLS. Use ftpes:// or ftps:// in the host name", "550"},
-        FaultCase{"tls-421", nullptr, nullptr, false, kErrTlsRequired,
+        FaultCase{"tls_required_421", "tls-421", nullptr, nullptr, false, kErrTlsRequired,
                   "The server requires TLS. Use ftpes:// or ftps:// in the host name", "421"},
-        FaultCase{"refuse-user", nullptr, nullptr, false, 12013, "Incorrect User Name", "530"},
-        FaultCase{"refuse-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
-        FaultCase{"", nullptr, "not-the-password", false, 12014, "Incorrect Password", "530"},
+        FaultCase{"user_refused", "refuse-user", nullptr, nullptr, false, 12013,
+                  "Incorrect User Name", "530"},
+        FaultCase{"password_refused", "refuse-pass", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
+        FaultCase{"wrong_password", "", nullptr, "not-the-password", false, 12014,
+                  "Incorrect Password", "530"},
         // The password would sit where a long reply is cut short.
-        FaultCase{"echo-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
-        FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
-                  "cam.jpg"},
+        FaultCase{"password_echoed", "echo-pass", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
+        FaultCase{"data_dropped", "drop-data", nullptr, nullptr, true, 12030,
+                  "Internet connection aborted", "cam.jpg"},
         // Small enough to be sent whole before the drop shows, when only the 426 answer tells.
-        FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
-                  "cam.jpg", 130 * 1024},
+        FaultCase{"small_upload_dropped", "drop-data", nullptr, nullptr, true, 12030,
+                  "Internet connection aborted", "cam.jpg", 130 * 1024},
         // The server stops reading: no progress for the stall time-out ends the upload.
-        FaultCase{"stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred", "cam.jpg"},
-        FaultCase{"full", nullptr, nullptr, true, kErrDiskFull,
+        FaultCase{"data_stalled", "stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred",
+                  "cam.jpg"},
+        FaultCase{"disk_full", "full", nullptr, nullptr, true, kErrDiskFull,
                   "The server's disk or quota is full", "552"},
         // Refused part-way: the server's last reply comes after the data connection closed.
-        FaultCase{"full-midway", nullptr, nullptr, true, kErrDiskFull,
+        FaultCase{"quota_reached_part_way", "full-midway", nullptr, nullptr, true, kErrDiskFull,
                   "The server's disk or quota is full", "552 Quota", 32 << 20, 8},
-        FaultCase{"write-fail", nullptr, nullptr, true, kErrDiskFull,
+        FaultCase{"write_failed_part_way", "write-fail", nullptr, nullptr, true, kErrDiskFull,
                   "The server's disk or quota is full", "451 Failure writing", 32 << 20, 8},
-        FaultCase{"no-write", nullptr, nullptr, true, kErrNoPermission,
+        FaultCase{"no_permission", "no-write", nullptr, nullptr, true, kErrNoPermission,
                   "The server does not allow writing this file. Check the account's rights", "550"},
-        FaultCase{nullptr, nullptr, nullptr, false, 12029, "Cannot connect to Internet",
-                  "127.0.0.1"},
-        FaultCase{nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL", "bad host"},
-        FaultCase{nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005, "Invalid URL",
-                  "line break"}));
+        FaultCase{"no_server", nullptr, nullptr, nullptr, false, 12029,
+                  "Cannot connect to Internet", "127.0.0.1"},
+        FaultCase{"bad_host", nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL",
+                  "bad host"},
+        FaultCase{"line_break_in_the_host", nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005,
+                  "Invalid URL", "line break"}),
+    CCaseName());
 
 TEST(FtpFaultLoginTest, LineBreaksInTheAccountAreRefusedBeforeAnythingIsSent) {
     CFtpTestServer server;

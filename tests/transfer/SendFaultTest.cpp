@@ -2,6 +2,7 @@
 // leaves the engine ready: the next send lands.
 #include <filesystem>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/TestProcess.h"
 #include "tests/transfer/SendFixture.h"
 
@@ -73,11 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         SendFault{"no permission", "no-write", nullptr,
                   "The server does not allow writing this file. Check the account's rights", "550",
                   true}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    CCaseName());
 
 // The image on the server stays until a new one is on its way, and a failed upload leaves no
 // broken file under the name.
