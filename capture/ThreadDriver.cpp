@@ -129,37 +129,28 @@ void CThreadDriver::SetFrameCallback(FrameCallback callback) {
     });
 }
 
-std::vector<FrameSize> CThreadDriver::GetFrameSizes() const {
-    std::vector<FrameSize> sizes;
-    Call<std::vector<FrameSize>>(
-        [](ICaptureDriver& d, std::vector<FrameSize>& read) {
-            read = d.GetFrameSizes();
+template <typename Value, typename Read>
+Value CThreadDriver::ReadList(Read read) const {
+    Value value;
+    Call<Value>(
+        [read](ICaptureDriver& d, Value& out) {
+            out = read(d);
             return true;
         },
-        &sizes);
-    return sizes;
+        &value);
+    return value;
+}
+
+std::vector<FrameSize> CThreadDriver::GetFrameSizes() const {
+    return ReadList<std::vector<FrameSize>>([](ICaptureDriver& d) { return d.GetFrameSizes(); });
 }
 
 std::vector<int> CThreadDriver::GetBitCounts() const {
-    std::vector<int> bits;
-    Call<std::vector<int>>(
-        [](ICaptureDriver& d, std::vector<int>& read) {
-            read = d.GetBitCounts();
-            return true;
-        },
-        &bits);
-    return bits;
+    return ReadList<std::vector<int>>([](ICaptureDriver& d) { return d.GetBitCounts(); });
 }
 
 std::vector<CaptureControl> CThreadDriver::GetControls() const {
-    std::vector<CaptureControl> controls;
-    Call<std::vector<CaptureControl>>(
-        [](ICaptureDriver& d, std::vector<CaptureControl>& read) {
-            read = d.GetControls();
-            return true;
-        },
-        &controls);
-    return controls;
+    return ReadList<std::vector<CaptureControl>>([](ICaptureDriver& d) { return d.GetControls(); });
 }
 
 bool CThreadDriver::SetControl(const std::string& name, int value) {

@@ -52,6 +52,9 @@ private:
     bool Call(Work work, Value* out) const;
     template <typename Work>
     bool Call(Work work) const;
+    // What read returns on the device thread; empty when the call was not answered.
+    template <typename Value, typename Read>
+    Value ReadList(Read read) const;
 
     CCaptureThread& m_thread;
     const std::chrono::milliseconds m_patience;
