@@ -127,16 +127,15 @@ TEST_F(MainFrameTest, TheMenuBarCarriesEveryCommandWithItsPrompt) {
 
     const auto actions = ActionsById(Frame());
     using namespace ids;
-    for (int id : {ID_FILE_OPEN,        ID_FILE_SAVE,         ID_FILE_SAVE_AS,
-                   ID_EDIT_TRANSFERS,   ID_EDIT_SCHEDULES,    ID_EDIT_ANNOTATIONS,
-                   ID_VIEW_TOOLBAR,     ID_VIEW_SCHEDULE_BAR, ID_VIDEO_FORMAT,
-                   ID_VIDEO_SOURCE,     ID_SIZE_80X60,        ID_SIZE_640X480,
-                   ID_PREVIEW_STOP,     ID_PREVIEW_LIVE,      ID_CAPTURE_SINGLE_FRAME,
-                   ID_CAPTURE_AND_SEND, ID_START_SEND,        ID_STOP_SEND,
-                   ID_DELAY_NONE,       ID_DELAY_HALF_SECOND, ID_DELAY_5_MINUTES,
-                   ID_OPTIONS_NETWORK,  ID_OPTIONS_CUSTOMIZE, ID_HELP_TOPICS,
-                   ID_HELP_HOME_PAGE,   ID_APP_ABOUT,         ID_HELP,
-                   ID_CONTEXT_HELP}) {
+    for (int id :
+         {ID_FILE_OPEN,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,    ID_EDIT_TRANSFERS,
+          ID_EDIT_SCHEDULES,    ID_EDIT_ANNOTATIONS, ID_VIEW_TOOLBAR,    ID_VIEW_SCHEDULE_BAR,
+          ID_VIEW_ACTIVITY_LOG, ID_VIDEO_FORMAT,     ID_VIDEO_SOURCE,    ID_SIZE_80X60,
+          ID_SIZE_640X480,      ID_PREVIEW_STOP,     ID_PREVIEW_LIVE,    ID_CAPTURE_SINGLE_FRAME,
+          ID_CAPTURE_AND_SEND,  ID_START_SEND,       ID_STOP_SEND,       ID_DELAY_NONE,
+          ID_DELAY_HALF_SECOND, ID_DELAY_5_MINUTES,  ID_OPTIONS_NETWORK, ID_OPTIONS_CUSTOMIZE,
+          ID_HELP_TOPICS,       ID_HELP_HOME_PAGE,   ID_APP_ABOUT,       ID_HELP,
+          ID_CONTEXT_HELP}) {
         ASSERT_TRUE(actions.count(id)) << id;
         const CommandPrompt prompt = LoadCommandPrompt(id);
         EXPECT_FALSE(prompt.statusPrompt.empty()) << id;
