@@ -472,6 +472,13 @@ void CFtpConnection::Start() {
 
 void CFtpConnection::Pump(const std::function<bool()>& done) {
     while (Running()) {
+        // A stop ends the request here as well, before curl takes a step (so a stopped send
+        // opens no new connection), whatever curl waits for and whether or not it calls its
+        // progress function meanwhile (it does not while a transfer is paused).
+        if (m_settings.fnAbort && m_settings.fnAbort()) {
+            Abandon(CURLE_ABORTED_BY_CALLBACK);
+            return;
+        }
         int running = 0;
         if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
             m_bDone = true;
@@ -488,16 +495,8 @@ void CFtpConnection::Pump(const std::function<bool()>& done) {
         if (!Running() || (done && done())) {
             return;
         }
-<<<<<<< HEAD
-        // A stop ends the request here as well, whatever curl waits for and whether or not it
-        // calls its progress function meanwhile (it does not while a transfer is paused).
-        if (m_settings.fnAbort && m_settings.fnAbort()) {
-            m_bDone = true;
-            m_nResult = CURLE_ABORTED_BY_CALLBACK;
-=======
         CheckGreeting();
         if (!Running()) {
->>>>>>> main
             return;
         }
         // curl shortens the wait to its own next time-out.
