@@ -1,12 +1,13 @@
 #include "app/HeadlessVideo.h"
 
+#include "app/DeviceChoice.h"
 #include "capture/DriverList.h"
 #include "capture/GstCaptureDriver.h"
 #include "capture/SerializedDriver.h"
 
 std::unique_ptr<CSerializedDriver> MakeCaptureDriver(bool testPattern) {
-    return std::make_unique<CSerializedDriver>(
-        std::make_unique<CGstCaptureDriver>(EnumerateDrivers(TestPatternRequested(testPattern))));
+    return std::make_unique<CSerializedDriver>(std::make_unique<CGstCaptureDriver>(
+        KeepChosenDevice(EnumerateDrivers(TestPatternRequested(testPattern)))));
 }
 
 CHeadlessVideo::CHeadlessVideo(IPrompt& prompt, bool testPattern)

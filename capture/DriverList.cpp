@@ -130,6 +130,7 @@ std::vector<FoundDevice> MonitorDevices() {
         d.element = factory != nullptr ? GST_OBJECT_NAME(factory) : "source";
         gst_object_unref(element);
         d.path = DevicePath(device);
+        d.entry.devicePath = d.path;
         gchar* name = gst_device_get_display_name(device);
         d.entry.description = name;
         g_free(name);

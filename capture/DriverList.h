@@ -11,6 +11,9 @@
 struct DriverEntry {
     std::string description;
     std::string version;
+    // The device node the source reads (/dev/video0); empty for the test pattern, which every
+    // program has to itself.
+    std::string devicePath;
     std::shared_ptr<const CSourceFactory> source;
     // The frame sizes the format dialog offers, smallest first.
     std::vector<FrameSize> sizes;
