@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 #include "framework/VisibleText.h"
 
 namespace {
-std::mutex g_mutex;
-DeviceChoice g_choice;
-
 bool IsNumber(const std::string& text) {
     return !text.empty() && text.size() < 4 &&
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -96,19 +92,6 @@ DeviceChoice ChooseDevice(const std::vector<DriverEntry>& drivers, const std::st
     return TakeFirstFree(all, claim);
 }
 
-void SetDeviceChoice(const DeviceChoice& choice) {
-    std::lock_guard lock(g_mutex);
-    g_choice = choice;
-}
-
-std::vector<DriverEntry> KeepChosenDevice(std::vector<DriverEntry> drivers) {
-    std::lock_guard lock(g_mutex);
-    if (!g_choice.bRestrict) {
-        return drivers;
-    }
-    std::erase_if(drivers, [](const DriverEntry& d) {
-        return g_choice.strName.empty() || d.description != g_choice.strName ||
-               (!g_choice.strPath.empty() && d.devicePath != g_choice.strPath);
-    });
-    return drivers;
+ChosenDevice OfferedDevice(const DeviceChoice& choice) {
+    return {choice.bRestrict, choice.strName, choice.strPath};
 }

@@ -25,6 +25,5 @@ DeviceChoice ChooseDevice(const std::vector<DriverEntry>& drivers, const std::st
                           const std::string& stored,
                           const std::function<std::string(const std::string&)>& claim);
 
-// The program's choice, set once by start-up and read by every driver it makes.
-void SetDeviceChoice(const DeviceChoice& choice);
-std::vector<DriverEntry> KeepChosenDevice(std::vector<DriverEntry> drivers);
+// What the drivers the program makes afterwards offer.
+ChosenDevice OfferedDevice(const DeviceChoice& choice);

@@ -82,7 +82,7 @@ void CTessivoApp::ChooseCaptureDevice(const CommandLine& commandLine) {
                          m_pDeviceClaim = CDeviceClaim::Take(device, m_strBaseDir, holder);
                          return holder;
                      });
-    SetDeviceChoice(choice);
+    SetChosenDevice(OfferedDevice(choice));
     if (!choice.strStore.empty() && Writes()) {
         m_pSettings->SetCaptureDevice(choice.strStore);
     }
@@ -126,6 +126,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         m_bExitEarly = true;
         return false;
     }
+    std::string previousNotKept;
     if (Writes()) {
         // A base folder that is not there yet (the program run before its installation step) is
         // made, so the log and the data folders have a home and start-up goes on.
@@ -133,8 +134,14 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         std::filesystem::create_directories(m_strBaseDir, ec);
         m_logFile = std::make_unique<CActivityLog>(
             *m_pOptions, [] { return ReadInstallPath(); }, m_prompt);
+        m_logFile->SetMirror(m_pLogMirror);
         // A command adds to the log of the program that may be running: it must not wipe it.
-        const bool opened = m_host.Mode() == StartMode::Command
+        // A new run keeps the last run's log beside its own.
+        const bool command = m_host.Mode() == StartMode::Command;
+        if (!command) {
+            CActivityLog::KeepPreviousRun(m_strBaseDir, &previousNotKept);
+        }
+        const bool opened = command
                                 ? m_logFile->Append(CActivityLog::CurrentFile(m_strBaseDir))
                                 : m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName);
         if (!opened) {
@@ -145,6 +152,9 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     }
     if (m_host.Mode() != StartMode::Command) {
         WriteLog("Log File Created");
+    }
+    if (!previousNotKept.empty()) {
+        WriteLog("The last run's log was not kept: " + previousNotKept);
     }
     if (firstStart) {
         WriteLog(installed.ok
@@ -364,6 +374,14 @@ int CTessivoApp::ShellOpen(const std::string& target) {
             m_prompt.Message("Cannot open '" + target + "'");
             break;
     }
+    return 0;
+}
+
+int CTessivoApp::OpenFolder(const std::string& folder) {
+    if (m_host.OpenWithDesktop(folder) == IAppHost::OpenResult::Ok) {
+        return 1;
+    }
+    m_prompt.Message("Cannot open '" + folder + "'");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <tuple>
 
 #include "capture/GstRuntime.h"
@@ -190,4 +191,25 @@ bool TestPatternRequested(bool flagGiven) {
 
 std::string DriverMenuText(const DriverEntry& driver) {
     return driver.description + ",   " + driver.version;
+}
+
+namespace {
+std::mutex g_chosenMutex;
+ChosenDevice g_chosen;
+}  // namespace
+
+void SetChosenDevice(const ChosenDevice& chosen) {
+    std::lock_guard lock(g_chosenMutex);
+    g_chosen = chosen;
+}
+
+std::vector<DriverEntry> KeepChosenDevice(std::vector<DriverEntry> drivers) {
+    std::lock_guard lock(g_chosenMutex);
+    if (g_chosen.restrict) {
+        std::erase_if(drivers, [](const DriverEntry& d) {
+            return g_chosen.name.empty() || d.description != g_chosen.name ||
+                   (!g_chosen.path.empty() && d.devicePath != g_chosen.path);
+        });
+    }
+    return drivers;
 }

@@ -65,9 +65,9 @@ TEST_P(DeviceChoiceTest, ChoosesTheCameraAndOffersOnlyIt) {
     EXPECT_EQ(claimed, c.chosenPath.empty() ? std::vector<std::string>{}
                                             : std::vector<std::string>{c.chosenPath});
 
-    SetDeviceChoice(choice);
+    SetChosenDevice(OfferedDevice(choice));
     const std::vector<DriverEntry> offered = KeepChosenDevice(drivers);
-    SetDeviceChoice({});
+    SetChosenDevice({});
     if (c.chosenName.empty()) {
         EXPECT_EQ(offered.size(), choice.bRestrict ? 0u : drivers.size());
     } else {
