@@ -205,7 +205,7 @@ void SetChosenDevice(const ChosenDevice& chosen) {
 
 std::vector<DriverEntry> KeepChosenDevice(std::vector<DriverEntry> drivers) {
     std::lock_guard lock(g_chosenMutex);
-    if (g_chosen.restrict) {
+    if (g_chosen.restricted) {
         std::erase_if(drivers, [](const DriverEntry& d) {
             return g_chosen.name.empty() || d.description != g_chosen.name ||
                    (!g_chosen.path.empty() && d.devicePath != g_chosen.path);

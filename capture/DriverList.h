@@ -33,10 +33,10 @@ DriverEntry TestPatternDriver();
 bool TestPatternRequested(bool flagGiven);
 // The one device a program uses, chosen once at start-up (among several cameras, so that each
 // program keeps its own); every driver list made afterwards holds only it. Until it is set, or
-// while restrict is false, the lists are whole.
+// while it is not restricted, the lists are whole.
 struct ChosenDevice {
-    bool restrict = false;
-    std::string name;  // the driver's description; empty with restrict: no device at all
+    bool restricted = false;
+    std::string name;  // the driver's description; empty when restricted: no device at all
     std::string path;  // its device node; empty: any device of that name
 };
 void SetChosenDevice(const ChosenDevice& chosen);
