@@ -1,6 +1,9 @@
 #include "ftp/FtpConnection.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,22 +12,42 @@
 
 #include "ftp/FtpFile.h"
 #include "ftp/FtpPath.h"
+#include "ftp/FtpReply.h"
 
 namespace {
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-    if (what.empty()) {
-        return;
-    }
-    for (std::size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-}
-
 struct QuoteList {
     curl_slist* list = nullptr;
     ~QuoteList() { curl_slist_free_all(list); }
 };
+
+// The numeric address at the other end of a socket; empty when it has none.
+std::string PeerAddress(curl_socket_t socket) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        return {};
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* bytes =
+        address.ss_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&address)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr);
+    if ((address.ss_family != AF_INET && address.ss_family != AF_INET6) ||
+        inet_ntop(address.ss_family, bytes, text, sizeof text) == nullptr) {
+        return {};
+    }
+    return text;
+}
+
+// An IPv4 address may come back IPv4-mapped on an IPv6 socket.
+bool SameAddress(std::string a, std::string b) {
+    for (std::string* text : {&a, &b}) {
+        if (text->rfind("::ffff:", 0) == 0 && text->find('.') != std::string::npos) {
+            text->erase(0, 7);
+        }
+    }
+    return a == b;
+}
 }  // namespace
 
 // curl calls these with the connection as its data pointer.
@@ -50,21 +73,35 @@ struct FtpCurlCallbacks {
             connection->m_bAwaitQuoteReply =
                 !connection->m_strQuoteVerb.empty() && verb == connection->m_strQuoteVerb;
         } else if (type == CURLINFO_HEADER_IN) {
-            // Scrubbed before it is cut short, so that no part of the password is kept.
-            std::string line = connection->Scrubbed(std::string(data, size));
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-                line.pop_back();
-            }
-            line.resize(std::min<size_t>(line.size(), 300));
-            connection->m_strLastReply = line;
-            // The last line of a reply is its code and a space.
-            if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {
-                connection->m_nQuoteReply = std::atol(line.substr(0, 3).c_str());
-                connection->m_strQuoteReply = line;
+            FtpReplyLine reply =
+                ParseFtpReplyLine(std::string_view(data, size), connection->m_strPassword);
+            connection->m_strLastReply = reply.strText;
+            if (connection->m_bAwaitQuoteReply && reply.nCode != 0) {
+                connection->m_nQuoteReply = reply.nCode;
+                connection->m_strQuoteReply = std::move(reply.strText);
                 connection->m_bAwaitQuoteReply = false;
             }
         }
         return 0;
+    }
+
+    // In active mode the server connects to us: a connection from any other address (another
+    // user of this machine, a host that guessed the port) would be handed the image.
+    static int OnSocket(void* self, curl_socket_t socket, curlsocktype purpose) {
+        if (purpose != CURLSOCKTYPE_ACCEPT) {
+            return CURL_SOCKOPT_OK;
+        }
+        auto* connection = static_cast<CFtpConnection*>(self);
+        char* server = nullptr;
+        curl_easy_getinfo(connection->m_pEasy, CURLINFO_PRIMARY_IP, &server);
+        const std::string peer = PeerAddress(socket);
+        if (server != nullptr && !peer.empty() && SameAddress(peer, server)) {
+            return CURL_SOCKOPT_OK;
+        }
+        connection->m_strRefusal =
+            "a data connection from " + (peer.empty() ? std::string("an unknown address") : peer) +
+            " was refused: only the server " + (server != nullptr ? server : "") + " may connect";
+        return CURL_SOCKOPT_ERROR;
     }
 
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -134,6 +171,8 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     switch (m_address.m_scheme) {
         case FtpScheme::Ftp:
             curl_easy_setopt(h, CURLOPT_FTPPORT, "-");  // active mode
+            curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &FtpCurlCallbacks::OnSocket);
+            curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, this);
             break;
         case FtpScheme::FtpExplicitTls:
             // Passive: curl's TLS on an active-mode data connection does not work here.
@@ -167,7 +206,7 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     Start();
     const int result = Finish();
     if (result != CURLE_OK) {
-        Describe(result, "Could not log in to " + m_address.BaseUrl(), error);
+        Describe(result, "Could not log in to " + m_address.Name(), error);
         return false;
     }
     char* entry = nullptr;
@@ -241,27 +280,38 @@ bool CFtpConnection::Remove(const std::string& name, CInternetError& error) {
     }
     const std::string path = JoinFtpPath(m_strCurrentDir, name);
     return RunQuote(m_address.m_scheme == FtpScheme::Sftp ? "rm" : "DELE", path,
-                    "Could not delete the remote file \"" + path + "\"", error);
+                    "Could not delete the remote file \"" + path + "\"", error, true);
 }
 
 bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
-                              const std::string& what, CInternetError& error) {
+                              const std::string& what, CInternetError& error, bool inItsFolder) {
     // A refused FTP command makes curl drop the connection, and the next request would log in
     // again; so curl is told to go on ('*') and the answer is judged here instead.
     const bool ssh = m_address.m_scheme == FtpScheme::Sftp;
-    const std::string command = ssh ? verb + " " + SshQuotedPath(path) : "*" + verb + " " + path;
+    // A file is named as an upload names it: curl enters its folder the same way, then the bare
+    // name follows. A full path would be wrong where the server's login folder is relative.
+    const std::size_t slash = path.rfind('/');
+    const bool split = inItsFolder && !ssh && slash != std::string::npos;
+    const std::string folder = split ? path.substr(0, slash == 0 ? 1 : slash) : m_strCurrentDir;
+    const std::string argument = split ? path.substr(slash + 1) : path;
+    const std::string command =
+        ssh ? verb + " " + SshQuotedPath(path) : "*" + verb + " " + argument;
     QuoteList quote;
     quote.list = curl_slist_append(nullptr, command.c_str());
     if (quote.list == nullptr) {
         error.Set(kErrGeneral, what + ": out of memory.");
         return false;
     }
-    Prepare(UrlOf(m_strCurrentDir, true), Request::Info, quote.list);
+    Prepare(UrlOf(folder, true), Request::Info, inItsFolder && !ssh ? nullptr : quote.list);
+    if (inItsFolder && !ssh) {
+        curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, quote.list);  // after curl's CWD
+    }
     Start();
     m_strQuoteVerb = ssh ? "" : verb;
     const int result = Finish();
     m_strQuoteVerb.clear();
     curl_easy_setopt(m_pEasy, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, nullptr);
     if (result != CURLE_OK) {
         Describe(result, what, error);
         return false;
@@ -315,6 +365,7 @@ void CFtpConnection::Start() {
     m_nQuoteReply = 0;
     m_strQuoteReply.clear();
     m_bErrorStale = false;
+    m_strRefusal.clear();
     m_bDone = false;
     m_nResult = CURLE_OK;
     if (curl_multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK) {
@@ -364,14 +415,11 @@ void CFtpConnection::Describe(int result, const std::string& what, CInternetErro
     if (m_szError[0] != '\0' && !m_bErrorStale) {
         text += " (" + std::string(m_szError.data()) + ")";
     }
+    if (!m_strRefusal.empty()) {
+        text += "; " + m_strRefusal;
+    }
     if (!m_strLastReply.empty()) {
         text += "; the server said: " + m_strLastReply;
     }
     error.Set(InternetCodeForCurl(result, m_lastCommand, reply), text);
-}
-
-std::string CFtpConnection::Scrubbed(std::string reply) const {
-    // A server might echo what it was sent; the password never reaches a description.
-    ReplaceAll(reply, m_strPassword, "***");
-    return reply;
 }

@@ -52,8 +52,9 @@ private:
     bool Usable(const std::string& what, const std::string& name, CInternetError& error) const;
     std::string Resolve(const std::string& dir) const;
     std::string UrlOf(const std::string& path, bool folder) const;
+    // inItsFolder: path is a file, named by its folder's address and its bare name.
     bool RunQuote(const std::string& verb, const std::string& path, const std::string& what,
-                  CInternetError& error);
+                  CInternetError& error, bool inItsFolder = false);
 
     // One request over the handle: Prepare, then Start and Pump until Finish.
     void Prepare(const std::string& url, Request request, curl_slist* quote);
@@ -63,7 +64,6 @@ private:
     int Finish();  // curl's result
     bool Running() const { return m_bAdded && !m_bDone; }
     void Describe(int result, const std::string& what, CInternetError& error) const;
-    std::string Scrubbed(std::string reply) const;
 
     CFtpAddress m_address;
     FtpSettings m_settings;
@@ -81,6 +81,7 @@ private:
     bool m_bAwaitQuoteReply = false;
     long m_nQuoteReply = 0;  // and that answer
     std::string m_strQuoteReply;
+    std::string m_strRefusal;   // why curl was told to drop a data connection
     std::string m_strPassword;  // kept only to keep it out of what the server says back
     std::string m_strLoginDir;
     std::string m_strCurrentDir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
@@ -24,6 +25,22 @@ struct FaultCase {
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
     return out << (c.fault ? c.fault : "") << (c.host ? c.host : "")
                << (c.password ? " wrong password" : "");
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += "0123456789abcdef"[c >> 4];
+        out += "0123456789abcdef"[c & 15];
+    }
+    return out;
 }
 
 class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -61,8 +78,10 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
     EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find(password.substr(0, 4)), std::string::npos) << log.Lines()[0];
+    // Nor any form of it a server might echo.
+    const std::string line = Lowered(log.Lines()[0]);
+    EXPECT_EQ(line.find(Lowered(password.substr(0, 4))), std::string::npos) << line;
+    EXPECT_EQ(line.find(Lowered(Hex(password.substr(0, 4)))), std::string::npos) << line;
     EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
 }
 
@@ -75,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"", nullptr, "not-the-password", false, 12014, "Incorrect Password", "530"},
         // The password would sit where a long reply is cut short.
         FaultCase{"echo-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
+        FaultCase{"echo-upper", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
+        FaultCase{"echo-chopped", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
+        FaultCase{"echo-hex", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
         FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
                   "cam.jpg"},
         // Small enough to be sent whole before the drop shows, when only the 426 answer tells.
@@ -86,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{nullptr, nullptr, nullptr, false, 12029, "Cannot connect to Internet",
                   "127.0.0.1"},
         FaultCase{nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL", "bad host"},
+        // The message names the server the way the transfer does, TLS and all.
+        FaultCase{nullptr, "ftpes://127.0.0.1:1", nullptr, false, 12029,
+                  "Cannot connect to Internet", "log in to ftpes://127.0.0.1:1"},
         FaultCase{nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005, "Invalid URL",
                   "line break"}));
 

@@ -43,6 +43,7 @@ TEST_P(SendFaultTest, ShowsItsTextEndsAndTheNextSendLands) {
     EXPECT_FALSE(m_log.HasPart(CFtpTestServer::kPassword));
     EXPECT_EQ(m_log.Has("Transfer Complete"), c.bLoggedIn);
     EXPECT_EQ(m_log.Count("Disconnected"), c.bLoggedIn ? 2 : 1);
+    EXPECT_FALSE(std::filesystem::exists(bad.Home() + "/../stolen")) << "sent to another peer";
 
     CFtpTestServer good;
     StartServer(good);
@@ -65,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         SendFault{"silent server", "silent", nullptr, "Ftp Error occurred", "imeout", false},
         SendFault{"data connection dropped", "drop-data", nullptr, "Internet connection aborted",
                   "cam.jpg", true},
-        SendFault{"disk full", "full", nullptr, "FTP Error occurred", "552", true}),
+        SendFault{"disk full", "full", nullptr, "FTP Error occurred", "552", true},
+        // Another user of the machine connects to the data port before the server does.
+        SendFault{"data connection from elsewhere", "steal-data", nullptr, "FTP Error occurred",
+                  "from 127.0.0.3 was refused", true}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
