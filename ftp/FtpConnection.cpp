@@ -70,15 +70,15 @@ struct FtpCurlCallbacks {
             if (verb == "EPRT" || verb == "PORT") {
                 connection->m_bErrorStale = true;
             }
+            const std::size_t next = connection->m_quoteReplies.size();
             connection->m_bAwaitQuoteReply =
-                !connection->m_strQuoteVerb.empty() && verb == connection->m_strQuoteVerb;
+                next < connection->m_quoteVerbs.size() && verb == connection->m_quoteVerbs[next];
         } else if (type == CURLINFO_HEADER_IN) {
             FtpReplyLine reply =
                 ParseFtpReplyLine(std::string_view(data, size), connection->m_strPassword);
             connection->m_strLastReply = reply.strText;
             if (connection->m_bAwaitQuoteReply && reply.nCode != 0) {
-                connection->m_nQuoteReply = reply.nCode;
-                connection->m_strQuoteReply = std::move(reply.strText);
+                connection->m_quoteReplies.push_back({reply.nCode, std::move(reply.strText)});
                 connection->m_bAwaitQuoteReply = false;
             }
         }
@@ -279,47 +279,101 @@ bool CFtpConnection::Remove(const std::string& name, CInternetError& error) {
         return false;
     }
     const std::string path = JoinFtpPath(m_strCurrentDir, name);
-    return RunQuote(m_address.m_scheme == FtpScheme::Sftp ? "rm" : "DELE", path,
-                    "Could not delete the remote file \"" + path + "\"", error, true);
+    const std::string what = "Could not delete the remote file \"" + path + "\"";
+    if (m_address.m_scheme == FtpScheme::Sftp) {
+        return RunQuote("rm", path, what, error);
+    }
+    const FolderAndName file = SplitFtpPath(path);
+    return RunQuotes({{"DELE", {file.strName}}}, what, error, &file.strFolder);
+}
+
+bool CFtpConnection::Rename(const std::string& from, const std::string& to, CInternetError& error) {
+    if (!Usable("file name", from, error) || !Usable("file name", to, error)) {
+        return false;
+    }
+    const std::string source = JoinFtpPath(m_strCurrentDir, from);
+    const std::string target = JoinFtpPath(m_strCurrentDir, to);
+    const std::string what =
+        "Could not rename the remote file \"" + source + "\" to \"" + target + "\"";
+    if (m_address.m_scheme != FtpScheme::Sftp) {
+        const FolderAndName a = SplitFtpPath(source);
+        const FolderAndName b = SplitFtpPath(target);
+        if (a.strFolder != b.strFolder) {
+            return RunQuotes({{"RNFR", {source}, 3}, {"RNTO", {target}, 2}}, what, error);
+        }
+        return RunQuotes({{"RNFR", {a.strName}, 3}, {"RNTO", {b.strName}, 2}}, what, error,
+                         &a.strFolder);
+    }
+    if (RunQuotes({{"rename", {source, target}}}, what, error)) {
+        return true;
+    }
+    // The common SSH file protocol renames only onto a free name. The old file steps aside
+    // under a name of its own and comes back if the new one cannot take its place.
+    const std::string aside = JoinFtpPath(m_strCurrentDir, from + ".old");
+    CInternetError ignored;
+    if (!RunQuotes({{"rename", {target, aside}}}, what, ignored)) {
+        return false;  // the first refusal says why
+    }
+    if (!RunQuotes({{"rename", {source, target}}}, what, error)) {
+        RunQuotes({{"rename", {aside, target}}}, what, ignored);
+        return false;
+    }
+    RunQuotes({{"rm", {aside}}}, what, ignored);
+    return true;
 }
 
 bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
-                              const std::string& what, CInternetError& error, bool inItsFolder) {
+                              const std::string& what, CInternetError& error) {
+    return RunQuotes({{verb, {path}}}, what, error);
+}
+
+bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const std::string& what,
+                               CInternetError& error, const std::string* folder) {
     // A refused FTP command makes curl drop the connection, and the next request would log in
-    // again; so curl is told to go on ('*') and the answer is judged here instead.
+    // again; so curl is told to go on ('*') and the answers are judged here instead.
     const bool ssh = m_address.m_scheme == FtpScheme::Sftp;
-    // A file is named as an upload names it: curl enters its folder the same way, then the bare
-    // name follows. A full path would be wrong where the server's login folder is relative.
-    const std::size_t slash = path.rfind('/');
-    const bool split = inItsFolder && !ssh && slash != std::string::npos;
-    const std::string folder = split ? path.substr(0, slash == 0 ? 1 : slash) : m_strCurrentDir;
-    const std::string argument = split ? path.substr(slash + 1) : path;
-    const std::string command =
-        ssh ? verb + " " + SshQuotedPath(path) : "*" + verb + " " + argument;
     QuoteList quote;
-    quote.list = curl_slist_append(nullptr, command.c_str());
-    if (quote.list == nullptr) {
-        error.Set(kErrGeneral, what + ": out of memory.");
-        return false;
+    std::vector<std::string> verbs;
+    for (const QuoteCommand& c : commands) {
+        std::string command = ssh ? c.verb : "*" + c.verb;
+        for (const std::string& path : c.paths) {
+            command += " " + (ssh ? SshQuotedPath(path) : path);
+        }
+        curl_slist* grown = curl_slist_append(quote.list, command.c_str());
+        if (grown == nullptr) {
+            error.Set(kErrGeneral, what + ": out of memory.");
+            return false;
+        }
+        quote.list = grown;
+        verbs.push_back(c.verb);
     }
-    Prepare(UrlOf(folder, true), Request::Info, inItsFolder && !ssh ? nullptr : quote.list);
-    if (inItsFolder && !ssh) {
-        curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, quote.list);  // after curl's CWD
-    }
+    // In a folder of their own the commands follow curl's entering it (as an upload's STOR
+    // does); otherwise they go before, in the current folder.
+    Prepare(UrlOf(folder != nullptr ? *folder : m_strCurrentDir, true), Request::Info,
+            folder != nullptr ? nullptr : quote.list);
+    curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, folder != nullptr ? quote.list : nullptr);
     Start();
-    m_strQuoteVerb = ssh ? "" : verb;
+    if (!ssh) {
+        m_quoteVerbs = verbs;
+    }
     const int result = Finish();
-    m_strQuoteVerb.clear();
+    m_quoteVerbs.clear();
     curl_easy_setopt(m_pEasy, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, nullptr);
     if (result != CURLE_OK) {
         Describe(result, what, error);
         return false;
     }
-    if (!ssh && (m_nQuoteReply < 200 || m_nQuoteReply >= 300)) {
-        error.Set(InternetCodeForCurl(CURLE_QUOTE_ERROR, FtpCommand::Other, m_nQuoteReply),
-                  what + ": the server said: " + m_strQuoteReply);
-        return false;
+    if (ssh) {
+        return true;
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const QuoteReply reply = i < m_quoteReplies.size() ? m_quoteReplies[i] : QuoteReply{};
+        if (reply.nCode / 100 != commands[i].nReplyClass) {
+            error.Set(InternetCodeForCurl(CURLE_QUOTE_ERROR, FtpCommand::Other, reply.nCode),
+                      what + ": the server said: " + reply.strLine);
+            return false;
+        }
     }
     return true;
 }
@@ -362,8 +416,7 @@ void CFtpConnection::Start() {
     m_szError[0] = '\0';
     m_strLastReply.clear();
     m_lastCommand = FtpCommand::None;
-    m_nQuoteReply = 0;
-    m_strQuoteReply.clear();
+    m_quoteReplies.clear();
     m_bErrorStale = false;
     m_strRefusal.clear();
     m_bDone = false;

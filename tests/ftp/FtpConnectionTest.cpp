@@ -6,6 +6,7 @@
 
 #include "ftp/FtpFolder.h"
 #include "tests/ftp/FtpTestSession.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -195,14 +196,11 @@ TEST_F(FtpConnectionTest, OneFileAtATime) {
 
 namespace {
 struct WireCase {
+    const char* name;
     const char* fault;
     const char* remoteDir;  // entered before the upload; empty: none
     const char* landed;     // where the upload lands, under the server's home
 };
-
-std::ostream& operator<<(std::ostream& out, const WireCase& c) {
-    return out << c.fault << " " << c.remoteDir;
-}
 
 class FtpWireTest : public ::testing::TestWithParam<WireCase> {};
 
@@ -247,9 +245,11 @@ TEST_P(FtpWireTest, DeleteAndStoreNameTheSameFile) {
     EXPECT_EQ(deleted, stored) << server.CommandLog();
 }
 
-INSTANTIATE_TEST_SUITE_P(LoginFolders, FtpWireTest,
-                         ::testing::Values(WireCase{"relative-pwd", "pub", "pub/cam.jpg"},
-                                           WireCase{"relative-pwd", "", "cam.jpg"},
-                                           WireCase{"", "pub", "pub/cam.jpg"},
-                                           WireCase{"", "/pub/", "pub/cam.jpg"}));
+INSTANTIATE_TEST_SUITE_P(
+    LoginFolders, FtpWireTest,
+    ::testing::Values(WireCase{"relative_login_folder", "relative-pwd", "pub", "pub/cam.jpg"},
+                      WireCase{"relative_login_folder_itself", "relative-pwd", "", "cam.jpg"},
+                      WireCase{"absolute_login_folder", "", "pub", "pub/cam.jpg"},
+                      WireCase{"absolute_folder", "", "/pub/", "pub/cam.jpg"}),
+    CCaseName());
 }  // namespace

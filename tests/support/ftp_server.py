@@ -15,6 +15,7 @@ goes to --log, one line each, with the argument of PASS masked. --fault makes it
   control-pwd  names its login folder with a terminal's title escape in the reply to PWD
   steal-data   before each active-mode data connection, a connection from 127.0.0.3 reaches
                the client's data port; what it is sent is counted in the file "stolen"
+  refuse-rename answers 550 to RNTO, as a server that does not let a file be replaced
 """
 import argparse
 import binascii
@@ -127,6 +128,8 @@ def run_ftp(args):
             elif args.fault == "steal-data" and cmd in ("PORT", "EPRT"):
                 steal(data_port(cmd, arg))
                 super().pre_process_command(line, cmd, arg)
+            elif args.fault == "refuse-rename" and cmd == "RNTO":
+                self.respond("550 Rename over an existing file not allowed.")
             elif args.fault == "full" and cmd == "STOR":
                 self.respond("552 Requested file action aborted: exceeded storage allocation.")
             else:

@@ -2,6 +2,7 @@
 // leaves the engine ready: the next send lands.
 #include <filesystem>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/TestProcess.h"
 #include "tests/transfer/SendFixture.h"
 
@@ -70,11 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Another user of the machine connects to the data port before the server does.
         SendFault{"data connection from elsewhere", "steal-data", nullptr, "FTP Error occurred",
                   "from 127.0.0.3 was refused", true}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    CCaseName());
 
 // The file lands in the login folder instead, and the log says why.
 TEST_F(SendTest, AFolderThatCannotBeMadeSendsToTheLoginFolderAndSaysSo) {
