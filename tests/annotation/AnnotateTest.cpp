@@ -482,6 +482,7 @@ TEST_F(AnnotateLogoTest, ALogoThatCannotBeUsedIsLeftOutAndTheLogSaysWhy) {
     const struct {
         std::string path;
         const char* logged;  // part of the line that says why; null: nothing said
+        bool bDrawn = false;
     } cases[] = {
         {fifo, "not a regular file"},
         {dir + "/folder.bmp", "not a regular file"},
@@ -489,6 +490,7 @@ TEST_F(AnnotateLogoTest, ALogoThatCannotBeUsedIsLeftOutAndTheLogSaysWhy) {
         {writeBytes("big.bmp", big), "larger than 8 MiB"},
         {writeBytes("chunk.png", hugeChunk), "damaged"},
         {dir + "/missing.png", nullptr},
+        {good, nullptr, true},  // the same picture without the lying chunk
     };
     big.clear();
     CFifoWatchdog watchdog({fifo});
@@ -500,7 +502,7 @@ TEST_F(AnnotateLogoTest, ALogoThatCannotBeUsedIsLeftOutAndTheLogSaysWhy) {
         a.m_strLogo = c.path;
         CLogRecorder log;
         Annotate(a, dib, true, log);
-        EXPECT_TRUE(ChangedArea(dib, kGrey).isEmpty());
+        EXPECT_EQ(ChangedArea(dib, kGrey), c.bDrawn ? QRect(0, 0, 8, 8) : QRect());
         const std::vector<std::string> lines = log.Lines();
         ASSERT_EQ(lines.size(), c.logged != nullptr ? 2u : 1u) << ::testing::PrintToString(lines);
         if (c.logged != nullptr) {
@@ -509,13 +511,5 @@ TEST_F(AnnotateLogoTest, ALogoThatCannotBeUsedIsLeftOutAndTheLogSaysWhy) {
         }
         EXPECT_EQ(lines.back(), "Annotating the image.");
     }
-    // The same picture without the lying chunk is drawn.
-    CDibBMP dib;
-    MakeImage(dib, 16, 16, kGrey);
-    CAnnotation a;
-    a.m_strLogo = good;
-    CLogRecorder log;
-    Annotate(a, dib, true, log);
-    EXPECT_EQ(ChangedArea(dib, kGrey), QRect(0, 0, 8, 8));
 }
 }  // namespace
