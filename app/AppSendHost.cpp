@@ -1,6 +1,9 @@
 #include "app/AppSendHost.h"
 
+#include <ctime>
+
 #include "app/TessivoApp.h"
+#include "app/UiThreadPost.h"
 #include "config/TransferNames.h"
 #include "schedule/ScheduleView.h"
 
@@ -41,8 +44,15 @@ void CAppSendHost::EndSendFileMode() {
     }
 }
 
-void CAppSendHost::OnUploadDone(bool landed) {
+void CAppSendHost::OnUploadDone(bool landed, const std::string& remotePath) {
     if (m_onUpload) {
         m_onUpload(landed);
     }
+    // The status answer is the user-interface thread's; the result goes there as a message.
+    PostToUiThread([status = std::weak_ptr(m_app.m_pInstanceStatus), remotePath, landed,
+                    when = std::time(nullptr)] {
+        if (auto alive = status.lock()) {
+            alive->OnUploaded(remotePath, landed, when);
+        }
+    });
 }
