@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "app/TessivoApp.h"
-#include "app/UiThreadPost.h"
 #include "config/TransferNames.h"
+#include "framework/UiThread.h"
 #include "schedule/ScheduleView.h"
 
 int32_t CAppSendHost::GetUseRas() {
@@ -49,8 +49,8 @@ void CAppSendHost::OnUploadDone(bool landed, const std::string& remotePath) {
         m_onUpload(landed);
     }
     // The status answer is the user-interface thread's; the result goes there as a message.
-    PostToUiThread([status = std::weak_ptr(m_app.m_pInstanceStatus), remotePath, landed,
-                    when = std::time(nullptr)] {
+    PostToUi([status = std::weak_ptr(m_app.m_pInstanceStatus), remotePath, landed,
+              when = std::time(nullptr)] {
         if (auto alive = status.lock()) {
             alive->OnUploaded(remotePath, landed, when);
         }
