@@ -75,6 +75,10 @@ constexpr SValueSpec kAtomicUpload{SettingsKeys::kAtomicUpload,
     "", "",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Atomic Upload"};
+constexpr SValueSpec kTrustedCaFile{SettingsKeys::kTrustedCaFile,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    "Could not write to the registry for Trusted CA File"};
 // clang-format on
 
 // Texts were read into a buffer of this size together with their terminating zero; files
@@ -252,6 +256,17 @@ bool CSettingsStore::GetAtomicUpload() {
 }
 void CSettingsStore::SetAtomicUpload(bool on) {
     WriteNumber(m_prompt, kAtomicUpload, on ? 1 : 0);
+}
+
+std::string CSettingsStore::GetTrustedCaFile() {
+    const auto settings = OpenKey();
+    if (!settings) {
+        return {};
+    }
+    return DecodeText(settings->value(KeyOf(kTrustedCaFile))).value_or(std::string());
+}
+void CSettingsStore::SetTrustedCaFile(const std::string& path) {
+    WriteText(m_prompt, kTrustedCaFile, path);
 }
 
 void CSettingsStore::FillOptions(COptions& options) {
