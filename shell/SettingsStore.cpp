@@ -79,6 +79,10 @@ constexpr SValueSpec kTrustedCaFile{SettingsKeys::kTrustedCaFile,
     "", "",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Trusted CA File"};
+constexpr SValueSpec kCaptureDevice{SettingsKeys::kCaptureDevice,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    ""};
 // clang-format on
 
 // Texts were read into a buffer of this size together with their terminating zero; files
@@ -177,6 +181,15 @@ std::string ReadText(IPrompt& prompt, const SValueSpec& spec) {
     return ReadValue<std::string>(prompt, spec, DecodeText, std::string());
 }
 
+// A setting added since: missing or unreadable, it is empty and nobody is told.
+std::string ReadQuietText(const SValueSpec& spec) {
+    const auto settings = OpenKey();
+    if (!settings) {
+        return {};
+    }
+    return DecodeText(settings->value(KeyOf(spec))).value_or(std::string());
+}
+
 void WriteNumber(IPrompt& prompt, const SValueSpec& spec, int32_t value) {
     WriteValue(prompt, spec, QVariant(static_cast<int>(value)));
 }
@@ -259,14 +272,17 @@ void CSettingsStore::SetAtomicUpload(bool on) {
 }
 
 std::string CSettingsStore::GetTrustedCaFile() {
-    const auto settings = OpenKey();
-    if (!settings) {
-        return {};
-    }
-    return DecodeText(settings->value(KeyOf(kTrustedCaFile))).value_or(std::string());
+    return ReadQuietText(kTrustedCaFile);
 }
 void CSettingsStore::SetTrustedCaFile(const std::string& path) {
     WriteText(m_prompt, kTrustedCaFile, path);
+}
+
+std::string CSettingsStore::GetCaptureDevice() {
+    return ReadQuietText(kCaptureDevice);
+}
+void CSettingsStore::SetCaptureDevice(const std::string& name) {
+    WriteText(m_prompt, kCaptureDevice, name);
 }
 
 void CSettingsStore::FillOptions(COptions& options) {
