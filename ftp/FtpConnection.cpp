@@ -63,13 +63,12 @@ struct FtpCurlCallbacks {
             for (char& c : verb) {
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             }
-            connection->m_lastCommand = verb == "USER"   ? FtpCommand::User
-                                        : verb == "PASS" ? FtpCommand::Pass
-                                        : verb == "STOR" || verb == "APPE" || verb == "STOU"
-                                            ? FtpCommand::Store
-                                        : verb == "NLST" || verb == "LIST" || verb == "MLSD"
-                                            ? FtpCommand::List
-                                            : FtpCommand::Other;
+            connection->m_lastCommand =
+                verb == "USER"                                       ? FtpCommand::User
+                : verb == "PASS"                                     ? FtpCommand::Pass
+                : verb == "STOR" || verb == "APPE" || verb == "STOU" ? FtpCommand::Store
+                : verb == "NLST" || verb == "LIST" || verb == "MLSD" ? FtpCommand::List
+                                                                     : FtpCommand::Other;
             // Around the data connection of active mode curl notes a harmless failure and then
             // keeps no later message, so from here on its message may say nothing about the
             // request.
@@ -470,8 +469,8 @@ bool CFtpConnection::ListCurrentDirectory(CInternetError& error) {
              error);
     if (listingRefused) {
         error.m_nCode = 0;
-        error.m_strDescription = "The server does not list the remote folder (" +
-                                 m_strLastReply + "); its data connection was not tried.";
+        error.m_strDescription = "The server does not list the remote folder (" + m_strLastReply +
+                                 "); its data connection was not tried.";
         return true;
     }
     return false;

@@ -70,9 +70,10 @@ private:
     int m_nSaveAsFilter = 0;
     bool m_bTemplateRegistered = false;
     CFileOpenDialog m_openDialog;
-    CConnectionTester m_connectionTester{*m_pApp, [this] {
-        return m_pApp->m_pSettings ? m_pApp->m_pSettings->GetTrustedCaFile() : std::string();
-    }};
+    CConnectionTester m_connectionTester{
+        *m_pApp, [this] {
+            return m_pApp->m_pSettings ? m_pApp->m_pSettings->GetTrustedCaFile() : std::string();
+        }};
     // The send commands with their engine; until the live-video window holds the capture
     // driver, the frames come from the first driver that connects.
     std::unique_ptr<CDriverCapture> m_pCapture;

@@ -39,9 +39,9 @@ COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView&
     connect(m_pUi->IDC_1310, &QLineEdit::textChanged, this,
             [this](const QString& path) { m_form.m_strTrustedCaFile = path.toStdString(); });
     connect(m_pUi->IDC_1311, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, "Trusted Certificates", m_pUi->IDC_1310->text(),
-            "Certificates (*.pem *.crt *.cer);;All files (*)");
+        const QString path =
+            QFileDialog::getOpenFileName(this, "Trusted Certificates", m_pUi->IDC_1310->text(),
+                                         "Certificates (*.pem *.crt *.cer);;All files (*)");
         if (!path.isEmpty()) {
             m_pUi->IDC_1310->setText(path);
         }
