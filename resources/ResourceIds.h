@@ -34,6 +34,7 @@ constexpr int ID_EDIT_SCHEDULES = 241;
 // View
 constexpr int ID_VIEW_TOOLBAR = 189;
 constexpr int ID_VIEW_SCHEDULE_BAR = 32841;
+constexpr int ID_VIEW_ACTIVITY_LOG = 32902;
 
 // Video
 constexpr int ID_VIDEO_SOURCE = 32853;
@@ -122,6 +123,8 @@ constexpr int IDC_TEXT_BUTTONS = 1059;
 constexpr int IDC_FLAT_TOOLBAR = 1072;
 constexpr int IDC_BUTTON_TOOLBAR = 1073;
 constexpr int IDC_OPTIONS_HELP = 3;
+// The Sending group, added since: settings for programs left running unattended.
+constexpr int IDC_ATOMIC_UPLOAD = 1301;
 
 // Network Configuration dialog
 constexpr int IDC_NETWORK_GROUP = 1184;

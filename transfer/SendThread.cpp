@@ -1,6 +1,9 @@
 #include "transfer/SendThread.h"
 
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -22,10 +25,41 @@ namespace {
 constexpr std::size_t kChunk = 1024;
 constexpr std::size_t kWriteBuffer = 2048;
 
+// "553 Could not create file", "550 Overwrite permission denied": a server that will not replace
+// a file but may let it be deleted. A plain "permission denied" keeps the old file.
+bool RefusedToReplace(const CInternetError& error) {
+    if (error.m_nCode != kErrNoPermission) {
+        return false;
+    }
+    std::string reply = error.m_strServerReply;
+    std::transform(reply.begin(), reply.end(), reply.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return reply.rfind("553", 0) == 0 || reply.find("overwrit") != std::string::npos ||
+           reply.find("exist") != std::string::npos;
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using LocalFile = std::unique_ptr<std::FILE, FileCloser>;
+
+const char kRenameRefused[] =
+    "The server kept the image under a temporary name and would not rename it over the old one. "
+    "Let this user rename and overwrite files on the server, or turn Atomic Upload off under "
+    "Options > Customize.";
+
+// Where an image waits until it is whole: a dot-name, which web servers do not list, and one of
+// its own for every upload, so that two programs or an old leftover never meet it.
+std::string TemporaryRemoteName(const std::string& remoteName) {
+    static std::atomic<unsigned> s_nUploads{0};
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    char unique[64];
+    std::snprintf(unique, sizeof unique, ".%lx-%x-%llx.part", static_cast<long>(getpid()),
+                  s_nUploads.fetch_add(1) + 1,
+                  static_cast<unsigned long long>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+    return "." + remoteName + unique;
+}
 }  // namespace
 
 CSendThread::CSendThread(CTransfer& transfer, CSendState& state, const SendServices& services,
@@ -145,28 +179,69 @@ void CSendThread::Upload() {
         m_services.host.OnUploadDone(false);
         return;
     }
-    CInternetError ignored;
-    m_pConnection->Remove(remoteName, ignored);
-    std::unique_ptr<CFtpFile> remote = m_pConnection->OpenFile(remoteName, error);
+    const bool atomic = m_state.m_bAtomicUpload;
+    const std::string uploadName = atomic ? TemporaryRemoteName(remoteName) : remoteName;
+    // Without atomic upload the old file stays until the new one is on its way: it is deleted
+    // first only for a server that may create a file but not replace one.
+    std::unique_ptr<CFtpFile> remote = m_pConnection->OpenFile(uploadName, error);
+    if (!remote && !atomic && RefusedToReplace(error) && !m_pConnection->UploadBegun()) {
+        CInternetError ignored;
+        if (m_pConnection->Remove(remoteName, ignored)) {
+            remote = m_pConnection->OpenFile(remoteName, error);
+        }
+    }
+    // Whatever arrived of an upload that did not land is not left lying under a name.
+    const auto dropUpload = [&] { DropUpload(uploadName, atomic); };
     if (!remote) {
         // A refused file (a full disk answers 552) is shown, not passed over in silence.
         InternetErrorText(error, m_services.status, m_services.log);
         m_state.m_bContinuous = false;
+        dropUpload();
         m_services.host.OnUploadDone(false);
         return;
     }
     if (!remote->SetWriteBufferSize(kWriteBuffer, error)) {
         Log("Network memory allocation failure");
+        remote.reset();
+        dropUpload();
         m_services.host.OnUploadDone(false);
         return;
     }
     const CopyResult copied = CopyToRemote(local.get(), localPath, *remote, sentPath);
     local.reset();
-    bool closed = remote->Close(error);
+    const bool closed = remote->Close(error);
     if (!closed && copied != CopyResult::Failed) {
         InternetErrorText(error, m_services.status, m_services.log);
     }
-    m_services.host.OnUploadDone(closed && copied == CopyResult::Completed);
+    bool landed = closed && copied == CopyResult::Completed;
+    if (atomic && landed && !m_pConnection->Rename(uploadName, remoteName, error)) {
+        InternetErrorText(error, m_services.status, m_services.log);
+        Log(kRenameRefused);
+        landed = false;
+    }
+    // A stopped upload keeps what was sent under the remote name; a temporary name keeps nothing.
+    if (!landed && (atomic || copied != CopyResult::Stopped)) {
+        dropUpload();
+    }
+    m_services.host.OnUploadDone(landed);
+}
+
+void CSendThread::DropUpload(const std::string& remoteName, bool temporary) {
+    if (temporary) {
+        CInternetError ignored;
+        m_pConnection->Remove(remoteName, ignored);
+        return;
+    }
+    if (!m_pConnection->UploadBegun() || !m_state.m_bActive || m_state.m_bExiting) {
+        return;  // the server kept the old file, or the send is being stopped
+    }
+    CInternetError error;
+    if (m_pConnection->Remove(remoteName, error)) {
+        Log("The incomplete upload was removed from the server: " + VisibleText(remoteName));
+    } else {
+        Log("The incomplete upload could not be removed from the server: " +
+            VisibleText(error.m_strDescription));
+    }
 }
 
 CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::string& localPath,
