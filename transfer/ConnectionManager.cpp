@@ -298,6 +298,9 @@ bool CConnectionManager::StartSendThread() {
     }
     SetPhase(Phase::Sending);
     FtpSettings ftp = m_ftp;
+    if (!m_pRequest->strTrustedCaFile.empty()) {
+        ftp.strTrustedCaFile = m_pRequest->strTrustedCaFile;
+    }
     // Every stop ends what the FTP layer waits for, within the grace.
     ftp.fnAbort = [this] { return m_state.StopIsDue(kStopGrace); };
     SendThreadLinks links{m_services.log,

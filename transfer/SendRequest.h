@@ -37,6 +37,8 @@ struct SendRequest {
     std::string strFile;
     // Where "image.jpg" lies for a transfer that does not save locally.
     std::string strBaseDir;
+    // Certificates that TLS sends trust besides the system's; empty for none.
+    std::string strTrustedCaFile;
     // Makes the frames when strFile is empty; holds the copy of the annotation.
     std::shared_ptr<IFrameCapture> pCapture;
 };
@@ -46,9 +48,9 @@ struct UploadResult {
     std::string strTransfer;  // the record's name, to find it again
     int32_t nLocalCounter = 0;
     int32_t nRemoteCounter = 0;
-    std::string strLocalFile;   // the file that was sent, for the bar
-    std::string strRemoteName;  // the remote name it was sent under, for the bar
-    bool bLanded = false;       // the whole file reached the server
+    std::string strLocalFile;  // the file that was sent, for the bar
+    std::string strSentPath;   // the remote path it was sent to, as the "Sent: " line says
+    bool bLanded = false;      // the whole file reached the server
 };
 
 enum class SendOutcome {

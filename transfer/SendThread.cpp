@@ -122,11 +122,10 @@ SendOutcome CSendThread::SendThreadProc() {
     return m_bStopped || m_state.m_bExiting ? SendOutcome::Stopped : SendOutcome::Completed;
 }
 
-void CSendThread::Uploaded(const std::string& localPath, const std::string& remoteName,
-                           bool landed) {
+void CSendThread::Uploaded(const std::string& localPath, const std::string& sentPath, bool landed) {
     if (m_links.uploaded) {
         m_links.uploaded(UploadResult{m_transfer.m_strName, m_transfer.m_nLocalCounter,
-                                      m_transfer.m_nRemoteCounter, localPath, remoteName, landed});
+                                      m_transfer.m_nRemoteCounter, localPath, sentPath, landed});
     }
 }
 
@@ -183,7 +182,7 @@ void CSendThread::Upload() {
     if (!local) {
         ErrorBox("Could not open the local file \"" + localPath + "\": " + std::strerror(errno));
         m_state.m_bContinuous = false;
-        Uploaded(localPath, remoteName, false);
+        Uploaded(localPath, sentPath, false);
         return;
     }
     const bool atomic = m_request.bAtomicUpload;
@@ -208,14 +207,14 @@ void CSendThread::Upload() {
         }
         m_state.m_bContinuous = false;
         dropUpload();
-        Uploaded(localPath, remoteName, false);
+        Uploaded(localPath, sentPath, false);
         return;
     }
     if (!remote->SetWriteBufferSize(kWriteBuffer, error)) {
         Log("Network memory allocation failure");
         remote.reset();
         dropUpload();
-        Uploaded(localPath, remoteName, false);
+        Uploaded(localPath, sentPath, false);
         return;
     }
     const CopyResult copied = CopyToRemote(local.get(), localPath, *remote, sentPath);
@@ -234,7 +233,7 @@ void CSendThread::Upload() {
     if (!landed && (atomic || copied != CopyResult::Stopped)) {
         dropUpload();
     }
-    Uploaded(localPath, remoteName, landed);
+    Uploaded(localPath, sentPath, landed);
 }
 
 void CSendThread::DropUpload(const std::string& remoteName, bool temporary) {

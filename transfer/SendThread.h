@@ -49,7 +49,7 @@ private:
     // After an upload that did not land: deletes what the server kept of it, a temporary file
     // always, one under the remote name only when the server began to write it.
     void DropUpload(const std::string& remoteName, bool temporary);
-    void Uploaded(const std::string& localPath, const std::string& remoteName, bool landed);
+    void Uploaded(const std::string& localPath, const std::string& sentPath, bool landed);
     void CloseConnection();
     void ErrorBox(const std::string& description);
     void Status(const std::string& text);

@@ -1,5 +1,7 @@
 #include "app/send/AppSendHost.h"
 
+#include <ctime>
+
 #include "app/TessivoApp.h"
 #include "schedule/ScheduleView.h"
 
@@ -15,6 +17,9 @@ void CAppSendHost::OnUploaded(const UploadResult& result) {
         transfer->m_nLocalCounter = result.nLocalCounter;
         transfer->m_nRemoteCounter = result.nRemoteCounter;
         ShowTransferInfo();
+    }
+    if (m_app.m_pInstanceStatus) {
+        m_app.m_pInstanceStatus->OnUploaded(result.strSentPath, result.bLanded, std::time(nullptr));
     }
     if (m_onUpload) {
         m_onUpload(result.bLanded);

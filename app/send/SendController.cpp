@@ -128,6 +128,9 @@ SendRequest CSendController::MakeRequest(const CTransfer& transfer, bool continu
     request.transfer = transfer;
     request.strFile = file;
     request.strBaseDir = m_app.m_strBaseDir;
+    if (m_app.m_pSettings) {
+        request.strTrustedCaFile = m_app.m_pSettings->GetTrustedCaFile();
+    }
     if (file.empty()) {
         request.pCapture = m_frames.ForSend(transfer);
     }

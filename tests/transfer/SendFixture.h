@@ -129,6 +129,7 @@ class CTestHost : public ISendHost {
 public:
     int32_t m_nUseRas = 0;
     bool m_bAtomicUpload = false;
+    std::string m_strTrustedCaFile;
     std::string m_strRasEntry;
     int m_nReschedules = 0;
     int m_nLanded = 0;
@@ -201,6 +202,7 @@ protected:
         request.bAtomicUpload = m_host.m_bAtomicUpload;
         request.transfer = transfer != nullptr ? *transfer : m_transfer;
         request.strBaseDir = Dir();
+        request.strTrustedCaFile = m_host.m_strTrustedCaFile;
         request.pCapture = std::shared_ptr<IFrameCapture>(&m_capture, [](IFrameCapture*) {});
         return request;
     }
