@@ -184,6 +184,23 @@ TEST_F(TransferDlgTest, TestConnectionLogsInWithTheFormsValues) {
     EXPECT_EQ(RunTest(*dialog), "FTP Connecting\nIncorrect Password");  // each run starts afresh
 }
 
+// Without a remote folder the test tries the login folder as a send names it; one that a send
+// cannot use fails here too, and the server's bytes are shown, not obeyed.
+TEST_F(TransferDlgTest, TestConnectionTriesTheLoginFolderASendWouldUse) {
+    CFtpTestServer server("control-pwd");
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    auto dialog = Dialog();
+    Type(*dialog, kHost, QString::fromStdString(server.Address()));
+    Type(*dialog, kUser, CFtpTestServer::kUser);
+    Type(*dialog, kPassword, CFtpTestServer::kPassword);
+    const QString status = RunTest(*dialog);
+    EXPECT_FALSE(status.contains("passed")) << status.toStdString();
+    EXPECT_TRUE(status.contains("Uploads to the login folder would fail")) << status.toStdString();
+    EXPECT_TRUE(status.contains("\\x1B]0;owned\\x07")) << status.toStdString();
+    EXPECT_FALSE(status.contains(QChar(0x1B))) << status.toStdString();
+}
+
 TEST_F(TransferDlgTest, TestConnectionToAClosedPortShowsItsFailure) {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
