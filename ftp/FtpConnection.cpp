@@ -1,6 +1,11 @@
 #include "ftp/FtpConnection.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,22 +14,42 @@
 
 #include "ftp/FtpFile.h"
 #include "ftp/FtpPath.h"
+#include "ftp/FtpReply.h"
 
 namespace {
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-    if (what.empty()) {
-        return;
-    }
-    for (std::size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-}
-
 struct QuoteList {
     curl_slist* list = nullptr;
     ~QuoteList() { curl_slist_free_all(list); }
 };
+
+// The numeric address at the other end of a socket; empty when it has none.
+std::string PeerAddress(curl_socket_t socket) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        return {};
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* bytes =
+        address.ss_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&address)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr);
+    if ((address.ss_family != AF_INET && address.ss_family != AF_INET6) ||
+        inet_ntop(address.ss_family, bytes, text, sizeof text) == nullptr) {
+        return {};
+    }
+    return text;
+}
+
+// An IPv4 address may come back IPv4-mapped on an IPv6 socket.
+bool SameAddress(std::string a, std::string b) {
+    for (std::string* text : {&a, &b}) {
+        if (text->rfind("::ffff:", 0) == 0 && text->find('.') != std::string::npos) {
+            text->erase(0, 7);
+        }
+    }
+    return a == b;
+}
 }  // namespace
 
 // curl calls these with the connection as its data pointer.
@@ -40,7 +65,9 @@ struct FtpCurlCallbacks {
             }
             connection->m_lastCommand = verb == "USER"   ? FtpCommand::User
                                         : verb == "PASS" ? FtpCommand::Pass
-                                                         : FtpCommand::Other;
+                                        : verb == "STOR" || verb == "APPE" || verb == "STOU"
+                                            ? FtpCommand::Store
+                                            : FtpCommand::Other;
             // Around the data connection of active mode curl notes a harmless failure and then
             // keeps no later message, so from here on its message may say nothing about the
             // request.
@@ -51,20 +78,51 @@ struct FtpCurlCallbacks {
             connection->m_bAwaitQuoteReply =
                 next < connection->m_quoteVerbs.size() && verb == connection->m_quoteVerbs[next];
         } else if (type == CURLINFO_HEADER_IN) {
-            // Scrubbed before it is cut short, so that no part of the password is kept.
-            std::string line = connection->Scrubbed(std::string(data, size));
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-                line.pop_back();
+            const FtpReplyLine reply =
+                ParseFtpReplyLine(std::string_view(data, size), connection->m_strPassword);
+            const std::string& line = reply.strText;
+            const bool replyLine = line.size() >= 3 &&
+                                   std::isdigit(static_cast<unsigned char>(line[0])) &&
+                                   std::isdigit(static_cast<unsigned char>(line[1])) &&
+                                   std::isdigit(static_cast<unsigned char>(line[2]));
+            if (connection->m_bLoggingIn && !connection->m_bGreeted && !replyLine &&
+                connection->m_strNotFtpLine.empty()) {
+                connection->m_strNotFtpLine = line;  // "SSH-2.0-...", an HTTP answer
             }
-            line.resize(std::min<size_t>(line.size(), 300));
+            connection->m_bGreeted = connection->m_bGreeted || replyLine;
             connection->m_strLastReply = line;
-            // The last line of a reply is its code and a space.
-            if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {
-                connection->m_quoteReplies.push_back({std::atol(line.substr(0, 3).c_str()), line});
+            if (replyLine && (line.size() == 3 || line[3] == ' ')) {
+                connection->m_nLastReply = std::atol(line.substr(0, 3).c_str());
+                if (connection->m_lastCommand == FtpCommand::Store &&
+                    connection->m_nLastReply < 200) {
+                    connection->m_bStoreAccepted = true;
+                }
+            }
+            if (connection->m_bAwaitQuoteReply && reply.nCode != 0) {
+                connection->m_quoteReplies.push_back({reply.nCode, line});
                 connection->m_bAwaitQuoteReply = false;
             }
         }
         return 0;
+    }
+
+    // In active mode the server connects to us: a connection from any other address (another
+    // user of this machine, a host that guessed the port) would be handed the image.
+    static int OnSocket(void* self, curl_socket_t socket, curlsocktype purpose) {
+        if (purpose != CURLSOCKTYPE_ACCEPT) {
+            return CURL_SOCKOPT_OK;
+        }
+        auto* connection = static_cast<CFtpConnection*>(self);
+        char* server = nullptr;
+        curl_easy_getinfo(connection->m_pEasy, CURLINFO_PRIMARY_IP, &server);
+        const std::string peer = PeerAddress(socket);
+        if (server != nullptr && !peer.empty() && SameAddress(peer, server)) {
+            return CURL_SOCKOPT_OK;
+        }
+        connection->m_strRefusal =
+            "a data connection from " + (peer.empty() ? std::string("an unknown address") : peer) +
+            " was refused: only the server " + (server != nullptr ? server : "") + " may connect";
+        return CURL_SOCKOPT_ERROR;
     }
 
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -73,6 +131,14 @@ struct FtpCurlCallbacks {
 
     static size_t OnListData(char*, size_t size, size_t count, void*) {
         return size * count;  // a folder listing only proves that the folder exists
+    }
+
+    static int OnCloseSocket(void* self, curl_socket_t socket) {
+        auto* connection = static_cast<CFtpConnection*>(self);
+        if (connection->m_bUploading && connection->IsControlSocket(socket)) {
+            connection->ReadFinalReply(socket);
+        }
+        return ::close(socket);
     }
 };
 
@@ -128,18 +194,30 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &FtpCurlCallbacks::OnCloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, this);
     if (!m_settings.strTrustedCaFile.empty()) {
         curl_easy_setopt(h, CURLOPT_CAINFO, m_settings.strTrustedCaFile.c_str());
     }
     switch (m_address.m_scheme) {
         case FtpScheme::Ftp:
             curl_easy_setopt(h, CURLOPT_FTPPORT, "-");  // active mode
+            curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &FtpCurlCallbacks::OnSocket);
+            curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, this);
             break;
         case FtpScheme::FtpExplicitTls:
-            // Passive: curl's TLS on an active-mode data connection does not work here.
-            curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-            break;
         case FtpScheme::FtpImplicitTls:
+            // Passive: curl's TLS on an active-mode data connection does not work here.
+            if (m_address.m_scheme == FtpScheme::FtpExplicitTls) {
+                curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            }
+            // Servers in their stock settings refuse a data connection that does not resume
+            // the login's TLS session. Under TLS 1.3 this curl resumes with tickets that arrive
+            // after the handshake and are good for one use, so the second and later uploads of
+            // a login are refused now and then; TLS 1.2 sessions resume every time.
+            curl_easy_setopt(h, CURLOPT_SSLVERSION,
+                             static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                                 static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
             break;
         case FtpScheme::Sftp: {
             curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES,
@@ -164,10 +242,40 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
 
     Prepare(UrlOf("", true), Request::Info, nullptr);
+    m_bLoggingIn = m_address.m_scheme != FtpScheme::Sftp;
+    m_bGreeted = false;
+    m_strNotFtpLine.clear();
+    m_bNoGreeting = false;
     Start();
     const int result = Finish();
+    // Any time-out after the connection was made and before a word came: no greeting.
+    curl_off_t connected = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
+    if (m_bLoggingIn && !m_bGreeted && result == CURLE_OPERATION_TIMEDOUT && connected > 0) {
+        m_bNoGreeting = true;
+    }
+    m_bLoggingIn = false;
+    if (!m_strNotFtpLine.empty() || m_bNoGreeting) {
+        const std::string what = "Could not log in to " + m_address.Name() + ": ";
+        if (m_bNoGreeting) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - m_timeStarted -
+                std::chrono::microseconds(connected));
+            error.Set(kErrNotFtpServer,
+                      what + "the server sent no FTP greeting within " +
+                          std::to_string((waited.count() + 500) / 1000) +
+                          " s of the connection (a port that expects TLS first wants ftps://)");
+        } else {
+            error.Set(
+                kErrNotFtpServer,
+                what + "the server did not greet as an FTP server; it said: " + m_strNotFtpLine +
+                    (m_strNotFtpLine.rfind("SSH-", 0) == 0 ? " (an SSH server wants sftp://)" : ""),
+                m_strNotFtpLine);
+        }
+        return false;
+    }
     if (result != CURLE_OK) {
-        Describe(result, "Could not log in to " + m_address.BaseUrl(), error);
+        Describe(result, "Could not log in to " + m_address.Name(), error);
         return false;
     }
     char* entry = nullptr;
@@ -240,8 +348,12 @@ bool CFtpConnection::Remove(const std::string& name, CInternetError& error) {
         return false;
     }
     const std::string path = JoinFtpPath(m_strCurrentDir, name);
-    return RunQuote(m_address.m_scheme == FtpScheme::Sftp ? "rm" : "DELE", path,
-                    "Could not delete the remote file \"" + path + "\"", error);
+    const std::string what = "Could not delete the remote file \"" + path + "\"";
+    if (m_address.m_scheme == FtpScheme::Sftp) {
+        return RunQuote("rm", path, what, error);
+    }
+    const FolderAndName file = SplitFtpPath(path);
+    return RunQuotes({{"DELE", {file.strName}}}, what, error, &file.strFolder);
 }
 
 bool CFtpConnection::Rename(const std::string& from, const std::string& to, CInternetError& error) {
@@ -253,7 +365,13 @@ bool CFtpConnection::Rename(const std::string& from, const std::string& to, CInt
     const std::string what =
         "Could not rename the remote file \"" + source + "\" to \"" + target + "\"";
     if (m_address.m_scheme != FtpScheme::Sftp) {
-        return RunQuotes({{"RNFR", {source}, 3}, {"RNTO", {target}, 2}}, what, error);
+        const FolderAndName a = SplitFtpPath(source);
+        const FolderAndName b = SplitFtpPath(target);
+        if (a.strFolder != b.strFolder) {
+            return RunQuotes({{"RNFR", {source}, 3}, {"RNTO", {target}, 2}}, what, error);
+        }
+        return RunQuotes({{"RNFR", {a.strName}, 3}, {"RNTO", {b.strName}, 2}}, what, error,
+                         &a.strFolder);
     }
     if (RunQuotes({{"rename", {source, target}}}, what, error)) {
         return true;
@@ -279,7 +397,7 @@ bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
 }
 
 bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const std::string& what,
-                               CInternetError& error) {
+                               CInternetError& error, const std::string* folder) {
     // A refused FTP command makes curl drop the connection, and the next request would log in
     // again; so curl is told to go on ('*') and the answers are judged here instead.
     const bool ssh = m_address.m_scheme == FtpScheme::Sftp;
@@ -298,7 +416,11 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
         quote.list = grown;
         verbs.push_back(c.verb);
     }
-    Prepare(UrlOf(m_strCurrentDir, true), Request::Info, quote.list);
+    // In a folder of their own the commands follow curl's entering it (as an upload's STOR
+    // does); otherwise they go before, in the current folder.
+    Prepare(UrlOf(folder != nullptr ? *folder : m_strCurrentDir, true), Request::Info,
+            folder != nullptr ? nullptr : quote.list);
+    curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, folder != nullptr ? quote.list : nullptr);
     Start();
     if (!ssh) {
         m_quoteVerbs = verbs;
@@ -306,6 +428,7 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
     const int result = Finish();
     m_quoteVerbs.clear();
     curl_easy_setopt(m_pEasy, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, nullptr);
     if (result != CURLE_OK) {
         Describe(result, what, error);
         return false;
@@ -324,6 +447,23 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
     return true;
 }
 
+bool CFtpConnection::ListCurrentDirectory(CInternetError& error) {
+    if (!Usable("folder name", m_strCurrentDir.empty() ? "/" : m_strCurrentDir, error)) {
+        return false;
+    }
+    Prepare(UrlOf(m_strCurrentDir, true), Request::List, nullptr);
+    Start();
+    const int result = Finish();
+    if (result != CURLE_OK) {
+        Describe(result,
+                 "Could not list the remote folder \"" + m_strCurrentDir +
+                     "\" over a data connection, as an upload opens one",
+                 error);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CFtpFile> CFtpConnection::OpenFile(const std::string& name, CInternetError& error) {
     if (!Usable("file name", name, error)) {
         return nullptr;
@@ -335,6 +475,10 @@ std::unique_ptr<CFtpFile> CFtpConnection::OpenFile(const std::string& name, CInt
     curl_easy_setopt(m_pEasy, CURLOPT_READFUNCTION, &CFtpFile::OnRead);
     curl_easy_setopt(m_pEasy, CURLOPT_READDATA, file.get());
     Start();
+    m_bUploading = true;
+    if (m_address.m_scheme == FtpScheme::Sftp) {
+        m_lastCommand = FtpCommand::Store;  // SSH's refusals name no command
+    }
     // The first call for data means the server took the STOR and the data connection is up.
     Pump([&file] { return file->m_bStarted; });
     if (!Running()) {
@@ -363,7 +507,13 @@ void CFtpConnection::Start() {
     m_strLastReply.clear();
     m_lastCommand = FtpCommand::None;
     m_quoteReplies.clear();
+    m_nLastReply = 0;
+    m_strFinalReply.clear();
+    m_bUploading = false;
+    m_bStoreAccepted = false;
+    m_timeStarted = std::chrono::steady_clock::now();
     m_bErrorStale = false;
+    m_strRefusal.clear();
     m_bDone = false;
     m_nResult = CURLE_OK;
     if (curl_multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK) {
@@ -392,8 +542,105 @@ void CFtpConnection::Pump(const std::function<bool()>& done) {
         if (!Running() || (done && done())) {
             return;
         }
+        CheckGreeting();
+        if (!Running()) {
+            return;
+        }
         // curl shortens the wait to its own next time-out.
         curl_multi_poll(m_pMulti, nullptr, 0, 200, nullptr);
+    }
+}
+
+void CFtpConnection::Abandon(int result) {
+    if (m_bAdded) {
+        curl_multi_remove_handle(m_pMulti, m_pEasy);
+        m_bAdded = false;
+    }
+    m_bDone = true;
+    m_nResult = result;
+}
+
+void CFtpConnection::CheckGreeting() {
+    if (!m_bLoggingIn || m_bGreeted) {
+        return;
+    }
+    if (!m_strNotFtpLine.empty()) {
+        Abandon(CURLE_WEIRD_SERVER_REPLY);
+        return;
+    }
+    // The greeting's wait starts once the connection is made (and TLS set up, for ftps://).
+    curl_off_t connected = 0;
+    if (curl_easy_getinfo(m_pEasy, CURLINFO_APPCONNECT_TIME_T, &connected) != CURLE_OK ||
+        connected == 0) {
+        curl_easy_getinfo(m_pEasy, CURLINFO_CONNECT_TIME_T, &connected);
+    }
+    if (connected > 0 && std::chrono::steady_clock::now() - m_timeStarted >
+                             std::chrono::microseconds(connected) + m_settings.greetingTimeout) {
+        m_bNoGreeting = true;
+        Abandon(CURLE_OPERATION_TIMEDOUT);
+    }
+}
+
+bool CFtpConnection::IsControlSocket(int socket) const {
+    // The data connections go to other ports than the server's own.
+    sockaddr_storage peer = {};
+    socklen_t size = sizeof peer;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0) {
+        return false;
+    }
+    const int port = peer.ss_family == AF_INET
+                         ? ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port)
+                     : peer.ss_family == AF_INET6
+                         ? ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port)
+                         : -1;
+    return port == m_address.m_nPort;
+}
+
+void CFtpConnection::ReadFinalReply(int socket) {
+    // Over TLS the reply is encrypted and curl has already ended the session: nothing to read.
+    if (m_address.m_scheme != FtpScheme::Ftp) {
+        return;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::min<std::chrono::milliseconds>(m_settings.responseTimeout, std::chrono::seconds(5));
+    std::string received;
+    while (received.size() < 4096) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (m_settings.fnAbort && m_settings.fnAbort())) {
+            break;
+        }
+        pollfd wait = {socket, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long>(left.count(), 200)));
+        if (ready < 0) {
+            break;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        char buffer[1024];
+        const ssize_t n = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+        // The last line of a reply is its code and a space.
+        const std::size_t end = received.rfind('\n');
+        if (end == std::string::npos) {
+            continue;
+        }
+        const std::size_t start = received.rfind('\n', end == 0 ? 0 : end - 1);
+        std::string line =
+            received.substr(start == std::string::npos || start == end ? 0 : start + 1);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        if (line.size() >= 4 && line[3] == ' ' &&
+            std::isdigit(static_cast<unsigned char>(line[0]))) {
+            m_strFinalReply = ParseFtpReplyLine(line, m_strPassword).strText;
+            break;
+        }
     }
 }
 
@@ -409,18 +656,23 @@ int CFtpConnection::Finish() {
 void CFtpConnection::Describe(int result, const std::string& what, CInternetError& error) const {
     long reply = 0;
     curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &reply);
+    // What the server said last, its refusal after a failed upload included.
+    const std::string& said = m_strFinalReply.empty() ? m_strLastReply : m_strFinalReply;
+    if (!m_strFinalReply.empty()) {
+        reply = std::atol(m_strFinalReply.substr(0, 3).c_str());
+    } else if (m_nLastReply != 0) {
+        reply = m_nLastReply;
+    }
     std::string text = what + ": " + curl_easy_strerror(static_cast<CURLcode>(result));
     if (m_szError[0] != '\0' && !m_bErrorStale) {
         text += " (" + std::string(m_szError.data()) + ")";
     }
-    if (!m_strLastReply.empty()) {
-        text += "; the server said: " + m_strLastReply;
+    if (!m_strRefusal.empty()) {
+        text += "; " + m_strRefusal;
     }
-    error.Set(InternetCodeForCurl(result, m_lastCommand, reply), text);
-}
-
-std::string CFtpConnection::Scrubbed(std::string reply) const {
-    // A server might echo what it was sent; the password never reaches a description.
-    ReplaceAll(reply, m_strPassword, "***");
-    return reply;
+    if (!said.empty()) {
+        text += "; the server said: " + said;
+    }
+    error.Set(InternetCodeForCurl(result, m_lastCommand, reply, said), text,
+              reply >= 400 ? said : std::string());
 }

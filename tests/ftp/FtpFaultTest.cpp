@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
@@ -21,11 +22,28 @@ struct FaultCase {
     const char* status;
     const char* described;  // part of the description
     std::size_t nUpload = 32 << 20;
+    int nUploads = 1;  // a race shows only in some of many tries
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
     return out << (c.fault ? c.fault : "") << (c.host ? c.host : "")
                << (c.password ? " wrong password" : "");
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += "0123456789abcdef"[c >> 4];
+        out += "0123456789abcdef"[c & 15];
+    }
+    return out;
 }
 
 class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -47,32 +65,54 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<CFtpConnection> connection =
         session.GetFtpConnection(host, CFtpTestServer::kUser, password, error);
-    if (c.bUpload) {
-        ASSERT_TRUE(connection) << error.m_strDescription;
-        EXPECT_FALSE(UploadBytes(*connection, "cam.jpg", RandomBytes(c.nUpload), error));
-    } else {
+    if (!c.bUpload) {
         EXPECT_FALSE(connection);
     }
-    // Within the shortened time-outs, whatever the fault.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    for (int i = 0; i < (c.bUpload ? c.nUploads : 1); ++i) {
+        if (c.bUpload) {
+            ASSERT_TRUE(connection) << error.m_strDescription;
+            EXPECT_FALSE(UploadBytes(*connection, "cam.jpg", RandomBytes(c.nUpload), error));
+        }
+        // Within the shortened time-outs, whatever the fault.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10 * (i + 1)));
 
-    CStatusRecorder status;
-    CLogRecorder log;
-    InternetErrorText(error, status, log);
-    EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
-    EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find(password.substr(0, 4)), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
+        CStatusRecorder status;
+        CLogRecorder log;
+        InternetErrorText(error, status, log);
+        EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
+        EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
+        // Nor any form of it a server might echo.
+        const std::string line = Lowered(log.Lines()[0]);
+        EXPECT_EQ(line.find(Lowered(password.substr(0, 4))), std::string::npos) << line;
+        EXPECT_EQ(line.find(Lowered(Hex(password.substr(0, 4)))), std::string::npos) << line;
+        EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
+        // Where the server named the cause, its own words are kept for the reason line.
+        if (c.code == kErrTlsRequired || c.code == kErrNoPermission || c.code == kErrDiskFull) {
+            EXPECT_NE(error.m_strServerReply.find(c.described), std::string::npos)
+                << error.m_strServerReply;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FtpFaultTest,
     ::testing::Values(
-        FaultCase{"silent_server", "silent", nullptr, nullptr, false, 12002, "Ftp Error occurred",
-                  "imeout"},
+        FaultCase{"silent_server", "silent", nullptr, nullptr, false, kErrNotFtpServer,
+                  "The server does not answer as an FTP server. Check the host name, port and form",
+                  "no FTP greeting"},
+        // An SSH port named as ftp://: its greeting is plainly not FTP.
+        FaultCase{"ssh_greeting", "ssh-greeting", nullptr, nullptr, false, kErrNotFtpServer,
+                  "The server does not answer as an FTP server. Check the host name, port and form",
+                  "SSH-2.0"},
+        // A plain login to servers that want TLS first, each in its own words.
+        FaultCase{"tls_required_530", "tls-530", nullptr, nullptr, false, kErrTlsRequired,
+                  "The server requires TLS. Use ftpes:// or ftps:// in the host name", "530"},
+        FaultCase{"tls_required_550", "tls-550", nullptr, nullptr, false, kErrTlsRequired,
+                  "The server requires TLS. Use ftpes:// or ftps:// in the host name", "550"},
+        FaultCase{"tls_required_421", "tls-421", nullptr, nullptr, false, kErrTlsRequired,
+                  "The server requires TLS. Use ftpes:// or ftps:// in the host name", "421"},
         FaultCase{"user_refused", "refuse-user", nullptr, nullptr, false, 12013,
                   "Incorrect User Name", "530"},
         FaultCase{"password_refused", "refuse-pass", nullptr, nullptr, false, 12014,
@@ -82,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The password would sit where a long reply is cut short.
         FaultCase{"password_echoed", "echo-pass", nullptr, nullptr, false, 12014,
                   "Incorrect Password", "530"},
+        FaultCase{"password_echoed_in_capitals", "echo-upper", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
+        FaultCase{"password_echoed_but_its_last_byte", "echo-chopped", nullptr, nullptr, false,
+                  12014, "Incorrect Password", "530"},
+        FaultCase{"password_echoed_in_hex", "echo-hex", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
         FaultCase{"data_dropped", "drop-data", nullptr, nullptr, true, 12030,
                   "Internet connection aborted", "cam.jpg"},
         // Small enough to be sent whole before the drop shows, when only the 426 answer tells.
@@ -90,12 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The server stops reading: no progress for the stall time-out ends the upload.
         FaultCase{"data_stalled", "stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred",
                   "cam.jpg"},
-        FaultCase{"disk_full", "full", nullptr, nullptr, true, kErrGeneral, "FTP Error occurred",
-                  "552"},
+        FaultCase{"disk_full", "full", nullptr, nullptr, true, kErrDiskFull,
+                  "The server's disk or quota is full", "552"},
+        // Refused part-way: the server's last reply comes after the data connection closed.
+        FaultCase{"quota_reached_part_way", "full-midway", nullptr, nullptr, true, kErrDiskFull,
+                  "The server's disk or quota is full", "552 Quota", 32 << 20, 8},
+        FaultCase{"write_failed_part_way", "write-fail", nullptr, nullptr, true, kErrDiskFull,
+                  "The server's disk or quota is full", "451 Failure writing", 32 << 20, 8},
+        FaultCase{"no_permission", "no-write", nullptr, nullptr, true, kErrNoPermission,
+                  "The server does not allow writing this file. Check the account's rights", "550"},
         FaultCase{"no_server", nullptr, nullptr, nullptr, false, 12029,
                   "Cannot connect to Internet", "127.0.0.1"},
         FaultCase{"bad_host", nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL",
                   "bad host"},
+        // The message names the server the way the transfer does, TLS and all.
+        FaultCase{"no_tls_server", nullptr, "ftpes://127.0.0.1:1", nullptr, false, 12029,
+                  "Cannot connect to Internet", "log in to ftpes://127.0.0.1:1"},
         FaultCase{"line_break_in_the_host", nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005,
                   "Invalid URL", "line break"}),
     CCaseName());

@@ -3,18 +3,35 @@
 Prints the port it listens on as the first line of standard output. Every command it receives
 goes to --log, one line each, with the argument of PASS masked. --fault makes it misbehave:
   silent       accepts connections and never says a word
+  ssh-greeting greets as an SSH server does and then says nothing more
+  tls-530      answers USER as a server that wants TLS first: 530 (vsftpd's words)
+  tls-550      the same with 550 (proftpd's words)
+  tls-421      the same with 421, closing the connection (pure-ftpd's words)
   refuse-user  answers 530 to USER
   refuse-pass  answers 530 to PASS
   drop-data    closes the data connection after --drop-after bytes of an upload
   stall-data   stops reading the data connection after --drop-after bytes of an upload
   full         answers 552 to STOR
+  full-midway  takes the STOR, then after --drop-after bytes answers 552 (quota) and closes the
+               data connection, as a server whose quota ran out does
+  write-fail   the same with 451, as a server that could not write to its disk
+  no-write     answers 550 (permission denied) to STOR
+  no-replace   answers 553 to STOR of a file that exists; DELE works
   echo-pass    answers 530 to PASS with a long reply that ends in the password
+  echo-upper, echo-chopped, echo-hex
+               answer 530 to PASS with the password in upper case, without its last byte, in hex
+  relative-pwd names its login folder "home" in the reply to PWD (and takes CWD home as it)
+  control-pwd  names its login folder with a terminal's title escape in the reply to PWD
+  steal-data   before each active-mode data connection, a connection from 127.0.0.3 reaches
+               the client's data port; what it is sent is counted in the file "stolen"
   refuse-rename answers 550 to RNTO, as a server that does not let a file be replaced
 """
 import argparse
+import binascii
+import os
 import socket
 import sys
-import time
+import threading
 
 
 def parse_args():
@@ -32,7 +49,7 @@ def announce(port):
     sys.stdout.flush()
 
 
-def run_silent():
+def run_silent(greeting=b""):
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(8)
@@ -40,6 +57,8 @@ def run_silent():
     kept = []
     while True:
         connection, _ = listener.accept()
+        if greeting:
+            connection.sendall(greeting)
         kept.append(connection)
 
 
@@ -54,11 +73,16 @@ def run_ftp(args):
         authorizer.add_user(name, password, args.home, perm="elradfmwMT")
     log = open(args.log, "a", buffering=1)
 
+    drop_reply = {
+        "full-midway": "552 Quota exceeded: the file was not stored.",
+        "write-fail": "451 Failure writing to local file.",
+    }.get(args.fault, "426 Connection closed; transfer aborted.")
+
     class DroppingDTPHandler(DTPHandler):
         def handle_read(self):
             super().handle_read()
             if self.receive and self.tot_bytes_received >= args.drop_after and not self._closed:
-                self._resp = ("426 Connection closed; transfer aborted.", lambda *a: None)
+                self._resp = (drop_reply, lambda *a: None)
                 self.close()
 
         handle_read_event = handle_read
@@ -69,6 +93,37 @@ def run_ftp(args):
                 return False
             return super().readable()
 
+    echoes = {
+        "echo-pass": lambda arg: "530 Login incorrect" + "." * 270 + " with " + arg,
+        "echo-upper": lambda arg: "530 Login incorrect for " + arg.upper(),
+        "echo-chopped": lambda arg: "530 Login incorrect for " + arg[:-1],
+        "echo-hex": lambda arg: "530 Login incorrect for " + binascii.hexlify(arg.encode()).decode(),
+    }
+    stolen_path = os.path.join(os.path.dirname(args.log), "stolen")
+
+    def steal(port):
+        thief = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        thief.bind(("127.0.0.3", 0))
+        thief.connect(("127.0.0.1", port))
+
+        def drain():
+            total = 0
+            while True:
+                data = thief.recv(65536)
+                if not data:
+                    break
+                total += len(data)
+                with open(stolen_path, "w") as out:
+                    out.write("%d\n" % total)
+
+        threading.Thread(target=drain, daemon=True).start()
+
+    def data_port(cmd, arg):
+        if cmd == "PORT":
+            parts = arg.split(",")
+            return int(parts[4]) * 256 + int(parts[5])
+        return int(arg.split(arg[0])[3])  # EPRT |1|127.0.0.1|port|
+
     class Handler(FTPHandler):
         auth_failed_timeout = 0.1
 
@@ -78,17 +133,39 @@ def run_ftp(args):
                 self.respond("530 This user may not log in.")
             elif args.fault == "refuse-pass" and cmd == "PASS":
                 self.respond("530 Login incorrect.")
-            elif args.fault == "echo-pass" and cmd == "PASS":
-                self.respond("530 Login incorrect" + "." * 270 + " with " + arg)
+            elif args.fault in echoes and cmd == "PASS":
+                self.respond(echoes[args.fault](arg))
+            elif args.fault == "relative-pwd" and cmd == "PWD":
+                self.respond('257 "home" is the current directory.')
+            elif args.fault == "relative-pwd" and cmd == "CWD" and arg == "home":
+                super().pre_process_command("CWD /", cmd, "/")
+            elif args.fault == "control-pwd" and cmd == "PWD":
+                self.respond('257 "/pub\x1b]0;owned\x07" is the current directory.')
+            elif args.fault == "steal-data" and cmd in ("PORT", "EPRT"):
+                steal(data_port(cmd, arg))
+                super().pre_process_command(line, cmd, arg)
             elif args.fault == "refuse-rename" and cmd == "RNTO":
                 self.respond("550 Rename over an existing file not allowed.")
             elif args.fault == "full" and cmd == "STOR":
                 self.respond("552 Requested file action aborted: exceeded storage allocation.")
+            elif args.fault == "tls-530" and cmd == "USER":
+                self.respond("530 Non-anonymous sessions must use encryption.")
+            elif args.fault == "tls-550" and cmd == "USER":
+                self.respond("550 SSL/TLS required on the control channel")
+            elif args.fault == "tls-421" and cmd == "USER":
+                self.respond("421 Sorry, cleartext sessions and weak ciphers are not accepted on "
+                             "this server. Please reconnect using TLS security mechanisms.")
+                self.close_when_done()
+            elif args.fault == "no-write" and cmd == "STOR":
+                self.respond("550 %s: Permission denied" % arg)
+            elif (args.fault == "no-replace" and cmd == "STOR"
+                  and os.path.exists(self.fs.ftp2fs(self.fs.ftpnorm(arg)))):
+                self.respond("553 Could not create file.")
             else:
                 super().pre_process_command(line, cmd, arg)
 
     Handler.authorizer = authorizer
-    if args.fault == "drop-data":
+    if args.fault in ("drop-data", "full-midway", "write-fail"):
         Handler.dtp_handler = DroppingDTPHandler
     elif args.fault == "stall-data":
         StallingDTPHandler.timeout = 0  # pyftpdlib would end a stalled transfer by itself
@@ -104,6 +181,8 @@ def main():
     logging.basicConfig(level=logging.ERROR)
     if args.fault == "silent":
         run_silent()
+    elif args.fault == "ssh-greeting":
+        run_silent(b"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")
     else:
         run_ftp(args)
 
