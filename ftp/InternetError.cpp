@@ -38,7 +38,8 @@ const char* InternetStatusText(int code) {
 }
 
 void InternetErrorText(const CInternetError& error, IStatusText& status, ILogWriter& log) {
-    status.SetStatusText(InternetStatusText(error.m_nCode));
     // The description quotes names and the server's words: one line, control bytes shown.
-    log.WriteLog(VisibleText(error.m_strDescription));
+    const std::string description = VisibleText(error.m_strDescription);
+    status.SetErrorStatus(InternetStatusText(error.m_nCode), description);
+    log.WriteLog(description);
 }

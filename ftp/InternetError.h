@@ -33,5 +33,5 @@ struct CInternetError {
 // The status-field text of an error code.
 const char* InternetStatusText(int code);
 
-// Shows the error's status text and logs its description.
+// Shows the error's status text with its description as the reason, and logs the description.
 void InternetErrorText(const CInternetError& error, IStatusText& status, ILogWriter& log);

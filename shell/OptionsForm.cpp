@@ -38,6 +38,7 @@ void COptionsForm::Load(const COptions& options) {
 
 void COptionsForm::LoadSending(CSettingsStore& store) {
     m_bAtomicUpload = m_bStoredAtomicUpload = store.GetAtomicUpload();
+    m_bKeepSending = m_bStoredKeepSending = store.GetKeepSending();
 }
 
 int32_t COptionsForm::Field(Group group) const {
@@ -91,6 +92,10 @@ void COptionsForm::Accept(bool keepLogChecked, CSettingsStore& store, COptions& 
     if (m_bAtomicUpload != m_bStoredAtomicUpload) {
         store.SetAtomicUpload(m_bAtomicUpload);
         m_bStoredAtomicUpload = m_bAtomicUpload;
+    }
+    if (m_bKeepSending != m_bStoredKeepSending) {
+        store.SetKeepSending(m_bKeepSending);
+        m_bStoredKeepSending = m_bKeepSending;
     }
 
     if (m_nLogFileSize != options.GetLogFileSize()) {

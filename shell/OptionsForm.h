@@ -39,6 +39,7 @@ public:
     // opens; OK writes those that changed.
     void LoadSending(CSettingsStore& store);
     bool m_bAtomicUpload = false;
+    bool m_bKeepSending = false;
 
     int32_t m_nButtonStyle = 0;
     int32_t m_nVideoPosition = 0;
@@ -48,4 +49,5 @@ public:
 
 private:
     bool m_bStoredAtomicUpload = false;
+    bool m_bStoredKeepSending = false;
 };

@@ -23,6 +23,7 @@ inline constexpr char kButtonStyle[] = "Button Style";
 inline constexpr char kVideoPosition[] = "Video Position";
 // Settings added since; a missing one holds its default and is not reported.
 inline constexpr char kAtomicUpload[] = "Atomic Upload";
+inline constexpr char kKeepSending[] = "Keep Sending";
 }  // namespace SettingsKeys
 
 class CSettingsStore {
@@ -57,6 +58,10 @@ public:
     // Off unless stored as 1; settings files of earlier versions lack it, so no box is shown.
     bool GetAtomicUpload();
     void SetAtomicUpload(bool on);
+    // Off unless stored as 1, like Atomic Upload: a continuous send goes on after a failed
+    // upload, logging in again after its delay.
+    bool GetKeepSending();
+    void SetKeepSending(bool on);
 
     // Reads the five options in the start-up order, which fixes the order of failure messages:
     // Keep Log File, Log File Size, Toolbar Style, Button Style, Video Position.

@@ -34,6 +34,8 @@ COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView&
     connect(m_pUi->IDC_1221, &QCheckBox::clicked, this, &COptionsDlg::OnKeepLogFile);
     connect(m_pUi->IDC_1301, &QCheckBox::toggled, this,
             [this](bool on) { m_form.m_bAtomicUpload = on; });
+    connect(m_pUi->IDC_1302, &QCheckBox::toggled, this,
+            [this](bool on) { m_form.m_bKeepSending = on; });
     connect(m_pUi->IDOK, &QPushButton::clicked, this, &COptionsDlg::accept);
     connect(m_pUi->IDCANCEL, &QPushButton::clicked, this, &COptionsDlg::reject);
     connect(m_pUi->IDC_3, &QPushButton::clicked, this, [this] {
@@ -66,6 +68,7 @@ void COptionsDlg::OnInitDialog() {
     m_form.Load(m_options);
     m_form.LoadSending(m_store);
     m_pUi->IDC_1301->setChecked(m_form.m_bAtomicUpload);
+    m_pUi->IDC_1302->setChecked(m_form.m_bKeepSending);
 }
 
 void COptionsDlg::OnKeepLogFile() {

@@ -258,6 +258,7 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     // Settings files of earlier versions have no Atomic Upload: off, without a box.
     EXPECT_FALSE(dialog.Control(IDC_ATOMIC_UPLOAD)->isChecked());
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
+    dialog.Control(IDC_KEEP_SENDING)->click();
     dialog.accept();
 
     ASSERT_EQ(ShownBars().size(), 1u);
@@ -272,6 +273,7 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     EXPECT_EQ(fs::file_size(logPath), size);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 2);
     EXPECT_TRUE(CSettingsStore(boxes).GetAtomicUpload());
+    EXPECT_TRUE(CSettingsStore(boxes).GetKeepSending());
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
@@ -282,12 +284,14 @@ TEST_F(ShellUiTest, CancelInTheOptionsDialogChangesNothing) {
     dialog.Control(IDC_SMALL_BUTTONS)->click();
     dialog.Control(IDC_BUTTON_TOOLBAR)->click();
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
+    dialog.Control(IDC_KEEP_SENDING)->click();
     dialog.reject();
     EXPECT_EQ(ShownBars()[0], Bars().m_wndLargeBar);
     EXPECT_TRUE(Bars().m_wndLargeBar->IsFlat());
     EXPECT_EQ(app.m_pOptions->GetButtonStyle(), 0);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 0);
     EXPECT_FALSE(CSettingsStore(boxes).GetAtomicUpload());
+    EXPECT_FALSE(CSettingsStore(boxes).GetKeepSending());
 }
 
 TEST_F(ShellUiTest, TheNetworkDialogListsThePeersAndStoresTheChoice) {

@@ -27,7 +27,7 @@ TEST(FtpErrorTest, EachCodeHasItsStatusText) {
     }
 }
 
-TEST(FtpErrorTest, InternetErrorTextShowsTheStatusTextAndLogsTheDescription) {
+TEST(FtpErrorTest, InternetErrorTextShowsTheStatusTextWithTheLoggedDescriptionAsItsReason) {
     CInternetError error;
     error.Set(kErrIncorrectPassword, "Could not log in: Login denied");
     CStatusRecorder status;
@@ -35,6 +35,7 @@ TEST(FtpErrorTest, InternetErrorTextShowsTheStatusTextAndLogsTheDescription) {
     InternetErrorText(error, status, log);
     EXPECT_EQ(status.m_texts, std::vector<std::string>{"Incorrect Password"});
     EXPECT_EQ(log.Lines(), std::vector<std::string>{"Could not log in: Login denied"});
+    EXPECT_EQ(status.m_reasons, log.Lines());
 }
 
 TEST(FtpErrorTest, DescriptionsAreCutAt1024Bytes) {
