@@ -229,7 +229,7 @@ void CMainFrame::RunNetworkDialog() {
 void CMainFrame::PlaceVideoWindow(int /*position*/) {
     // The live-video window reads the option itself, then shows its format at the new place.
     if (m_pVideoFrame != nullptr) {
-        m_pVideoFrame->Controller().PlaceWindow();
+        m_pVideoFrame->Controller().MoveToPlace();
         m_pVideoFrame->Controller().ApplyFormat();
     }
 }
