@@ -79,6 +79,10 @@ constexpr SValueSpec kKeepSending{SettingsKeys::kKeepSending,
     "", "",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Keep Sending"};
+constexpr SValueSpec kCaptureDevice{SettingsKeys::kCaptureDevice,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    ""};
 // clang-format on
 
 // Texts were read into a buffer of this size together with their terminating zero; files
@@ -269,6 +273,17 @@ bool CSettingsStore::GetKeepSending() {
 }
 void CSettingsStore::SetKeepSending(bool on) {
     WriteNumber(m_prompt, kKeepSending, on ? 1 : 0);
+}
+
+std::string CSettingsStore::GetCaptureDevice() {
+    const auto settings = OpenKey();
+    if (!settings) {
+        return {};
+    }
+    return DecodeText(settings->value(KeyOf(kCaptureDevice))).value_or(std::string());
+}
+void CSettingsStore::SetCaptureDevice(const std::string& name) {
+    WriteText(m_prompt, kCaptureDevice, name);
 }
 
 void CSettingsStore::FillOptions(COptions& options) {

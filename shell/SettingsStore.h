@@ -24,6 +24,7 @@ inline constexpr char kVideoPosition[] = "Video Position";
 // Settings added since; a missing one holds its default and is not reported.
 inline constexpr char kAtomicUpload[] = "Atomic Upload";
 inline constexpr char kKeepSending[] = "Keep Sending";
+inline constexpr char kCaptureDevice[] = "Capture Device";
 }  // namespace SettingsKeys
 
 class CSettingsStore {
@@ -62,6 +63,9 @@ public:
     // upload, logging in again after its delay.
     bool GetKeepSending();
     void SetKeepSending(bool on);
+    // The name of the camera this base folder's program uses; empty (no box) when none is stored.
+    std::string GetCaptureDevice();
+    void SetCaptureDevice(const std::string& name);
 
     // Reads the five options in the start-up order, which fixes the order of failure messages:
     // Keep Log File, Log File Size, Toolbar Style, Button Style, Video Position.

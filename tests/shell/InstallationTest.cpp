@@ -140,10 +140,25 @@ TEST_F(InstallationTest, ABaseFolderThatCannotBeMadeFailsWithTheFolderNamed) {
 }
 
 TEST(InstallPathTest, TessivoHomeWinsAndIsReadOnEveryCall) {
-    CEnvGuard home("TESSIVO_HOME", "/srv/tessivo");
-    EXPECT_EQ(ReadInstallPath(), "/srv/tessivo");
-    setenv("TESSIVO_HOME", "/srv/other/", 1);
-    EXPECT_EQ(ReadInstallPath(), "/srv/other");
+    const struct {
+        const char* home;
+        const char* path;
+    } cases[] = {
+        {"/srv/tessivo", "/srv/tessivo"},
+        {"/srv/other/", "/srv/other"},
+        {"/srv//a/./b/../c", "/srv/a/c"},
+        {"/srv/caf\xE9", "/srv/caf\xE9"},  // Latin-1: the folder of those bytes, not another
+        {"/srv/caf\xC3\xA9", "/srv/caf\xC3\xA9"},
+    };
+    CEnvGuard data("XDG_DATA_HOME", "/srv/data");
+    CEnvGuard home("TESSIVO_HOME", "/srv/first");
+    for (const auto& c : cases) {
+        setenv("TESSIVO_HOME", c.home, 1);
+        EXPECT_EQ(ReadInstallPath(), c.path);
+    }
+    CEnvGuard none("TESSIVO_HOME", std::nullopt);
+    setenv("XDG_DATA_HOME", "/srv/d\xE9ta", 1);
+    EXPECT_EQ(ReadInstallPath(), "/srv/d\xE9ta/Brenlo/Tessivo");
 }
 
 TEST(InstallPathTest, WithoutTessivoHomeThePerUserDataFolderIsUsed) {
@@ -181,4 +196,31 @@ TEST(InstallPathTest, WithoutAnyFolderOfTheUserThereIsNone) {
     EXPECT_FALSE(HasUserFolder("XDG_DATA_HOME"));
 }
 
+}  // namespace
+
+namespace {
+// Two cameras on one machine: each base folder keeps its own current records beside the user's.
+TEST_F(InstallationTest, ABaseFolderWithSettingsOfItsOwnKeepsThemApartFromTheUsers) {
+    ASSERT_TRUE(InstallDefaults().ok);
+    CPromptRecorder prompt;
+    CSettingsStore(prompt).SetCurrentTransfer("Roof");
+
+    const std::string garden = m_temp.Root() + "/cams/garden";
+    {
+        CEnvGuard home("TESSIVO_HOME", garden);
+        const InstallResult own = InstallDefaults(true);
+        ASSERT_TRUE(own.ok) << own.error;
+        EXPECT_EQ(own.settingsFile, garden + "/Tessivo.conf");
+        EXPECT_TRUE(own.createdBaseDir);
+        EXPECT_EQ(own.valuesWritten, kAllValues);
+        EXPECT_FALSE(QFileInfo(QString::fromStdString(own.settingsFile)).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                      QFileDevice::WriteOther));
+        CSettingsStore(prompt).SetCurrentTransfer("Garden");
+        EXPECT_EQ(CSettingsStore(prompt).GetCurrentTransfer(), "Garden");
+        EXPECT_TRUE(InstallDefaults(true).valuesWritten.empty());
+    }
+    EXPECT_EQ(CSettingsStore(prompt).GetCurrentTransfer(), "Roof");
+    EXPECT_TRUE(prompt.Texts().empty());
+}
 }  // namespace
