@@ -126,6 +126,8 @@ constexpr int IDC_OPTIONS_HELP = 3;
 // The Sending group, added since: settings for programs left running unattended.
 constexpr int IDC_ATOMIC_UPLOAD = 1301;
 constexpr int IDC_KEEP_SENDING = 1302;
+constexpr int IDC_TRUSTED_CA_FILE = 1310;
+constexpr int IDC_TRUSTED_CA_BROWSE = 1311;
 
 // Network Configuration dialog
 constexpr int IDC_NETWORK_GROUP = 1184;

@@ -39,6 +39,7 @@ void COptionsForm::Load(const COptions& options) {
 void COptionsForm::LoadSending(CSettingsStore& store) {
     m_bAtomicUpload = m_bStoredAtomicUpload = store.GetAtomicUpload();
     m_bKeepSending = m_bStoredKeepSending = store.GetKeepSending();
+    m_strTrustedCaFile = m_strStoredTrustedCaFile = store.GetTrustedCaFile();
 }
 
 int32_t COptionsForm::Field(Group group) const {
@@ -96,6 +97,10 @@ void COptionsForm::Accept(bool keepLogChecked, CSettingsStore& store, COptions& 
     if (m_bKeepSending != m_bStoredKeepSending) {
         store.SetKeepSending(m_bKeepSending);
         m_bStoredKeepSending = m_bKeepSending;
+    }
+    if (m_strTrustedCaFile != m_strStoredTrustedCaFile) {
+        store.SetTrustedCaFile(m_strTrustedCaFile);
+        m_strStoredTrustedCaFile = m_strTrustedCaFile;
     }
 
     if (m_nLogFileSize != options.GetLogFileSize()) {

@@ -79,6 +79,10 @@ constexpr SValueSpec kKeepSending{SettingsKeys::kKeepSending,
     "", "",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Keep Sending"};
+constexpr SValueSpec kTrustedCaFile{SettingsKeys::kTrustedCaFile,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    "Could not write to the registry for Trusted CA File"};
 constexpr SValueSpec kCaptureDevice{SettingsKeys::kCaptureDevice,
     "", "",
     "Could not open Tessivo registry settings.",
@@ -181,6 +185,15 @@ std::string ReadText(IPrompt& prompt, const SValueSpec& spec) {
     return ReadValue<std::string>(prompt, spec, DecodeText, std::string());
 }
 
+// A setting added since: missing or unreadable, it is empty and nobody is told.
+std::string ReadQuietText(const SValueSpec& spec) {
+    const auto settings = OpenKey();
+    if (!settings) {
+        return {};
+    }
+    return DecodeText(settings->value(KeyOf(spec))).value_or(std::string());
+}
+
 void WriteNumber(IPrompt& prompt, const SValueSpec& spec, int32_t value) {
     WriteValue(prompt, spec, QVariant(static_cast<int>(value)));
 }
@@ -275,12 +288,15 @@ void CSettingsStore::SetKeepSending(bool on) {
     WriteNumber(m_prompt, kKeepSending, on ? 1 : 0);
 }
 
+std::string CSettingsStore::GetTrustedCaFile() {
+    return ReadQuietText(kTrustedCaFile);
+}
+void CSettingsStore::SetTrustedCaFile(const std::string& path) {
+    WriteText(m_prompt, kTrustedCaFile, path);
+}
+
 std::string CSettingsStore::GetCaptureDevice() {
-    const auto settings = OpenKey();
-    if (!settings) {
-        return {};
-    }
-    return DecodeText(settings->value(KeyOf(kCaptureDevice))).value_or(std::string());
+    return ReadQuietText(kCaptureDevice);
 }
 void CSettingsStore::SetCaptureDevice(const std::string& name) {
     WriteText(m_prompt, kCaptureDevice, name);

@@ -24,6 +24,7 @@ inline constexpr char kVideoPosition[] = "Video Position";
 // Settings added since; a missing one holds its default and is not reported.
 inline constexpr char kAtomicUpload[] = "Atomic Upload";
 inline constexpr char kKeepSending[] = "Keep Sending";
+inline constexpr char kTrustedCaFile[] = "Trusted CA File";
 inline constexpr char kCaptureDevice[] = "Capture Device";
 }  // namespace SettingsKeys
 
@@ -63,6 +64,10 @@ public:
     // upload, logging in again after its delay.
     bool GetKeepSending();
     void SetKeepSending(bool on);
+    // The certificates that ftpes:// and ftps:// sends trust besides the system's; empty (and
+    // missing, in files of earlier versions) for the system's store alone.
+    std::string GetTrustedCaFile();
+    void SetTrustedCaFile(const std::string& path);
     // The name of the camera this base folder's program uses; empty (no box) when none is stored.
     std::string GetCaptureDevice();
     void SetCaptureDevice(const std::string& name);

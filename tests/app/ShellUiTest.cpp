@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -259,6 +260,11 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     EXPECT_FALSE(dialog.Control(IDC_ATOMIC_UPLOAD)->isChecked());
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
     dialog.Control(IDC_KEEP_SENDING)->click();
+    // ... nor a Trusted CA File: the system's certificates alone.
+    auto* caFile = dialog.findChild<QLineEdit*>(QString("IDC_%1").arg(IDC_TRUSTED_CA_FILE));
+    ASSERT_NE(caFile, nullptr);
+    EXPECT_TRUE(caFile->text().isEmpty());
+    caFile->setText("/etc/tessivo/our-ca.pem");
     dialog.accept();
 
     ASSERT_EQ(ShownBars().size(), 1u);
@@ -274,6 +280,7 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 2);
     EXPECT_TRUE(CSettingsStore(boxes).GetAtomicUpload());
     EXPECT_TRUE(CSettingsStore(boxes).GetKeepSending());
+    EXPECT_EQ(CSettingsStore(boxes).GetTrustedCaFile(), "/etc/tessivo/our-ca.pem");
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
@@ -285,6 +292,7 @@ TEST_F(ShellUiTest, CancelInTheOptionsDialogChangesNothing) {
     dialog.Control(IDC_BUTTON_TOOLBAR)->click();
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
     dialog.Control(IDC_KEEP_SENDING)->click();
+    dialog.findChild<QLineEdit*>(QString("IDC_%1").arg(IDC_TRUSTED_CA_FILE))->setText("/ca.pem");
     dialog.reject();
     EXPECT_EQ(ShownBars()[0], Bars().m_wndLargeBar);
     EXPECT_TRUE(Bars().m_wndLargeBar->IsFlat());
@@ -292,6 +300,7 @@ TEST_F(ShellUiTest, CancelInTheOptionsDialogChangesNothing) {
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 0);
     EXPECT_FALSE(CSettingsStore(boxes).GetAtomicUpload());
     EXPECT_FALSE(CSettingsStore(boxes).GetKeepSending());
+    EXPECT_EQ(CSettingsStore(boxes).GetTrustedCaFile(), "");
 }
 
 TEST_F(ShellUiTest, TheNetworkDialogListsThePeersAndStoresTheChoice) {
