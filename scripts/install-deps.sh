@@ -32,12 +32,15 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 
-# The units and init-script links that are enabled now, one a line.
+# The units that are enabled now, and the init scripts started at boot that the install brought
+# (scripts already there may get their links renumbered by the install), one a line.
+old_scripts="$(ls /etc/init.d 2>/dev/null || true)"
 enabled_services() {
-    find /etc/systemd/system -path '*.wants/*' -o -path '*.requires/*' 2>/dev/null \
+    { find /etc/systemd/system -path '*.wants/*' -o -path '*.requires/*' 2>/dev/null || true; } \
         | sed 's|.*/||' | sort -u
-    find /etc/rc2.d /etc/rc3.d /etc/rc4.d /etc/rc5.d -name 'S*' 2>/dev/null \
-        | sed 's|.*/S[0-9]*||' | sort -u | sed 's/^/init.d:/'
+    { find /etc/rc2.d /etc/rc3.d /etc/rc4.d /etc/rc5.d -name 'S*' 2>/dev/null || true; } \
+        | sed 's|.*/S[0-9]*||' | sort -u | { grep -vxF -e "$old_scripts" -e '' || true; } \
+        | sed 's/^/init.d:/'
 }
 
 policy=/usr/sbin/policy-rc.d
