@@ -15,7 +15,6 @@
 #include "capture/ui/VideoView.h"
 #include "resources/ResourceIds.h"
 #include "tests/capture/FakeCamera.h"
-#include "tests/capture/WindowPoster.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PromptRecorder.h"
 
@@ -113,7 +112,7 @@ std::vector<CStallWatch::Stall> OwnStalls(const std::vector<CStallWatch::Stall>&
 }
 
 TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChange) {
-    CCaptureThread device(std::make_unique<CSlowCamera>(), PostToTestWindow);
+    CCaptureThread device(std::make_unique<CSlowCamera>());
     CPromptRecorder prompt;
     QMdiArea area;
     area.resize(800, 600);
