@@ -159,7 +159,7 @@ TEST_F(SendTest, TheTrustedCaFileSettingDecidesWhetherATlsServerIsTrusted) {
     m_host.m_strTrustedCaFile = server.CertificateFile();
     m_transfer.m_nRemoteCounter = 1;
     m_transfer.m_nRemoteMax = 9;
-    m_nDelay = 0;
+    m_nDelay = 200;  // the stop after the fourth result comes during the wait for the fifth
     m_capture.m_nRawBytes = 300 * 1024;
     CConnectionManager& manager = Manager();
     m_host.onUpload = [&](bool) {
