@@ -14,6 +14,7 @@
 #include "ftp/InternetError.h"
 
 class CFtpFile;
+class CSshHostCheck;
 struct curl_slist;
 
 class CFtpConnection {
@@ -118,8 +119,9 @@ private:
     bool m_bNoGreeting = false;
     std::chrono::steady_clock::time_point m_timeStarted;
     bool m_bUploading = false;
-    bool m_bStoreAccepted = false;          // the server answered the upload's STOR with 1xx
-    std::vector<std::string> m_quoteVerbs;  // the quoted commands whose answers are awaited
+    std::unique_ptr<CSshHostCheck> m_pHostCheck;  // for an SSH server, while the connection lives
+    bool m_bStoreAccepted = false;                // the server answered the upload's STOR with 1xx
+    std::vector<std::string> m_quoteVerbs;        // the quoted commands whose answers are awaited
     bool m_bAwaitQuoteReply = false;
     struct QuoteReply {
         long nCode = 0;
