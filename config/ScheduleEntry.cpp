@@ -149,7 +149,7 @@ ScheduleControl CScheduleEntry::New() {
     m_form.days.fill(true);
     for (std::string* box : {&m_form.startHour, &m_form.startMinute, &m_form.stopHour,
                              &m_form.stopMinute, &m_form.hours, &m_form.minutes, &m_form.seconds}) {
-        *box = "0";
+        box->assign(1, '0');  // not = "0": GCC 12 at -O3 warns of a false overlap
     }
     m_nSelected = -1;
     m_pShown = nullptr;
