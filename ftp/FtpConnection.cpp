@@ -487,6 +487,22 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
     return true;
 }
 
+bool CFtpConnection::IsEmptyFile(const std::string& name) {
+    CInternetError error;
+    if (!Usable("file name", name, error)) {
+        return false;
+    }
+    // Without a body curl asks the size (SIZE, or a stat over SSH).
+    Prepare(UrlOf(JoinFtpPath(m_strCurrentDir, name), false), Request::Info, nullptr);
+    Start();
+    if (Finish() != CURLE_OK) {
+        return false;
+    }
+    curl_off_t size = -1;
+    return curl_easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK &&
+           size == 0;
+}
+
 bool CFtpConnection::ListCurrentDirectory(CInternetError& error) {
     if (!Usable("folder name", m_strCurrentDir.empty() ? "/" : m_strCurrentDir, error)) {
         return false;

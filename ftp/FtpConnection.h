@@ -43,6 +43,10 @@ public:
     // file): after a failure what it holds under that name is incomplete.
     bool UploadBegun() const { return m_bStoreAccepted; }
 
+    // The file in the current folder is there and holds nothing; false when the server does not
+    // say.
+    bool IsEmptyFile(const std::string& name);
+
     // Lists the current folder over a data connection opened the way an upload opens its own
     // (active mode for plain FTP), so that a check finds what would stop a send. True too when
     // the server refused only the listing itself; error then says so (code 0).
