@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 
@@ -128,7 +129,13 @@ void CVideoFrame::MoveVideoWindow(int x, int y, int width, int height) {
         resize(width + border.left() + border.right(), height + border.top() + border.bottom());
         m_pView->resize(width, height);
     }
-    move(x, y);
+    // The border too stays inside the client area: a window at the right edge is moved in by
+    // its width.
+    const int client = ClientWidth();
+    if (m_pArea != nullptr && x + frameGeometry().width() > client) {
+        x = client - frameGeometry().width();
+    }
+    move(std::max(x, 0), y);
     m_pView->update();
 }
 
