@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "config/ConnectionKind.h"
 #include "config/Transfer.h"
 #include "dialup/DialError.h"
 #include "dialup/DialService.h"
@@ -59,7 +60,7 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
     m_pSending = &transfer;
     m_state.m_bContinuous = continuous;
     m_state.m_bActive = true;
-    if (m_services.host.GetUseRas() == 0) {
+    if (!UsesDialUpConnection(m_services.host.GetUseRas())) {
         m_services.log.WriteLog("Sending File Using the Network");
         StartSendThread(transfer);
         m_services.host.Reschedule();
@@ -115,7 +116,7 @@ void CConnectionManager::StopSending() {
     m_state.m_bContinuous = false;
     m_state.m_bActive = false;
     m_state.Wake();
-    if (m_services.host.GetUseRas() != 0) {
+    if (UsesDialUpConnection(m_services.host.GetUseRas())) {
         HangUpDialled();
     }
     // A send thread clears the busy flag itself once it has closed its connection, so that no
