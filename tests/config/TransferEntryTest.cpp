@@ -385,6 +385,13 @@ TEST_F(TransferEntryTest, OpeningWithoutACurrentTransferShowsTheEmptyForm) {
     EXPECT_EQ(entry->Focus(), kName);
 }
 
+TEST_F(TransferEntryTest, ANewTransferOffersTheAnnotationInUse) {
+    host.currentAnnotationSetting = "stamp";
+    Open();
+    EXPECT_EQ(entry->Form().strAnnotation, "Stamp");
+    EXPECT_FALSE(entry->Form().bAnnotate);
+}
+
 TEST_F(TransferEntryTest, ShowingATransferFillsTheForm) {
     CTransfer sample = Sample("cam");
     sample.m_strAnnotation = "stamp";
@@ -427,6 +434,22 @@ TEST_F(TransferEntryTest, ARemoteNameWithoutAnExtensionIsReportedAsUnknown) {
     EXPECT_EQ(entry->Form().strRemoteBase, "");
     EXPECT_EQ(entry->Form().strLocalBase, "keep");
     EXPECT_EQ(entry->Form().nRemoteExt, 0);  // left as it was
+}
+
+TEST_F(TransferEntryTest, ANameWithMoreDotsIsShownAndSavedAsItIs) {
+    CTransfer sample = Sample("cam");
+    sample.m_strRemoteFile = "yard.640.png";
+    sample.m_strLocalFile = "keep.v2.JPG";
+    current = AddStored(sample);
+    Open();
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_EQ(entry->Form().strRemoteBase, "yard.640");
+    EXPECT_EQ(entry->Form().nRemoteExt, 7);
+    EXPECT_EQ(entry->Form().strLocalBase, "keep.v2");
+    EXPECT_EQ(entry->Form().nLocalExt, 0);
+    ASSERT_TRUE(entry->Ok());
+    EXPECT_EQ(current->m_strRemoteFile, "yard.640.png");
+    EXPECT_EQ(current->m_strLocalFile, "keep.v2.JPG");
 }
 
 TEST_F(TransferEntryTest, ChoosingAnExtensionInOneListSelectsItInTheOther) {
