@@ -164,6 +164,8 @@ void CScheduleBar::UpdateButtons() {
 }
 
 void CScheduleBar::FillScheduleList() {
+    // The selected schedule stays selected, so that the keyboard can go on with it.
+    const std::string selected = m_pList->SelectedName();
     m_pList->RemoveAllRows();
     ScheduleList& schedules = m_host.Schedules();
     if (m_pList->m_bFirstFill && !schedules.empty()) {
@@ -176,6 +178,7 @@ void CScheduleBar::FillScheduleList() {
              ToText(s->GetStopText()), ToText(s->GetIntervalText()), ToText(s->GetDaysText())},
             s->m_bActive, s->m_strName);
     }
+    m_pList->SelectRow(selected);
     SetText(kNextSendTime, NextSendText(m_host.ActiveSchedule()));
     ShowTransferInfo();
     UpdateButtons();
