@@ -20,6 +20,12 @@ struct SizeCommand {
     uint32_t width;
     uint32_t height;
 };
+// The preview speeds by their names: Live every frame the device gives, Medium about 15 frames a
+// second, Slow about one.
+constexpr int kPreviewLiveMs = 1;
+constexpr int kPreviewMediumMs = 66;
+constexpr int kPreviewSlowMs = 1000;
+
 constexpr SizeCommand kSizes[] = {
     {ids::ID_SIZE_80X60, 80, 60},
     {ids::ID_SIZE_160X120, 160, 120},
@@ -118,7 +124,7 @@ void CVideoController::ConnectDriver(int index) {
                 m_nDriver = i;
                 m_nDriverCmd = ids::ID_DRIVER_FIRST + i;
                 ReadCapsAndStatus();
-                m_driver.SetPreviewRate(66);
+                m_driver.SetPreviewRate(kPreviewLiveMs);
                 m_driver.SetScale(false);
                 m_driver.SetPreview(true);
                 break;
@@ -209,15 +215,15 @@ void CVideoController::OnPreview(int command) {
             m_driver.SetPreview(false);
             break;
         case ids::ID_PREVIEW_SLOW:
-            m_driver.SetPreviewRate(1);
+            m_driver.SetPreviewRate(kPreviewSlowMs);
             m_driver.SetPreview(true);
             break;
         case ids::ID_PREVIEW_MEDIUM:
-            m_driver.SetPreviewRate(33);
+            m_driver.SetPreviewRate(kPreviewMediumMs);
             m_driver.SetPreview(true);
             break;
         default:
-            m_driver.SetPreviewRate(66);
+            m_driver.SetPreviewRate(kPreviewLiveMs);
             m_driver.SetPreview(true);
             break;
     }
