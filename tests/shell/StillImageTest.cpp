@@ -265,18 +265,16 @@ TEST_F(StillImageTest, ViewActualSizeKeepsATallImageInsideTheMainWindow) {
 }
 
 TEST_F(StillImageTest, ANewWindowNeverLiesExactlyOverAnother) {
-    // A window in the corner where the first image window goes, as the live video is.
     auto* live = m_area.addSubWindow(new QWidget);
     live->resize(200, 150);
-    live->move(0, 0);
     live->show();
-    std::vector<QPoint> corners{live->pos()};
-    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    for (const char* name : {"a.bmp", "b.bmp"}) {
         Open(PaletteImage(40, 30), name);
+        QMdiSubWindow* opened = m_area.subWindowList().back();
+        // Another window (as the live video may be) right where the new one was put.
+        live->move(opened->pos());
         QCoreApplication::processEvents();
-        const QPoint corner = m_area.subWindowList().back()->pos();
-        EXPECT_EQ(std::count(corners.begin(), corners.end(), corner), 0) << name;
-        corners.push_back(corner);
+        EXPECT_NE(opened->pos(), live->pos()) << name;
     }
 }
 
