@@ -34,8 +34,8 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
       m_pSink(std::make_shared<FrameSink>()),
       m_pArea(area) {
     setObjectName("VideoFrame");
-    // A sizing border, no caption and no system menu.
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint);
+    // A sizing border and a caption naming the driver, without the system menu.
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Live Video");
     m_pView = new CVideoView(this);
     setWidget(m_pView);
@@ -113,6 +113,16 @@ std::shared_ptr<const CapturedFrame> CVideoFrame::CurrentFrame() const {
     return m_pSink->latest;
 }
 
+void CVideoFrame::ShowDriverName() {
+    std::string name;
+    std::string version;
+    if (!m_controller.m_bConnected ||
+        !m_driver.GetDriverDescription(m_controller.m_nDriver, &name, &version) || name.empty()) {
+        name = "Live Video";
+    }
+    setWindowTitle(QString::fromStdString(name));
+}
+
 int CVideoFrame::ClientWidth() const {
     return m_pArea != nullptr ? m_pArea->viewport()->width() : width();
 }
@@ -125,6 +135,7 @@ void CVideoFrame::MoveVideoWindow(int x, int y, int width, int height) {
         resize(width + border.left() + border.right(), height + border.top() + border.bottom());
         m_pView->resize(width, height);
     }
+    ShowDriverName();
     move(x, y);
     m_pView->update();
 }
