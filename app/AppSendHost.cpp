@@ -12,6 +12,10 @@ std::string CAppSendHost::GetRasEntryName() {
     return m_app.m_pSettings ? m_app.m_pSettings->GetRasEntryName() : std::string();
 }
 
+bool CAppSendHost::GetAtomicUpload() {
+    return m_app.m_pSettings && m_app.m_pSettings->GetAtomicUpload();
+}
+
 std::string CAppSendHost::GetBaseDir() {
     return m_app.m_strBaseDir;
 }

@@ -13,6 +13,7 @@ public:
 
     int32_t GetUseRas() override;
     std::string GetRasEntryName() override;
+    bool GetAtomicUpload() override;
     std::string GetBaseDir() override;
     void Reschedule() override;
     void EndSendFileMode() override;

@@ -47,8 +47,9 @@ struct FtpCurlCallbacks {
             if (verb == "EPRT" || verb == "PORT") {
                 connection->m_bErrorStale = true;
             }
+            const std::size_t next = connection->m_quoteReplies.size();
             connection->m_bAwaitQuoteReply =
-                !connection->m_strQuoteVerb.empty() && verb == connection->m_strQuoteVerb;
+                next < connection->m_quoteVerbs.size() && verb == connection->m_quoteVerbs[next];
         } else if (type == CURLINFO_HEADER_IN) {
             // Scrubbed before it is cut short, so that no part of the password is kept.
             std::string line = connection->Scrubbed(std::string(data, size));
@@ -59,8 +60,7 @@ struct FtpCurlCallbacks {
             connection->m_strLastReply = line;
             // The last line of a reply is its code and a space.
             if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {
-                connection->m_nQuoteReply = std::atol(line.substr(0, 3).c_str());
-                connection->m_strQuoteReply = line;
+                connection->m_quoteReplies.push_back({std::atol(line.substr(0, 3).c_str()), line});
                 connection->m_bAwaitQuoteReply = false;
             }
         }
@@ -244,32 +244,82 @@ bool CFtpConnection::Remove(const std::string& name, CInternetError& error) {
                     "Could not delete the remote file \"" + path + "\"", error);
 }
 
+bool CFtpConnection::Rename(const std::string& from, const std::string& to, CInternetError& error) {
+    if (!Usable("file name", from, error) || !Usable("file name", to, error)) {
+        return false;
+    }
+    const std::string source = JoinFtpPath(m_strCurrentDir, from);
+    const std::string target = JoinFtpPath(m_strCurrentDir, to);
+    const std::string what =
+        "Could not rename the remote file \"" + source + "\" to \"" + target + "\"";
+    if (m_address.m_scheme != FtpScheme::Sftp) {
+        return RunQuotes({{"RNFR", {source}, 3}, {"RNTO", {target}, 2}}, what, error);
+    }
+    if (RunQuotes({{"rename", {source, target}}}, what, error)) {
+        return true;
+    }
+    // The common SSH file protocol renames only onto a free name. The old file steps aside
+    // under a name of its own and comes back if the new one cannot take its place.
+    const std::string aside = JoinFtpPath(m_strCurrentDir, from + ".old");
+    CInternetError ignored;
+    if (!RunQuotes({{"rename", {target, aside}}}, what, ignored)) {
+        return false;  // the first refusal says why
+    }
+    if (!RunQuotes({{"rename", {source, target}}}, what, error)) {
+        RunQuotes({{"rename", {aside, target}}}, what, ignored);
+        return false;
+    }
+    RunQuotes({{"rm", {aside}}}, what, ignored);
+    return true;
+}
+
 bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
                               const std::string& what, CInternetError& error) {
+    return RunQuotes({{verb, {path}}}, what, error);
+}
+
+bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const std::string& what,
+                               CInternetError& error) {
     // A refused FTP command makes curl drop the connection, and the next request would log in
-    // again; so curl is told to go on ('*') and the answer is judged here instead.
+    // again; so curl is told to go on ('*') and the answers are judged here instead.
     const bool ssh = m_address.m_scheme == FtpScheme::Sftp;
-    const std::string command = ssh ? verb + " " + SshQuotedPath(path) : "*" + verb + " " + path;
     QuoteList quote;
-    quote.list = curl_slist_append(nullptr, command.c_str());
-    if (quote.list == nullptr) {
-        error.Set(kErrGeneral, what + ": out of memory.");
-        return false;
+    std::vector<std::string> verbs;
+    for (const QuoteCommand& c : commands) {
+        std::string command = ssh ? c.verb : "*" + c.verb;
+        for (const std::string& path : c.paths) {
+            command += " " + (ssh ? SshQuotedPath(path) : path);
+        }
+        curl_slist* grown = curl_slist_append(quote.list, command.c_str());
+        if (grown == nullptr) {
+            error.Set(kErrGeneral, what + ": out of memory.");
+            return false;
+        }
+        quote.list = grown;
+        verbs.push_back(c.verb);
     }
     Prepare(UrlOf(m_strCurrentDir, true), Request::Info, quote.list);
     Start();
-    m_strQuoteVerb = ssh ? "" : verb;
+    if (!ssh) {
+        m_quoteVerbs = verbs;
+    }
     const int result = Finish();
-    m_strQuoteVerb.clear();
+    m_quoteVerbs.clear();
     curl_easy_setopt(m_pEasy, CURLOPT_QUOTE, nullptr);
     if (result != CURLE_OK) {
         Describe(result, what, error);
         return false;
     }
-    if (!ssh && (m_nQuoteReply < 200 || m_nQuoteReply >= 300)) {
-        error.Set(InternetCodeForCurl(CURLE_QUOTE_ERROR, FtpCommand::Other, m_nQuoteReply),
-                  what + ": the server said: " + m_strQuoteReply);
-        return false;
+    if (ssh) {
+        return true;
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const QuoteReply reply = i < m_quoteReplies.size() ? m_quoteReplies[i] : QuoteReply{};
+        if (reply.nCode / 100 != commands[i].nReplyClass) {
+            error.Set(InternetCodeForCurl(CURLE_QUOTE_ERROR, FtpCommand::Other, reply.nCode),
+                      what + ": the server said: " + reply.strLine);
+            return false;
+        }
     }
     return true;
 }
@@ -312,8 +362,7 @@ void CFtpConnection::Start() {
     m_szError[0] = '\0';
     m_strLastReply.clear();
     m_lastCommand = FtpCommand::None;
-    m_nQuoteReply = 0;
-    m_strQuoteReply.clear();
+    m_quoteReplies.clear();
     m_bErrorStale = false;
     m_bDone = false;
     m_nResult = CURLE_OK;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ftp/FtpAddress.h"
 #include "ftp/FtpErrorMap.h"
@@ -28,6 +29,10 @@ public:
 
     // Names are taken from the current folder.
     bool Remove(const std::string& name, CInternetError& error);
+    // Gives the file "from" the name "to", replacing a file of that name. FTP servers replace
+    // in one step; an SSH server that will not rename over a file gets the old one moved aside
+    // first, so a reader may briefly find no file, but never part of one.
+    bool Rename(const std::string& from, const std::string& to, CInternetError& error);
     // Starts a binary upload; none, with the error, when the server refused it. One file at a
     // time: the connection can do nothing else until it is closed.
     std::unique_ptr<CFtpFile> OpenFile(const std::string& name, CInternetError& error);
@@ -54,6 +59,15 @@ private:
     std::string UrlOf(const std::string& path, bool folder) const;
     bool RunQuote(const std::string& verb, const std::string& path, const std::string& what,
                   CInternetError& error);
+    // Commands sent one after the other on one request, each with its paths. An FTP command
+    // succeeds with a reply of its class (2 for 2xx, 3 for 3xx); the first that does not ends it.
+    struct QuoteCommand {
+        std::string verb;
+        std::vector<std::string> paths;
+        int nReplyClass = 2;
+    };
+    bool RunQuotes(const std::vector<QuoteCommand>& commands, const std::string& what,
+                   CInternetError& error);
 
     // One request over the handle: Prepare, then Start and Pump until Finish.
     void Prepare(const std::string& url, Request request, curl_slist* quote);
@@ -77,10 +91,13 @@ private:
     int m_nResult = 0;
     FtpCommand m_lastCommand = FtpCommand::None;
     std::string m_strLastReply;
-    std::string m_strQuoteVerb;  // the quoted command whose answer is awaited
+    std::vector<std::string> m_quoteVerbs;  // the quoted commands whose answers are awaited
     bool m_bAwaitQuoteReply = false;
-    long m_nQuoteReply = 0;  // and that answer
-    std::string m_strQuoteReply;
+    struct QuoteReply {
+        long nCode = 0;
+        std::string strLine;
+    };
+    std::vector<QuoteReply> m_quoteReplies;  // and their answers, in order
     std::string m_strPassword;  // kept only to keep it out of what the server says back
     std::string m_strLoginDir;
     std::string m_strCurrentDir;

@@ -122,6 +122,8 @@ constexpr int IDC_TEXT_BUTTONS = 1059;
 constexpr int IDC_FLAT_TOOLBAR = 1072;
 constexpr int IDC_BUTTON_TOOLBAR = 1073;
 constexpr int IDC_OPTIONS_HELP = 3;
+// The Sending group, added since: settings for programs left running unattended.
+constexpr int IDC_ATOMIC_UPLOAD = 1301;
 
 // Network Configuration dialog
 constexpr int IDC_NETWORK_GROUP = 1184;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (BUILD_DIR overrides; extra arguments go to cmake).
+# Configures and builds into build/ (BUILD_DIR overrides, BUILD_TYPE picks the type, JOBS the
+# number of compilers at once; extra arguments go to cmake).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${JOBS:-$(nproc)}"

@@ -1,20 +1,57 @@
 #!/usr/bin/env bash
-# Tries the Debian package in a fresh Debian 12 root made by mmdebstrap from Debian's archive:
-# apt installs it with its dependencies, tessivo-cli --help runs from the installed path, the
-# desktop entry and the metainfo pass their validators, and the program named by the desktop
-# entry starts (under Xvfb), performing the first-start installation for a new user.
+# Tries the Debian package in a fresh Debian 12 root made by mmdebstrap from the Debian archive
+# this machine's apt sources name (its security and updates suites included): apt installs it
+# with its dependencies, tessivo-cli --help runs from the installed path, the desktop entry and
+# the metainfo pass their validators, the program named by the desktop entry starts (under
+# Xvfb), performing the first-start installation for a new user, and apt removes it whole.
+# The root (about 1 GB) is kept when ROOT_DIR is given, for another run; a temporary one is named
+# at the end and removed if you say so (REMOVE_ROOT=1 removes and REMOVE_ROOT=0 keeps it without
+# asking; without a terminal it is kept).
 # Usage (as root): scripts/check-deb.sh build-deb/tessivo_VERSION_ARCH.deb [ROOT_DIR]
 set -euo pipefail
 deb="$(realpath "$1")"
-root="${2:-$(mktemp -d /tmp/tessivo-deb-root.XXXXXX)}"
+given_root="${2:-}"
+root="${given_root:-$(mktemp -d /tmp/tessivo-deb-root.XXXXXX)}"
+echo "check-deb: the fresh root is $root"
 mounted=()
 cleanup() {
     for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
+    [ -z "$given_root" ] || return 0
+    echo "check-deb: the fresh root $root takes $(du -sh --one-file-system "$root" | cut -f1)"
+    answer="${REMOVE_ROOT:-}"
+    if [ -z "$answer" ] && [ -t 0 ]; then
+        read -r -p "check-deb: remove it now? [y/N] " answer || answer=n
+    fi
+    case "$answer" in
+        [yY]* | 1) rm -rf --one-file-system "$root" && echo "check-deb: removed $root" ;;
+        *) echo "check-deb: kept; remove it with: rm -rf --one-file-system $root" ;;
+    esac
 }
 trap cleanup EXIT
 
+# The Debian suites this machine's apt takes its packages from, one "deb URI SUITE COMPONENTS"
+# line each, as apt itself reports them (third-party sources left out).
+debian_sources() {
+    apt-cache policy | awk '
+        /^ *[0-9]+ (https?|file):/ { uri = $2; split($3, sc, "/"); suite = sc[1]; comp = sc[2]; next }
+        /release .*o=Debian[,]/ && uri != "" {
+            key = uri " " suite
+            if (!(key in comps)) { order[++n] = key; comps[key] = comp }
+            else if (index(" " comps[key] " ", " " comp " ") == 0) comps[key] = comps[key] " " comp
+            uri = ""
+        }
+        END { for (i = 1; i <= n; i++) print "deb " order[i] " " comps[order[i]] }'
+}
+
 if [ ! -x "$root/usr/bin/apt-get" ]; then
-    mmdebstrap --variant=apt bookworm "$root" http://deb.debian.org/debian
+    sources="$(debian_sources)"
+    if [ -z "$sources" ]; then
+        echo "check-deb: apt names no Debian archive here (run apt-get update first)" >&2
+        exit 1
+    fi
+    echo "check-deb: from the host's apt sources:"
+    echo "$sources" | sed 's/^/    /'
+    echo "$sources" | mmdebstrap --variant=apt bookworm "$root" -
 fi
 for fs in proc sys dev; do
     mount --bind "/$fs" "$root/$fs" && mounted+=("$root/$fs")
@@ -47,4 +84,11 @@ in_root su - tester -c 'grep -a "First start" ~/.local/share/Brenlo/Tessivo/Tess
 echo "== tessivo-cli phonebook and snap (every command module loads)"
 in_root tessivo-cli phonebook || true
 in_root su - tester -c 'tessivo-cli snap --test-pattern --size 320x240 /tmp/snap.jpg && tessivo-cli info /tmp/snap.jpg'
+
+echo "== apt remove and purge leave nothing behind"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tessivo > /dev/null
+if in_root dpkg-query -W -f='${Status}\n' tessivo 2>/dev/null | grep -qv '^unknown\|not-installed'; then
+    echo "check-deb: tessivo is still known to dpkg after the purge" >&2
+    exit 1
+fi
 echo "check-deb: ok"

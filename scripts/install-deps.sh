@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing. Needs root (or sudo).
+# Installs the Debian packages of the lists named (build: scripts/packages-build.txt, test:
+# scripts/packages-test.txt) that are missing. Runs apt-get as root, through sudo when started by
+# another user. Nothing the install brings may start or stay enabled as a system service: a
+# policy-rc.d refuses every start during the install, and every unit the install enabled is
+# disabled again (the tests start their own servers on 127.0.0.1).
+# Usage: scripts/install-deps.sh build [test]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+[ $# -gt 0 ] || set -- build
 
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+wanted=()
+for list in "$@"; do
+    file="$here/packages-$list.txt"
+    [ -f "$file" ] || { echo "install-deps: no package list $file" >&2; exit 2; }
+    mapfile -t -O "${#wanted[@]}" wanted < <(sed -e 's/#.*//' -e 's/\s//g' "$file" | grep -v '^$')
+done
 missing=()
 for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
@@ -12,14 +23,61 @@ for pkg in "${wanted[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
-    echo "install-deps: all packages present"
+    echo "install-deps: all packages present ($*)"
     exit 0
 fi
 
-sudo_cmd=()
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
+    as_root=(sudo)
 fi
+
+# The units and init-script links that are enabled now, one a line.
+enabled_services() {
+    find /etc/systemd/system -path '*.wants/*' -o -path '*.requires/*' 2>/dev/null \
+        | sed 's|.*/||' | sort -u
+    find /etc/rc2.d /etc/rc3.d /etc/rc4.d /etc/rc5.d -name 'S*' 2>/dev/null \
+        | sed 's|.*/S[0-9]*||' | sort -u | sed 's/^/init.d:/'
+}
+
+policy=/usr/sbin/policy-rc.d
+saved_policy=""
+restore_policy() {
+    "${as_root[@]}" rm -f "$policy"
+    if [ -n "$saved_policy" ]; then "${as_root[@]}" mv "$saved_policy" "$policy"; fi
+}
+if [ -e "$policy" ]; then
+    saved_policy="$policy.install-deps.$$"
+    "${as_root[@]}" mv "$policy" "$saved_policy"
+fi
+trap restore_policy EXIT
+printf '#!/bin/sh\n# install-deps: no service starts during the install\nexit 101\n' \
+    | "${as_root[@]}" tee "$policy" > /dev/null
+"${as_root[@]}" chmod 755 "$policy"
+
+before="$(enabled_services)"
 echo "install-deps: installing ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+after="$(enabled_services)"
+
+mapfile -t added < <(comm -13 <(echo "$before") <(echo "$after") | grep -v '^$' || true)
+for unit in "${added[@]}"; do
+    case "$unit" in
+        init.d:*) "${as_root[@]}" update-rc.d "${unit#init.d:}" disable > /dev/null 2>&1 || true ;;
+        *)
+            if command -v systemctl > /dev/null; then
+                "${as_root[@]}" systemctl disable --quiet "$unit" 2>/dev/null \
+                    || "${as_root[@]}" deb-systemd-helper disable "$unit"
+            else
+                "${as_root[@]}" deb-systemd-helper disable "$unit"
+            fi
+            ;;
+    esac
+    echo "install-deps: disabled $unit, which the install enabled"
+done
+left="$(comm -13 <(echo "$before") <(enabled_services) | grep -v '^$' || true)"
+if [ -n "$left" ]; then
+    echo "install-deps: still enabled after the install: $left" >&2
+    exit 1
+fi

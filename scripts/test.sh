@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every check: packages, formatting, a build with warnings as
-# errors, CTest.
+# Sets everything up and runs every check: the packages of both lists, formatting, a build with
+# warnings as errors, CTest; then the Debian package as users get it (a Release build with
+# warnings as errors) and its lintian check.
+# Run it as your own user (it calls sudo for apt-get itself) or as root.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
-"$root/scripts/install-deps.sh"
+"$root/scripts/refuse-sudo.sh" test.sh
+"$root/scripts/install-deps.sh" build test
 "$root/scripts/check-format.sh"
-"$root/scripts/build.sh" -DTESSIVO_WERROR=ON "$@"
-cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$(nproc)"
+"$root/scripts/build.sh" -DTESSIVO_WERROR=ON -DTESSIVO_BUILD_TESTS=ON -DTESSIVO_BUILD_BENCH=ON "$@"
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "${JOBS:-$(nproc)}")

@@ -38,6 +38,10 @@ void COptionsForm::Load(const COptions& options) {
     m_nKeepLogFile = options.GetKeepLogFile();
 }
 
+void COptionsForm::LoadSending(CSettingsStore& store) {
+    m_bAtomicUpload = m_bStoredAtomicUpload = store.GetAtomicUpload();
+}
+
 int32_t COptionsForm::Field(Group group) const {
     switch (group) {
         case Group::LogFileSize:
@@ -86,6 +90,10 @@ void COptionsForm::Accept(bool keepLogChecked, CSettingsStore& store, COptions& 
     store.SetButtonStyle(m_nButtonStyle);
     store.SetVideoPosition(m_nVideoPosition);
     store.SetKeepLogFile(m_nKeepLogFile);
+    if (m_bAtomicUpload != m_bStoredAtomicUpload) {
+        store.SetAtomicUpload(m_bAtomicUpload);
+        m_bStoredAtomicUpload = m_bAtomicUpload;
+    }
 
     if (m_nLogFileSize != options.GetLogFileSize()) {
         options.SetLogFileSize(m_nLogFileSize);

@@ -35,9 +35,17 @@ public:
 
     int32_t Field(Group group) const;
 
+    // The Sending group: settings the store holds beside the five, read from it when the dialog
+    // opens; OK writes those that changed.
+    void LoadSending(CSettingsStore& store);
+    bool m_bAtomicUpload = false;
+
     int32_t m_nButtonStyle = 0;
     int32_t m_nVideoPosition = 0;
     int32_t m_nToolbarStyle = 0;
     int32_t m_nLogFileSize = 0;
     int32_t m_nKeepLogFile = 0;
+
+private:
+    bool m_bStoredAtomicUpload = false;
 };

@@ -71,6 +71,10 @@ constexpr SValueSpec kVideoPosition{SettingsKeys::kVideoPosition,
     "Could not open the video position from the registry",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Video Position"};
+constexpr SValueSpec kAtomicUpload{SettingsKeys::kAtomicUpload,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    "Could not write to the registry for Atomic Upload"};
 // clang-format on
 
 // Texts were read into a buffer of this size together with their terminating zero; files
@@ -240,6 +244,14 @@ int32_t CSettingsStore::GetVideoPosition() {
 }
 void CSettingsStore::SetVideoPosition(int32_t value) {
     WriteNumber(m_prompt, kVideoPosition, value);
+}
+
+bool CSettingsStore::GetAtomicUpload() {
+    const auto settings = OpenKey();
+    return settings && DecodeNumber(settings->value(KeyOf(kAtomicUpload))) == 1;
+}
+void CSettingsStore::SetAtomicUpload(bool on) {
+    WriteNumber(m_prompt, kAtomicUpload, on ? 1 : 0);
 }
 
 void CSettingsStore::FillOptions(COptions& options) {

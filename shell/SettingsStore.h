@@ -21,6 +21,8 @@ inline constexpr char kLogFileSize[] = "Log File Size";
 inline constexpr char kToolbarStyle[] = "Toolbar Style";
 inline constexpr char kButtonStyle[] = "Button Style";
 inline constexpr char kVideoPosition[] = "Video Position";
+// Settings added since; a missing one holds its default and is not reported.
+inline constexpr char kAtomicUpload[] = "Atomic Upload";
 }  // namespace SettingsKeys
 
 class CSettingsStore {
@@ -51,6 +53,10 @@ public:
     void SetButtonStyle(int32_t value);
     int32_t GetVideoPosition();
     void SetVideoPosition(int32_t value);
+
+    // Off unless stored as 1; settings files of earlier versions lack it, so no box is shown.
+    bool GetAtomicUpload();
+    void SetAtomicUpload(bool on);
 
     // Reads the five options in the start-up order, which fixes the order of failure messages:
     // Keep Log File, Log File Size, Toolbar Style, Button Style, Video Position.

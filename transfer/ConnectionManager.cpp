@@ -59,6 +59,7 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
     m_services.flags.m_bSending = true;
     m_pSending = &transfer;
     m_state.m_bContinuous = continuous;
+    m_state.m_bAtomicUpload = m_services.host.GetAtomicUpload();
     m_state.m_bActive = true;
     if (!UsesDialUpConnection(m_services.host.GetUseRas())) {
         m_services.log.WriteLog("Sending File Using the Network");

@@ -26,6 +26,9 @@ public:
     // "Use RAS" and "RAS Entry Name", read anew by every send and stop.
     virtual int32_t GetUseRas() = 0;
     virtual std::string GetRasEntryName() = 0;
+    // "Atomic Upload", read anew by every send: each file goes up under a temporary name and
+    // replaces the remote one only once it is whole.
+    virtual bool GetAtomicUpload() { return false; }
     // The base folder, where "image.jpg" lies when a transfer does not save locally.
     virtual std::string GetBaseDir() = 0;
     // The schedule evaluation; called on the user-interface thread only.

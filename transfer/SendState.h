@@ -10,9 +10,10 @@
 
 class CSendState {
 public:
-    std::atomic<bool> m_bActive{false};      // while 0 no further data is uploaded
-    std::atomic<bool> m_bContinuous{false};  // uploads repeat while it stays 1
-    std::atomic<bool> m_bExiting{false};     // exit has begun: every wait and request ends now
+    std::atomic<bool> m_bActive{false};        // while 0 no further data is uploaded
+    std::atomic<bool> m_bContinuous{false};    // uploads repeat while it stays 1
+    std::atomic<bool> m_bExiting{false};       // exit has begun: every wait and request ends now
+    std::atomic<bool> m_bAtomicUpload{false};  // chosen when the send starts
 
     // Waits up to the time, or until done() holds once a stop or exit has woken the waiter.
     // True when it ended early.

@@ -1,6 +1,8 @@
 #include "transfer/SendThread.h"
 
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,6 +28,24 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using LocalFile = std::unique_ptr<std::FILE, FileCloser>;
+
+const char kRenameRefused[] =
+    "The server kept the image under a temporary name and would not rename it over the old one. "
+    "Let this user rename and overwrite files on the server, or turn Atomic Upload off under "
+    "Options > Customize.";
+
+// Where an image waits until it is whole: a dot-name, which web servers do not list, and one of
+// its own for every upload, so that two programs or an old leftover never meet it.
+std::string TemporaryRemoteName(const std::string& remoteName) {
+    static std::atomic<unsigned> s_nUploads{0};
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    char unique[64];
+    std::snprintf(unique, sizeof unique, ".%lx-%x-%llx.part", static_cast<long>(getpid()),
+                  s_nUploads.fetch_add(1) + 1,
+                  static_cast<unsigned long long>(
+                      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+    return "." + remoteName + unique;
+}
 }  // namespace
 
 CSendThread::CSendThread(CTransfer& transfer, CSendState& state, const SendServices& services,
@@ -145,28 +165,50 @@ void CSendThread::Upload() {
         m_services.host.OnUploadDone(false);
         return;
     }
+    const bool atomic = m_state.m_bAtomicUpload;
+    const std::string uploadName = atomic ? TemporaryRemoteName(remoteName) : remoteName;
     CInternetError ignored;
-    m_pConnection->Remove(remoteName, ignored);
-    std::unique_ptr<CFtpFile> remote = m_pConnection->OpenFile(remoteName, error);
+    if (!atomic) {
+        m_pConnection->Remove(remoteName, ignored);
+    }
+    // Whatever arrived of an upload that did not land is not left lying under its own name.
+    const auto dropUpload = [&] {
+        if (atomic) {
+            m_pConnection->Remove(uploadName, ignored);
+        }
+    };
+    std::unique_ptr<CFtpFile> remote = m_pConnection->OpenFile(uploadName, error);
     if (!remote) {
         // A refused file (a full disk answers 552) is shown, not passed over in silence.
         InternetErrorText(error, m_services.status, m_services.log);
         m_state.m_bContinuous = false;
+        dropUpload();
         m_services.host.OnUploadDone(false);
         return;
     }
     if (!remote->SetWriteBufferSize(kWriteBuffer, error)) {
         Log("Network memory allocation failure");
+        remote.reset();
+        dropUpload();
         m_services.host.OnUploadDone(false);
         return;
     }
     const CopyResult copied = CopyToRemote(local.get(), localPath, *remote, sentPath);
     local.reset();
-    bool closed = remote->Close(error);
+    const bool closed = remote->Close(error);
     if (!closed && copied != CopyResult::Failed) {
         InternetErrorText(error, m_services.status, m_services.log);
     }
-    m_services.host.OnUploadDone(closed && copied == CopyResult::Completed);
+    bool landed = closed && copied == CopyResult::Completed;
+    if (atomic && landed && !m_pConnection->Rename(uploadName, remoteName, error)) {
+        InternetErrorText(error, m_services.status, m_services.log);
+        Log(kRenameRefused);
+        landed = false;
+    }
+    if (!landed) {
+        dropUpload();
+    }
+    m_services.host.OnUploadDone(landed);
 }
 
 CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::string& localPath,

@@ -32,6 +32,8 @@ COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView&
                 [this, id = r.control] { m_form.OnRadio(id); });
     }
     connect(m_pUi->IDC_1221, &QCheckBox::clicked, this, &COptionsDlg::OnKeepLogFile);
+    connect(m_pUi->IDC_1301, &QCheckBox::toggled, this,
+            [this](bool on) { m_form.m_bAtomicUpload = on; });
     connect(m_pUi->IDOK, &QPushButton::clicked, this, &COptionsDlg::accept);
     connect(m_pUi->IDCANCEL, &QPushButton::clicked, this, &COptionsDlg::reject);
     connect(m_pUi->IDC_3, &QPushButton::clicked, this, [this] {
@@ -62,6 +64,8 @@ void COptionsDlg::OnInitDialog() {
     // The box shows the stored value without having been read from: a stored 2 (no log) is
     // written back as 2 unless the box is clicked.
     m_form.Load(m_options);
+    m_form.LoadSending(m_store);
+    m_pUi->IDC_1301->setChecked(m_form.m_bAtomicUpload);
 }
 
 void COptionsDlg::OnKeepLogFile() {

@@ -22,6 +22,7 @@
 #include "config/Archive.h"
 #include "resources/ResourceIds.h"
 #include "shell/Installation.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/FakeScheduleClock.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/PromptRecorder.h"
@@ -289,6 +290,7 @@ TEST_F(SendControllerTest, CommandsFollowTheirRulesAndSetDelayMarksItsEntry) {
 }
 
 struct Selection {
+    const char* name;
     const char* currentTransfer;
     const char* currentSchedule;
     const char* dialogChoice;  // what the Transfer Entry dialog leaves current; "" for Cancel
@@ -313,15 +315,18 @@ TEST_P(TransferSelectionTest, TakesTheScheduleFirstThenTheCurrentThenTheDialog) 
     EXPECT_FALSE(m_runner.App().m_bSending);  // only a send that starts raises it
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransferSelectionTest,
-                         ::testing::Values(Selection{"Gate", "None", "", "Gate", false},
-                                           Selection{"Gate", "New Install", "", "Gate", false},
-                                           Selection{"Gate", "", "", "Gate", false},
-                                           Selection{"Gate", "day", "", "Roof",
-                                                     false},  // found ignoring case
-                                           Selection{"Gate", "Gone", "", nullptr, false},
-                                           Selection{"", "None", "Gate", "Gate", true},
-                                           Selection{"", "None", "", nullptr, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferSelectionTest,
+    ::testing::Values(
+        Selection{"scheduled_none_takes_the_current", "Gate", "None", "", "Gate", false},
+        Selection{"new_install_takes_the_current", "Gate", "New Install", "", "Gate", false},
+        Selection{"no_schedule_takes_the_current", "Gate", "", "", "Gate", false},
+        Selection{"the_schedule_ignoring_case", "Gate", "day", "", "Roof",
+                  false},  // found ignoring case
+        Selection{"schedule_gone_sends_nothing", "Gate", "Gone", "", nullptr, false},
+        Selection{"no_current_asks_the_dialog", "", "None", "Gate", "Gate", true},
+        Selection{"dialog_cancelled", "", "None", "", nullptr, true}),
+    CCaseName());
 }  // namespace
 
 // The desktop program routes the send commands to the controller: Set Delay works from the

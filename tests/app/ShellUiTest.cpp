@@ -255,6 +255,9 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     }
     dialog.Control(IDC_KEEP_LOG)->click();
     EXPECT_FALSE(dialog.Control(IDC_SMALL_LOG)->isEnabled());
+    // Settings files of earlier versions have no Atomic Upload: off, without a box.
+    EXPECT_FALSE(dialog.Control(IDC_ATOMIC_UPLOAD)->isChecked());
+    dialog.Control(IDC_ATOMIC_UPLOAD)->click();
     dialog.accept();
 
     ASSERT_EQ(ShownBars().size(), 1u);
@@ -268,6 +271,7 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     app.WriteLog("no longer kept");
     EXPECT_EQ(fs::file_size(logPath), size);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 2);
+    EXPECT_TRUE(CSettingsStore(boxes).GetAtomicUpload());
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
@@ -277,11 +281,13 @@ TEST_F(ShellUiTest, CancelInTheOptionsDialogChangesNothing) {
     COptionsDlg dialog(*app.m_pSettings, *app.m_pOptions, Frame(), {}, &Frame());
     dialog.Control(IDC_SMALL_BUTTONS)->click();
     dialog.Control(IDC_BUTTON_TOOLBAR)->click();
+    dialog.Control(IDC_ATOMIC_UPLOAD)->click();
     dialog.reject();
     EXPECT_EQ(ShownBars()[0], Bars().m_wndLargeBar);
     EXPECT_TRUE(Bars().m_wndLargeBar->IsFlat());
     EXPECT_EQ(app.m_pOptions->GetButtonStyle(), 0);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 0);
+    EXPECT_FALSE(CSettingsStore(boxes).GetAtomicUpload());
 }
 
 TEST_F(ShellUiTest, TheNetworkDialogListsThePeersAndStoresTheChoice) {

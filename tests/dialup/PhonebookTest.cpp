@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "tests/support/CaseName.h"
+
 namespace {
 class PhonebookTest : public ::testing::Test {
 protected:
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParamsCase{"NoChatScript", "pty \"pppoe -I eth0\"\nuser carol\n", "", "", "carol"},
         ParamsCase{"UnreadableChatFile", "connect \"chat -f /nowhere/chat\"\nuser dave\n", "", "",
                    "dave"}),
-    [](const ::testing::TestParamInfo<ParamsCase>& info) { return info.param.name; });
+    CCaseName());
 
 TEST_F(PhonebookTest, DialParamsNeedAnEntryThatIsThere) {
     Write("isp~", "user x\n");

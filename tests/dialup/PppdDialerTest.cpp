@@ -13,6 +13,7 @@
 
 #include "dialup/DialError.h"
 #include "tests/dialup/DialNotices.h"
+#include "tests/support/CaseName.h"
 
 using namespace std::chrono_literals;
 
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kDialErrorPppdExit + 2},
         FailureCase{"EndedBeforeUp", "exit 0\n", {kDialOpenPort}, kDialErrorPppdExit},
         FailureCase{"UnknownStatus", "exit 42\n", {kDialOpenPort}, kDialErrorPppdUnknownExit}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    CCaseName());
 
 TEST_F(PppdDialerTest, AStateReachedAgainIsReportedAgainWithoutTheStatesBeforeIt) {
     AddEntry("isp",

@@ -6,11 +6,13 @@
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/StatusRecorder.h"
 
 namespace {
 struct FaultCase {
+    const char* name;
     const char* fault;     // of the test server; null for no server at all
     const char* host;      // when not the server's own address
     const char* password;  // when not the right one
@@ -69,25 +71,34 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FtpFaultTest,
     ::testing::Values(
-        FaultCase{"silent", nullptr, nullptr, false, 12002, "Ftp Error occurred", "imeout"},
-        FaultCase{"refuse-user", nullptr, nullptr, false, 12013, "Incorrect User Name", "530"},
-        FaultCase{"refuse-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
-        FaultCase{"", nullptr, "not-the-password", false, 12014, "Incorrect Password", "530"},
+        FaultCase{"silent_server", "silent", nullptr, nullptr, false, 12002, "Ftp Error occurred",
+                  "imeout"},
+        FaultCase{"user_refused", "refuse-user", nullptr, nullptr, false, 12013,
+                  "Incorrect User Name", "530"},
+        FaultCase{"password_refused", "refuse-pass", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
+        FaultCase{"wrong_password", "", nullptr, "not-the-password", false, 12014,
+                  "Incorrect Password", "530"},
         // The password would sit where a long reply is cut short.
-        FaultCase{"echo-pass", nullptr, nullptr, false, 12014, "Incorrect Password", "530"},
-        FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
-                  "cam.jpg"},
+        FaultCase{"password_echoed", "echo-pass", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
+        FaultCase{"data_dropped", "drop-data", nullptr, nullptr, true, 12030,
+                  "Internet connection aborted", "cam.jpg"},
         // Small enough to be sent whole before the drop shows, when only the 426 answer tells.
-        FaultCase{"drop-data", nullptr, nullptr, true, 12030, "Internet connection aborted",
-                  "cam.jpg", 130 * 1024},
+        FaultCase{"small_upload_dropped", "drop-data", nullptr, nullptr, true, 12030,
+                  "Internet connection aborted", "cam.jpg", 130 * 1024},
         // The server stops reading: no progress for the stall time-out ends the upload.
-        FaultCase{"stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred", "cam.jpg"},
-        FaultCase{"full", nullptr, nullptr, true, kErrGeneral, "FTP Error occurred", "552"},
-        FaultCase{nullptr, nullptr, nullptr, false, 12029, "Cannot connect to Internet",
-                  "127.0.0.1"},
-        FaultCase{nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL", "bad host"},
-        FaultCase{nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005, "Invalid URL",
-                  "line break"}));
+        FaultCase{"data_stalled", "stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred",
+                  "cam.jpg"},
+        FaultCase{"disk_full", "full", nullptr, nullptr, true, kErrGeneral, "FTP Error occurred",
+                  "552"},
+        FaultCase{"no_server", nullptr, nullptr, nullptr, false, 12029,
+                  "Cannot connect to Internet", "127.0.0.1"},
+        FaultCase{"bad_host", nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL",
+                  "bad host"},
+        FaultCase{"line_break_in_the_host", nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005,
+                  "Invalid URL", "line break"}),
+    CCaseName());
 
 TEST(FtpFaultLoginTest, LineBreaksInTheAccountAreRefusedBeforeAnythingIsSent) {
     CFtpTestServer server;

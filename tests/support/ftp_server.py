@@ -9,6 +9,7 @@ goes to --log, one line each, with the argument of PASS masked. --fault makes it
   stall-data   stops reading the data connection after --drop-after bytes of an upload
   full         answers 552 to STOR
   echo-pass    answers 530 to PASS with a long reply that ends in the password
+  refuse-rename answers 550 to RNTO, as a server that does not let a file be replaced
 """
 import argparse
 import socket
@@ -79,6 +80,8 @@ def run_ftp(args):
                 self.respond("530 Login incorrect.")
             elif args.fault == "echo-pass" and cmd == "PASS":
                 self.respond("530 Login incorrect" + "." * 270 + " with " + arg)
+            elif args.fault == "refuse-rename" and cmd == "RNTO":
+                self.respond("550 Rename over an existing file not allowed.")
             elif args.fault == "full" and cmd == "STOR":
                 self.respond("552 Requested file action aborted: exceeded storage allocation.")
             else:

@@ -5,6 +5,7 @@
 
 #include "dialup/DialError.h"
 #include "dialup/ScriptedDialer.h"
+#include "tests/support/CaseName.h"
 #include "tests/transfer/SendFixture.h"
 
 namespace {
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Could not get all of information from\nthe default phonebook entry.  "
                      "Perhaps\nyou don't have any Remote Access\nphonebook entries "
                      "configured?"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CCaseName());
 
 TEST_F(DialSendTest, ACodeWithoutATextIsLoggedAsUndefined) {
     DialManager("entry Office\ndial Office\nerror 4321\n").Send(m_transfer);

@@ -2,6 +2,7 @@
 // leaves the engine ready: the next send lands.
 #include <filesystem>
 
+#include "tests/support/CaseName.h"
 #include "tests/support/TestProcess.h"
 #include "tests/transfer/SendFixture.h"
 
@@ -66,11 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         SendFault{"data connection dropped", "drop-data", nullptr, "Internet connection aborted",
                   "cam.jpg", true},
         SendFault{"disk full", "full", nullptr, "FTP Error occurred", "552", true}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+    CCaseName());
 
 // The file lands in the login folder instead, and the log says why.
 TEST_F(SendTest, AFolderThatCannotBeMadeSendsToTheLoginFolderAndSaysSo) {

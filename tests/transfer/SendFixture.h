@@ -124,6 +124,7 @@ public:
 class CTestHost : public ISendHost {
 public:
     std::atomic<int32_t> m_nUseRas{0};
+    std::atomic<bool> m_bAtomicUpload{false};
     std::string m_strRasEntry;
     std::string m_strBaseDir;
     std::atomic<int> m_nReschedules{0};
@@ -136,6 +137,7 @@ public:
 
     int32_t GetUseRas() override { return m_nUseRas; }
     std::string GetRasEntryName() override { return m_strRasEntry; }
+    bool GetAtomicUpload() override { return m_bAtomicUpload; }
     std::string GetBaseDir() override { return m_strBaseDir; }
     void Reschedule() override { ++m_nReschedules; }
     void EndSendFileMode() override {

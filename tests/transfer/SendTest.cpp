@@ -179,7 +179,8 @@ TEST_P(SendExitTest, ExitEndsTheSendWithinItsBound) {
     EXPECT_FALSE(manager.Send(m_transfer));
 }
 
-INSTANTIATE_TEST_SUITE_P(DelayOrStalledUpload, SendExitTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(DelayOrStalledUpload, SendExitTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "stalled" : "delay"; });
 
 TEST_F(SendTest, ASecondSendWhileOneRunsIsRefusedAndTheFirstGoesOn) {
     CFtpTestServer server;
