@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "framework/LogLines.h"
 
 const char* const CActivityLog::kSeparator = kLogSeparator;
 const char* const CActivityLog::kStartName = "Tessivo.log";
 const char* const CActivityLog::kRestartName = "TessivoLog.txt";
+const char* const CActivityLog::kPreviousStartName = "Tessivo-previous.log";
+const char* const CActivityLog::kPreviousRestartName = "TessivoLog-previous.txt";
 const char* const CActivityLog::kRestartedLine = "Log File Restarted";
 const char* const CActivityLog::kRestartFailedText = "Log file could not be restarted.";
 
@@ -38,19 +42,63 @@ bool CActivityLog::Append(const std::string& path) {
     return OpenLocked(path, false);
 }
 
+namespace {
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The restart file exists and was written after the start file (or there is no start file).
+bool RestartIsLater(const std::string& start, const std::string& restart) {
+    struct stat startInfo {};
+    struct stat restartInfo {};
+    return ::stat(restart.c_str(), &restartInfo) == 0 &&
+           (::stat(start.c_str(), &startInfo) != 0 ||
+            restartInfo.st_mtim.tv_sec > startInfo.st_mtim.tv_sec ||
+            (restartInfo.st_mtim.tv_sec == startInfo.st_mtim.tv_sec &&
+             restartInfo.st_mtim.tv_nsec > startInfo.st_mtim.tv_nsec));
+}
+}  // namespace
+
 std::string CActivityLog::CurrentFile(const std::string& baseDir) {
     const std::string start = baseDir + "/" + kStartName;
     const std::string restart = baseDir + "/" + kRestartName;
-    struct stat startInfo {};
-    struct stat restartInfo {};
-    if (::stat(restart.c_str(), &restartInfo) == 0 &&
-        (::stat(start.c_str(), &startInfo) != 0 ||
-         restartInfo.st_mtim.tv_sec > startInfo.st_mtim.tv_sec ||
-         (restartInfo.st_mtim.tv_sec == startInfo.st_mtim.tv_sec &&
-          restartInfo.st_mtim.tv_nsec > startInfo.st_mtim.tv_nsec))) {
-        return restart;
+    return RestartIsLater(start, restart) ? restart : start;
+}
+
+bool CActivityLog::KeepPreviousRun(const std::string& baseDir, std::string* why) {
+    const std::pair<const char*, const char*> moves[] = {{kStartName, kPreviousStartName},
+                                                         {kRestartName, kPreviousRestartName}};
+    bool ok = true;
+    for (const auto& [from, to] : moves) {
+        const std::string source = baseDir + "/" + from;
+        const std::string target = baseDir + "/" + to;
+        // Where the last run had no file of this name, the one of the run before it goes: the
+        // two previous-run files always belong to the same run.
+        const int result =
+            Exists(source) ? ::rename(source.c_str(), target.c_str()) : ::unlink(target.c_str());
+        if (result != 0 && errno != ENOENT) {
+            ok = false;
+            if (why != nullptr) {
+                *why += (why->empty() ? "" : "; ") + source + ": " + std::strerror(errno);
+            }
+        }
     }
-    return start;
+    return ok;
+}
+
+std::vector<std::string> CActivityLog::RunFiles(const std::string& baseDir, bool previousRun) {
+    if (!previousRun) {
+        // The restart file may not be there yet: it is where this run goes on after a restart.
+        return {baseDir + "/" + kStartName, baseDir + "/" + kRestartName};
+    }
+    const std::string start = baseDir + "/" + kPreviousStartName;
+    const std::string restart = baseDir + "/" + kPreviousRestartName;
+    std::vector<std::string> files{start};
+    if (RestartIsLater(start, restart)) {
+        files.push_back(restart);
+    }
+    return files;
 }
 
 bool CActivityLog::IsOpen() const {
@@ -68,9 +116,17 @@ void CActivityLog::WriteLog(const std::string& text) {
         return;
     }
     WriteResult result;
+    bool restarted = false;
     {
         std::lock_guard lock(m_mutex);
-        result = WriteLocked(text);
+        result = WriteLocked(text, restarted);
+        // Under the lock, so the mirror has the lines in the file's order.
+        if (ILogWriter* mirror = m_pMirror) {
+            if (restarted) {
+                mirror->WriteLog(kRestartedLine);
+            }
+            mirror->WriteLog(text);
+        }
     }
     // Outside the lock: the user may leave the box up for hours while other threads log on.
     if (result == WriteResult::RestartFailed) {
@@ -78,7 +134,7 @@ void CActivityLog::WriteLog(const std::string& text) {
     }
 }
 
-CActivityLog::WriteResult CActivityLog::WriteLocked(const std::string& text) {
+CActivityLog::WriteResult CActivityLog::WriteLocked(const std::string& text, bool& restarted) {
     const std::string baseDir = m_baseDir();
     bool restart = m_bRestartFailed;
     if (m_nFd >= 0) {
@@ -100,6 +156,7 @@ CActivityLog::WriteResult CActivityLog::WriteLocked(const std::string& text) {
             return firstFailure ? WriteResult::RestartFailed : WriteResult::Dropped;
         }
         m_bRestartFailed = false;
+        restarted = true;
         AppendLineLocked(kRestartedLine);
     }
     return AppendLineLocked(text) ? WriteResult::Written : WriteResult::Dropped;

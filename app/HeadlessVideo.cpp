@@ -1,21 +1,19 @@
 #include "app/HeadlessVideo.h"
 
-#include "capture/DriverList.h"
-#include "capture/GstCaptureDriver.h"
-#include "capture/SerializedDriver.h"
-
-std::unique_ptr<CSerializedDriver> MakeCaptureDriver(bool testPattern) {
-    return std::make_unique<CSerializedDriver>(
-        std::make_unique<CGstCaptureDriver>(EnumerateDrivers(TestPatternRequested(testPattern))));
-}
+#include "app/UiThreadPost.h"
+#include "capture/CaptureDevice.h"
+#include "capture/ThreadDriver.h"
 
 CHeadlessVideo::CHeadlessVideo(IPrompt& prompt, bool testPattern)
-    : m_pDriver(MakeCaptureDriver(testPattern)),
-      m_controller(*m_pDriver, prompt, *this, [] { return 0; }) {
+    : m_pDevice(MakeCaptureDriver(testPattern, PostToUiThread)),
+      m_pSendDriver(std::make_unique<CThreadDriver>(*m_pDevice)),
+      m_controller(*m_pDevice, prompt, *this, [] { return 0; }) {
     m_controller.EnumerateDrivers();
     m_controller.ConnectDriver(m_controller.m_nDriver);
     // Nothing shows the preview: frames are handed on only when grabbed.
-    m_pDriver->SetPreview(false);
+    m_pDevice->Request([](ICaptureDriver& driver) { driver.SetPreview(false); }, {});
+    // Start-up goes on once the device answered, as it did when connecting waited.
+    TurnEventsUntil([this] { return m_controller.Idle(); });
 }
 
 CHeadlessVideo::~CHeadlessVideo() {
@@ -23,5 +21,5 @@ CHeadlessVideo::~CHeadlessVideo() {
 }
 
 ICaptureDriver& CHeadlessVideo::Driver() {
-    return *m_pDriver;
+    return *m_pSendDriver;
 }

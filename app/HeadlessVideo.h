@@ -6,7 +6,8 @@
 #include "app/AppHost.h"
 #include "capture/VideoController.h"
 
-class CSerializedDriver;
+class CCaptureThread;
+class CThreadDriver;
 
 class CHeadlessVideo : public ILiveVideo, private IVideoWindow {
 public:
@@ -23,13 +24,11 @@ public:
 private:
     int ClientWidth() const override { return 0; }
     void MoveVideoWindow(int, int, int, int) override {}
-    void ShowFormatDialog() override {}
+    void ShowFormatDialog(std::function<void()> done) override { done(); }
     void ShowSourceDialog() override {}
+    void ShowActivity(const std::string&) override {}
 
-    std::unique_ptr<CSerializedDriver> m_pDriver;
+    std::unique_ptr<CCaptureThread> m_pDevice;
+    std::unique_ptr<CThreadDriver> m_pSendDriver;
     CVideoController m_controller;
 };
-
-// The capture drivers of this machine (the test pattern first when asked for), one call at a
-// time: the desktop's and the headless programs' device.
-std::unique_ptr<CSerializedDriver> MakeCaptureDriver(bool testPattern);

@@ -79,6 +79,7 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         m_bExitEarly = true;
         return false;
     }
+    std::string previousNotKept;
     if (Writes()) {
         // A base folder that is not there yet (the program run before its installation step) is
         // made, so the log and the data folders have a home and start-up goes on.
@@ -86,8 +87,14 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         std::filesystem::create_directories(m_strBaseDir, ec);
         m_logFile = std::make_unique<CActivityLog>(
             *m_pOptions, [] { return ReadInstallPath(); }, m_prompt);
+        m_logFile->SetMirror(m_pLogMirror);
         // A command adds to the log of the program that may be running: it must not wipe it.
-        const bool opened = m_host.Mode() == StartMode::Command
+        // A new run keeps the last run's log beside its own.
+        const bool command = m_host.Mode() == StartMode::Command;
+        if (!command) {
+            CActivityLog::KeepPreviousRun(m_strBaseDir, &previousNotKept);
+        }
+        const bool opened = command
                                 ? m_logFile->Append(CActivityLog::CurrentFile(m_strBaseDir))
                                 : m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName);
         if (!opened) {
@@ -98,6 +105,9 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     }
     if (m_host.Mode() != StartMode::Command) {
         WriteLog("Log File Created");
+    }
+    if (!previousNotKept.empty()) {
+        WriteLog("The last run's log was not kept: " + previousNotKept);
     }
     if (firstStart) {
         WriteLog(installed.ok
@@ -314,6 +324,14 @@ int CTessivoApp::ShellOpen(const std::string& target) {
             m_prompt.Message("Cannot open '" + target + "'");
             break;
     }
+    return 0;
+}
+
+int CTessivoApp::OpenFolder(const std::string& folder) {
+    if (m_host.OpenWithDesktop(folder) == IAppHost::OpenResult::Ok) {
+        return 1;
+    }
+    m_prompt.Message("Cannot open '" + folder + "'");
     return 0;
 }
 

@@ -47,8 +47,12 @@ public:
     int ExitInstance();
 
     void WriteLog(const std::string& text) override;
+    // Where every log line goes besides the file (the journal of a service); set before start-up.
+    void SetLogMirror(ILogWriter* mirror) { m_pLogMirror = mirror; }
     void ReportError(const std::string& text, const std::string& detail);
     int ShellOpen(const std::string& target);
+    // A folder in the desktop's file manager; a box when that cannot be done.
+    int OpenFolder(const std::string& folder);
     // Kind 1: the base folder; kind 2: its help folder. Read afresh on every call.
     std::string GetProgramDir(int kind) const;
     void OnFileOpen();
@@ -144,6 +148,7 @@ private:
     IPrompt& m_prompt;
     IScheduleClock& m_clock;
     ScheduledSend m_sendScheduled;
+    ILogWriter* m_pLogMirror = nullptr;
     CSendController* m_pSendController = nullptr;
     std::unique_ptr<CRecordDialogHost> m_pDialogHost;
 };

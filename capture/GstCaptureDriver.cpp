@@ -37,8 +37,8 @@ FrameSize DefaultFrameSize(const std::vector<FrameSize>& sizes) {
     return sizes.back();
 }
 
-CGstCaptureDriver::CGstCaptureDriver(std::vector<DriverEntry> drivers)
-    : m_drivers(std::move(drivers)) {
+CGstCaptureDriver::CGstCaptureDriver(std::vector<DriverEntry> drivers, CaptureTiming timing)
+    : m_drivers(std::move(drivers)), m_timing(std::move(timing)) {
     if (static_cast<int>(m_drivers.size()) > kMaxDrivers) {
         m_drivers.resize(kMaxDrivers);
     }
@@ -77,7 +77,7 @@ bool CGstCaptureDriver::DriverConnect(int index, FrameSize size) {
         return Fail("There is no capture driver " + std::to_string(index) + ".");
     }
     const DriverEntry& driver = m_drivers[index];
-    auto stream = std::make_unique<CVideoStream>(driver.source, driver.settleFrames);
+    auto stream = std::make_unique<CVideoStream>(driver.source, driver.settleFrames, m_timing);
     if (size == FrameSize{}) {
         size = DefaultFrameSize(driver.sizes);
     } else if (!SizeFits(size.width, size.height)) {
@@ -88,7 +88,7 @@ bool CGstCaptureDriver::DriverConnect(int index, FrameSize size) {
         return Fail(driver.description + ": " + error);
     }
     m_pStream = std::move(stream);
-    m_pPump = std::make_unique<CPreviewPump>(*m_pStream);
+    m_pPump = std::make_unique<CPreviewPump>(*m_pStream, m_timing.previewClock);
     m_pPump->SetCallback(m_callback);
     m_pPump->SetRate(m_nPreviewRate);
     m_bPreview = false;
@@ -233,8 +233,8 @@ bool CGstCaptureDriver::GrabFrame() {
         m_grabRequested ? m_pStream->SequenceBefore(*m_grabRequested) : m_pStream->Sequence();
     m_grabRequested.reset();
     std::string error;
-    if (!m_pStream->WaitFrame(after, CVideoStream::Clock::now() + CVideoStream::kFrameTimeout,
-                              &m_grabbed, &error)) {
+    if (!m_pStream->WaitFrame(after, CVideoStream::Clock::now() + m_timing.frameTimeout, &m_grabbed,
+                              &error)) {
         m_grabbed.block.clear();
         return Fail(error);
     }
@@ -244,4 +244,8 @@ bool CGstCaptureDriver::GrabFrame() {
 bool CGstCaptureDriver::FileSaveDib(const std::string& path) {
     std::string error;
     return SaveFrameAsDib(m_grabbed, path, &error) || Fail(error);
+}
+
+bool CGstCaptureDriver::WaitSignal(bool lost, std::chrono::milliseconds patience) {
+    return Connected() && m_pStream->WaitLost(lost, CVideoStream::Clock::now() + patience);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/CaptureDriver.h"
+#include "capture/CaptureTiming.h"
 #include "capture/DriverList.h"
 
 class CVideoStream;
@@ -15,7 +16,7 @@ class CPreviewPump;
 
 class CGstCaptureDriver : public ICaptureDriver {
 public:
-    explicit CGstCaptureDriver(std::vector<DriverEntry> drivers);
+    explicit CGstCaptureDriver(std::vector<DriverEntry> drivers, CaptureTiming timing = {});
     ~CGstCaptureDriver() override;
 
     bool GetDriverDescription(int index, std::string* description,
@@ -46,6 +47,9 @@ public:
     CapturedFrame TakeGrabbedFrame() override { return std::exchange(m_grabbed, {}); }
     bool FileSaveDib(const std::string& path) override;
     std::string LastError() const override { return m_strError; }
+    // Waits until the device is lost (lost true) or delivers again (false); false when it is not
+    // so within `patience` or nothing is connected.
+    bool WaitSignal(bool lost, std::chrono::milliseconds patience);
 
     static constexpr int kMaxSide = 8192;
 
@@ -54,6 +58,7 @@ private:
     bool Fail(const std::string& message) const;
 
     std::vector<DriverEntry> m_drivers;
+    CaptureTiming m_timing;
     int m_nConnected = -1;
     std::unique_ptr<CVideoStream> m_pStream;
     std::unique_ptr<CPreviewPump> m_pPump;

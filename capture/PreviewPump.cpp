@@ -4,8 +4,10 @@
 
 #include "capture/VideoStream.h"
 
-CPreviewPump::CPreviewPump(CVideoStream& stream)
-    : m_stream(stream), m_thread([this](std::stop_token stop) { Run(stop); }) {}
+CPreviewPump::CPreviewPump(CVideoStream& stream, std::shared_ptr<ICaptureClock> clock)
+    : m_stream(stream),
+      m_pClock(std::move(clock)),
+      m_thread([this](std::stop_token stop) { Run(stop); }) {}
 
 CPreviewPump::~CPreviewPump() {
     m_thread.request_stop();
@@ -38,7 +40,8 @@ void CPreviewPump::Run(std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
     uint64_t delivered = 0;
     CapturedFrame frame;  // one buffer for every frame handed on
-    Clock::time_point next = Clock::now();
+    ICaptureClock& clock = *m_pClock;
+    Clock::time_point next = clock.Now();
     while (!stop.stop_requested()) {
         std::chrono::milliseconds rate;
         {
@@ -49,9 +52,9 @@ void CPreviewPump::Run(std::stop_token stop) {
             rate = std::chrono::milliseconds(m_nRateMs);
             // Wakes early when the preview is turned off or the rate changes.
             const int rateBefore = m_nRateMs;
-            if (m_changed.wait_until(lock, stop, next,
-                                     [&] { return !m_bEnabled || m_nRateMs != rateBefore; })) {
-                next = Clock::now();
+            if (clock.WaitUntil(m_changed, lock, stop, next,
+                                [&] { return !m_bEnabled || m_nRateMs != rateBefore; })) {
+                next = clock.Now();
                 continue;
             }
         }
@@ -67,7 +70,7 @@ void CPreviewPump::Run(std::stop_token stop) {
         if (stop.stop_requested()) {
             return;
         }
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = clock.Now();
         if (!got) {
             next = now + patience;  // stopped or lost: look again later, do not spin
             continue;

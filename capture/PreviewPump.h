@@ -4,9 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "capture/CaptureTiming.h"
 #include "capture/CapturedFrame.h"
 
 class CVideoStream;
@@ -15,7 +17,8 @@ class CPreviewPump {
 public:
     using Callback = std::function<void(const CapturedFrame&)>;
 
-    explicit CPreviewPump(CVideoStream& stream);
+    // The clock paces the handing on; the frame waits are the stream's own.
+    CPreviewPump(CVideoStream& stream, std::shared_ptr<ICaptureClock> clock);
     ~CPreviewPump();
     CPreviewPump(const CPreviewPump&) = delete;
     CPreviewPump& operator=(const CPreviewPump&) = delete;
@@ -30,6 +33,7 @@ private:
     void Run(std::stop_token stop);
 
     CVideoStream& m_stream;
+    const std::shared_ptr<ICaptureClock> m_pClock;
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     Callback m_callback;

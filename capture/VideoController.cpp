@@ -14,6 +14,13 @@ const char* const kUnsupportedFormatText =
     "available until you change your video driver settings.  For Connectix\n drivers, please  "
     "use the video format dialog box to change colors to millions.";
 
+const char* const kConnectingText = "Connecting to the camera\u2026";
+
+std::string ChangingSizeText(uint32_t width, uint32_t height) {
+    return "Changing the image size to " + std::to_string(width) + " x " + std::to_string(height) +
+           "\u2026";
+}
+
 namespace {
 struct SizeCommand {
     int id;
@@ -32,30 +39,77 @@ constexpr SizeCommand kSizes[] = {
     {ids::ID_SIZE_320X240, 320, 240},
     {ids::ID_SIZE_640X480, 640, 480},
 };
+
+CVideoController::FormatRead ReadFormat(ICaptureDriver& driver) {
+    CVideoController::FormatRead read;
+    read.known = driver.GetStatus(&read.status);
+    if (read.known) {
+        driver.GetVideoFormat(&read.format);
+    }
+    return read;
+}
 }  // namespace
 
-CVideoController::CVideoController(ICaptureDriver& driver, IPrompt& prompt, IVideoWindow& window,
+struct CVideoController::ConnectResult {
+    bool connected = false;
+    int index = 0;
+    CaptureCaps caps;
+    CaptureStatus status;
+    FormatRead read;
+};
+
+CVideoController::CVideoController(IDeviceRequests& device, IPrompt& prompt, IVideoWindow& window,
                                    std::function<int()> videoPosition)
     : m_nPreviewCmd(ids::ID_PREVIEW_LIVE),
-      m_driver(driver),
+      m_device(device),
       m_prompt(prompt),
       m_window(window),
       m_videoPosition(std::move(videoPosition)) {
     RegisterCommands();
 }
 
+CVideoController::~CVideoController() {
+    *m_pAlive = false;
+}
+
+void CVideoController::Ask(std::function<void(ICaptureDriver&)> work, std::function<void()> answer,
+                           const std::string& activity) {
+    ++m_nPending;
+    if (!activity.empty()) {
+        m_window.ShowActivity(activity);
+    }
+    std::weak_ptr<bool> alive = m_pAlive;
+    m_device.Request(std::move(work), [this, alive, answer = std::move(answer)] {
+        // Answers run on this controller's thread, which is also the one that destroys it.
+        if (alive.expired()) {
+            return;
+        }
+        --m_nPending;
+        if (m_nPending == 0) {
+            m_window.ShowActivity({});
+        }
+        if (answer) {
+            answer();
+        }
+    });
+}
+
 void CVideoController::RegisterCommands() {
     using namespace ids;
     OnCommand(ID_VIDEO_FORMAT, [this] {
         if (m_caps.hasDlgVideoFormat) {
-            m_window.ShowFormatDialog();
-            ApplyFormat();
+            std::weak_ptr<bool> alive = m_pAlive;
+            m_window.ShowFormatDialog([this, alive] {
+                if (!alive.expired()) {
+                    ApplyFormat();
+                }
+            });
         }
     });
     OnCommand(ID_VIDEO_SOURCE, [this] {
         if (m_caps.hasDlgVideoSource) {
             m_window.ShowSourceDialog();
-            m_driver.GetStatus(&m_status);
+            m_device.LastStatus(&m_status);
         }
     });
     OnCommandRange(ID_SIZE_80X60, ID_SIZE_640X480, [this](int id) { OnImageSize(id); });
@@ -82,12 +136,13 @@ void CVideoController::RegisterCommands() {
 std::vector<DriverMenuEntry> CVideoController::EnumerateDrivers() {
     std::vector<DriverMenuEntry> entries;
     m_nDriverCount = 0;
-    std::string description;
-    std::string version;
-    for (int i = 0; i < kMaxDrivers && m_driver.GetDriverDescription(i, &description, &version);
-         ++i) {
-        entries.push_back({ids::ID_DRIVER_FIRST + i, description + ",   " + version});
-        m_nDriver = i;
+    for (const DriverDescription& d : m_device.Drivers()) {
+        if (m_nDriverCount == kMaxDrivers) {
+            break;
+        }
+        entries.push_back(
+            {ids::ID_DRIVER_FIRST + m_nDriverCount, d.description + ",   " + d.version});
+        m_nDriver = m_nDriverCount;
         ++m_nDriverCount;
     }
     if (m_nDriverCount == 0) {
@@ -96,47 +151,61 @@ std::vector<DriverMenuEntry> CVideoController::EnumerateDrivers() {
     return entries;
 }
 
-void CVideoController::ReadCapsAndStatus() {
-    m_driver.GetDriverCaps(&m_caps);
-    m_driver.GetStatus(&m_status);
+void CVideoController::ConnectDriver(int index) {
+    const bool first = m_bFirstConnect;
+    if (first && m_bConnected) {
+        ApplyFormat();
+        return;
+    }
+    m_bFirstConnect = false;
+    const int count = m_nDriverCount;
+    auto result = std::make_shared<ConnectResult>();
+    Ask(
+        [result, first, index, count](ICaptureDriver& driver) {
+            const auto connected = [&](int i) {
+                result->connected = true;
+                result->index = i;
+                driver.GetDriverCaps(&result->caps);
+                driver.GetStatus(&result->status);
+            };
+            if (!first) {
+                driver.DriverDisconnect();
+                if (driver.DriverConnect(index)) {
+                    connected(index);
+                    driver.SetScale(false);
+                    driver.SetPreview(true);
+                }
+            } else {
+                // The first connection takes the first driver that answers.
+                for (int i = 0; i <= count && i < kMaxDrivers; ++i) {
+                    if (driver.DriverConnect(i)) {
+                        connected(i);
+                        driver.SetPreviewRate(kPreviewLiveMs);
+                        driver.SetScale(false);
+                        driver.SetPreview(true);
+                        break;
+                    }
+                }
+            }
+            result->read = ReadFormat(driver);
+        },
+        [this, result, first] { Connected(*result, first); }, kConnectingText);
 }
 
-void CVideoController::ConnectDriver(int index) {
-    if (!m_bFirstConnect) {
-        m_driver.DriverDisconnect();
-        if (m_driver.DriverConnect(index)) {
-            ReadCapsAndStatus();
-            m_driver.SetScale(false);
-            m_driver.SetPreview(true);
-            m_nSizeCmd = SizeCommandFor(m_status.imageWidth, m_status.imageHeight);
-            m_bConnected = true;
-        } else {
-            m_prompt.Message(kNotConnectedText);
-            m_bConnected = false;
+void CVideoController::Connected(const ConnectResult& result, bool first) {
+    m_bConnected = result.connected;
+    if (result.connected) {
+        m_caps = result.caps;
+        m_status = result.status;
+        if (first) {
+            m_nDriver = result.index;
+            m_nDriverCmd = ids::ID_DRIVER_FIRST + result.index;
         }
-    } else if (!m_bConnected) {
-        // The first connection takes the first driver that answers.
-        for (int i = 0; i <= m_nDriverCount && i < kMaxDrivers; ++i) {
-            const bool connected = m_driver.DriverConnect(i);
-            m_bFirstConnect = false;
-            if (connected) {
-                m_bConnected = true;
-                m_nDriver = i;
-                m_nDriverCmd = ids::ID_DRIVER_FIRST + i;
-                ReadCapsAndStatus();
-                m_driver.SetPreviewRate(kPreviewLiveMs);
-                m_driver.SetScale(false);
-                m_driver.SetPreview(true);
-                break;
-            }
-            m_bConnected = false;
-        }
-        m_bFirstConnect = false;
-        if (!m_bConnected) {
-            m_prompt.Message(kNoHardwareText);
-        }
+        m_nSizeCmd = SizeCommandFor(m_status.imageWidth, m_status.imageHeight);
+    } else {
+        m_prompt.Message(first ? kNoHardwareText : kNotConnectedText);
     }
-    ApplyFormat();
+    ApplyRead(result.read);
 }
 
 bool CVideoController::FormatUsable(const VideoFormat& format) {
@@ -155,12 +224,19 @@ int CVideoController::SizeCommandFor(uint32_t width, uint32_t height) {
     return 0;
 }
 
-int CVideoController::ApplyFormat() {
-    if (!m_driver.GetStatus(&m_status)) {
-        return 0;
+void CVideoController::ApplyFormat() {
+    auto read = std::make_shared<FormatRead>();
+    Ask([read](ICaptureDriver& driver) { *read = ReadFormat(driver); },
+        [this, read] { ApplyRead(*read); });
+}
+
+void CVideoController::ApplyRead(const FormatRead& read) {
+    if (!read.known) {
+        return;
     }
+    m_status = read.status;
+    m_format = read.format;
     m_bFormatOk = true;
-    m_driver.GetVideoFormat(&m_format);
     PlaceWindow();
     if (!FormatUsable(m_format)) {
         // Capture waits for a usable format; the schedules' marks are left as the user set them.
@@ -169,7 +245,6 @@ int CVideoController::ApplyFormat() {
     }
     m_window.MoveVideoWindow(m_nPosX, m_nPosY, static_cast<int>(m_status.imageWidth),
                              static_cast<int>(m_status.imageHeight));
-    return 1;
 }
 
 void CVideoController::PlaceWindow() {
@@ -186,54 +261,110 @@ void CVideoController::PlaceWindow() {
             m_nPosX = 0;
             break;
     }
+    // A client area narrower than the picture keeps its left edge in view.
+    if (m_nPosX < 0) {
+        m_nPosX = 0;
+    }
     m_nPosY = 0;
     m_nSizeCmd = SizeCommandFor(m_status.imageWidth, m_status.imageHeight);
 }
 
+void CVideoController::MoveToPlace() {
+    if (m_status.imageWidth == 0) {
+        return;  // nothing placed yet: the format's answer places it
+    }
+    PlaceWindow();
+    m_window.MoveVideoWindow(m_nPosX, m_nPosY, static_cast<int>(m_status.imageWidth),
+                             static_cast<int>(m_status.imageHeight));
+}
+
 void CVideoController::OnImageSize(int command) {
-    m_driver.GetVideoFormat(&m_format);
-    m_driver.GetStatus(&m_status);
+    uint32_t width = 0;
+    uint32_t height = 0;
     for (const SizeCommand& size : kSizes) {
         if (size.id == command) {
-            m_status.imageWidth = size.width;
-            m_status.imageHeight = size.height;
-            m_format.header.width = static_cast<int32_t>(size.width);
-            m_format.header.height = static_cast<int32_t>(size.height);
+            width = size.width;
+            height = size.height;
         }
     }
     m_nSizeCmd = command;
-    if (!m_driver.SetVideoFormat(m_format)) {
-        m_prompt.Message(m_driver.LastError(), MsgButtons::Ok, MsgIcon::Stop);
-    }
-    ApplyFormat();
+    struct Result {
+        bool ok = false;
+        std::string error;
+        FormatRead read;
+    };
+    auto result = std::make_shared<Result>();
+    Ask(
+        [result, width, height](ICaptureDriver& driver) {
+            VideoFormat format;
+            driver.GetVideoFormat(&format);
+            format.header.width = static_cast<int32_t>(width);
+            format.header.height = static_cast<int32_t>(height);
+            result->ok = driver.SetVideoFormat(format);
+            if (!result->ok) {
+                result->error = driver.LastError();
+            }
+            result->read = ReadFormat(driver);
+        },
+        [this, result] {
+            if (!result->ok) {
+                m_prompt.Message(result->error, MsgButtons::Ok, MsgIcon::Stop);
+            }
+            ApplyRead(result->read);
+        },
+        ChangingSizeText(width, height));
 }
 
 void CVideoController::OnPreview(int command) {
-    m_driver.GetStatus(&m_status);
+    int rate = 0;
     switch (command) {
         case ids::ID_PREVIEW_STOP:
-            m_driver.SetPreview(false);
             break;
         case ids::ID_PREVIEW_SLOW:
-            m_driver.SetPreviewRate(kPreviewSlowMs);
-            m_driver.SetPreview(true);
+            rate = kPreviewSlowMs;
             break;
         case ids::ID_PREVIEW_MEDIUM:
-            m_driver.SetPreviewRate(kPreviewMediumMs);
-            m_driver.SetPreview(true);
+            rate = kPreviewMediumMs;
             break;
         default:
-            m_driver.SetPreviewRate(kPreviewLiveMs);
-            m_driver.SetPreview(true);
+            rate = kPreviewLiveMs;
             break;
     }
+    Ask(
+        [rate](ICaptureDriver& driver) {
+            if (rate > 0) {
+                driver.SetPreviewRate(rate);
+            }
+            driver.SetPreview(rate > 0);
+        },
+        {});
     m_nPreviewCmd = command;
 }
 
 void CVideoController::Disconnect() {
-    m_driver.DriverDisconnect();
+    Ask([](ICaptureDriver& driver) { driver.DriverDisconnect(); }, {});
     m_bConnected = false;
     m_bFormatOk = false;
+}
+
+void CVideoController::GrabFrame(std::function<void(CapturedFrame)> arrived) {
+    struct Grab {
+        bool grabbed = false;
+        CapturedFrame frame;
+    };
+    auto grab = std::make_shared<Grab>();
+    Ask(
+        [grab](ICaptureDriver& driver) {
+            grab->grabbed = driver.GrabFrame();
+            if (grab->grabbed) {
+                grab->frame = driver.TakeGrabbedFrame();
+            }
+        },
+        [grab, arrived = std::move(arrived)] {
+            if (grab->grabbed) {
+                arrived(std::move(grab->frame));
+            }
+        });
 }
 
 bool CVideoController::CanCapture() const {
@@ -242,5 +373,5 @@ bool CVideoController::CanCapture() const {
 
 bool CVideoController::SignalLost() const {
     CaptureStatus status;
-    return m_bConnected && m_driver.GetStatus(&status) && status.deviceLost;
+    return m_bConnected && m_device.LastStatus(&status) && status.deviceLost;
 }

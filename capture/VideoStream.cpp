@@ -9,7 +9,6 @@
 #include "capture/GstRuntime.h"
 
 namespace {
-constexpr auto kStateTimeout = 5 * GST_SECOND;
 constexpr const char* kWake = "tessivo-wake";
 
 // A bus message in words a user can act on.
@@ -45,8 +44,11 @@ GstElement* MakeElement(const char* factory, std::string* error) {
 }
 }  // namespace
 
-CVideoStream::CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames)
-    : m_pSourceFactory(std::move(source)), m_nSettleFrames(settleFrames) {
+CVideoStream::CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames,
+                           CaptureTiming timing)
+    : m_pSourceFactory(std::move(source)),
+      m_nSettleFrames(settleFrames),
+      m_timing(std::move(timing)) {
     if (!Build(&m_strBuildError) && m_strBuildError.empty()) {
         m_strBuildError = "The video pipeline could not be built.";
     }
@@ -130,16 +132,20 @@ void CVideoStream::OnSample(GstSample* sample) {
 bool CVideoStream::Play(std::string* error) {
     GstStateChangeReturn ret = gst_element_set_state(m_pPipeline, GST_STATE_PLAYING);
     if (ret != GST_STATE_CHANGE_FAILURE) {
-        ret = gst_element_get_state(m_pPipeline, nullptr, nullptr, kStateTimeout);
+        const auto stateTimeout = std::chrono::nanoseconds(m_timing.stateTimeout).count();
+        ret = gst_element_get_state(m_pPipeline, nullptr, nullptr, stateTimeout);
         if (ret == GST_STATE_CHANGE_ASYNC) {
-            *error = "The video device did not start within 5 seconds.";
+            *error =
+                "The video device did not start within " + WaitText(m_timing.stateTimeout) + ".";
             gst_element_set_state(m_pPipeline, GST_STATE_NULL);
             return false;
         }
     }
     if (ret == GST_STATE_CHANGE_FAILURE) {
         // The streaming thread may post its error just after the state change gave up.
-        GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, GST_SECOND, GST_MESSAGE_ERROR);
+        const auto grace = std::chrono::nanoseconds(
+            std::min<std::chrono::milliseconds>(m_timing.stateTimeout, std::chrono::seconds(1)));
+        GstMessage* message = gst_bus_timed_pop_filtered(m_pBus, grace.count(), GST_MESSAGE_ERROR);
         *error =
             message != nullptr ? MessageText(message) : "The video device could not be started.";
         if (message != nullptr) {
@@ -181,13 +187,13 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool kee
     }
     m_supervisor = std::jthread([this](std::stop_token stop) { Supervise(stop); });
     std::unique_lock lock(m_mutex);
-    const bool ended = m_changed.wait_until(lock, Clock::now() + kFrameTimeout,
+    const bool ended = m_changed.wait_until(lock, Clock::now() + m_timing.frameTimeout,
                                             [&] { return m_nSequence > before || m_bLost; });
     if (ended && !m_bLost) {
         m_bEstablished = true;
         return true;
     }
-    *error = m_bLost ? m_strLostReason : "The video device sent no frame within 5 seconds.";
+    *error = m_bLost ? m_strLostReason : NoFrameText();
     lock.unlock();
     if (keepTrying) {
         KeepTrying(*error);
@@ -274,7 +280,7 @@ void CVideoStream::Supervise(std::stop_token stop) {
                 m_strLostReason.clear();
             } else {
                 MarkLost(error);
-                nextRetry = Clock::now() + kRetryInterval;
+                nextRetry = Clock::now() + m_timing.retryInterval;
             }
         }
         // While the device is lost, look again when the next retry is due; otherwise sleep
@@ -303,7 +309,7 @@ void CVideoStream::Supervise(std::stop_token stop) {
         MarkLost(text);
         gst_element_set_state(m_pPipeline, GST_STATE_NULL);
         ClearBus();
-        nextRetry = Clock::now() + kRetryInterval;
+        nextRetry = Clock::now() + m_timing.retryInterval;
     }
 }
 
@@ -327,7 +333,7 @@ bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, Capture
     } else if (m_bLost) {
         *error = m_strLostReason;
     } else {
-        *error = "The video device sent no frame within 5 seconds.";
+        *error = NoFrameText();
     }
     return false;
 }
@@ -341,6 +347,17 @@ uint64_t CVideoStream::SequenceBefore(Clock::time_point since) const {
     std::lock_guard lock(m_mutex);
     return m_pLatest != nullptr && m_nSequence > 0 && m_latestArrival >= since ? m_nSequence - 1
                                                                                : m_nSequence;
+}
+
+bool CVideoStream::WaitLost(bool lost, Clock::time_point deadline) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_until(lock, deadline, [&] {
+        return m_bRunning && m_bLost == lost && (lost || m_pLatest != nullptr);
+    });
+}
+
+std::string CVideoStream::NoFrameText() const {
+    return "The video device sent no frame within " + WaitText(m_timing.frameTimeout) + ".";
 }
 
 bool CVideoStream::IsLost() const {

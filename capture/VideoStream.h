@@ -1,7 +1,7 @@
 #pragma once
 // One driver's GStreamer pipeline: source, converter, caps filter, appsink. It keeps the newest
 // frame, and when the device goes away (an error or the end of the stream) it marks the stream
-// lost and opens the device again every second until frames flow once more.
+// lost and opens the device again at the retry interval until frames flow once more.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "capture/CaptureTiming.h"
 #include "capture/CapturedFrame.h"
 #include "capture/SourceFactory.h"
 
@@ -19,16 +20,15 @@ typedef struct _GstBus GstBus;
 class CVideoStream {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::seconds kFrameTimeout{5};
-    static constexpr std::chrono::seconds kRetryInterval{1};
 
-    CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames);
+    CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames,
+                 CaptureTiming timing = {});
     ~CVideoStream();
     CVideoStream(const CVideoStream&) = delete;
     CVideoStream& operator=(const CVideoStream&) = delete;
 
     // Streams frames of the format (a width of 0 leaves the size to the device); true once the
-    // first frame after the settling ones has arrived, within kFrameTimeout. Control values
+    // first frame after the settling ones has arrived, within the frame time-out. Control values
     // set on the source survive a Stop and a new Start. With keepTrying a failed start leaves
     // the stream lost and retried, as for a device that went away.
     bool Start(const VideoFormat& format, std::string* error, bool keepTrying = false);
@@ -44,6 +44,10 @@ public:
     // when the newest frame did, else Sequence().
     uint64_t SequenceBefore(Clock::time_point since) const;
     bool IsLost() const;
+    // Waits until the stream is lost (or, with lost false, delivers again), the deadline passes
+    // or it is stopped; true when it is in that state.
+    bool WaitLost(bool lost, Clock::time_point deadline);
+    const CaptureTiming& Timing() const { return m_timing; }
     std::string LostReason() const;
     // The format of the newest frame.
     VideoFormat CurrentFormat() const;
@@ -52,6 +56,7 @@ public:
 
 private:
     bool Build(std::string* error);
+    std::string NoFrameText() const;
     bool Play(std::string* error);
     void Supervise(std::stop_token stop);
     void ClearBus();
@@ -63,6 +68,7 @@ private:
 
     std::shared_ptr<const CSourceFactory> m_pSourceFactory;
     const int m_nSettleFrames;
+    const CaptureTiming m_timing;
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pSource = nullptr;
     GstElement* m_pFilter = nullptr;

@@ -39,6 +39,7 @@ const std::vector<MenuItem>& MainMenu() {
                  {
                      {ID_VIEW_TOOLBAR, "&Toolbar", {}},
                      {ID_VIEW_SCHEDULE_BAR, "Sc&hedule Bar", {}},
+                     {ID_VIEW_ACTIVITY_LOG, "&Activity Log", {}},
                  }),
         // The capture drivers are appended to this (the fourth) menu when they are found.
         M::Popup("V&ideo",

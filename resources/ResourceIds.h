@@ -34,6 +34,7 @@ constexpr int ID_EDIT_SCHEDULES = 241;
 // View
 constexpr int ID_VIEW_TOOLBAR = 189;
 constexpr int ID_VIEW_SCHEDULE_BAR = 32841;
+constexpr int ID_VIEW_ACTIVITY_LOG = 32902;
 
 // Video
 constexpr int ID_VIDEO_SOURCE = 32853;

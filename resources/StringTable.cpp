@@ -18,6 +18,7 @@ const std::map<int, std::string>& Table() {
         {ID_EDIT_ANNOTATIONS, "Create and change annotations\nAnnotations"},
         {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle Toolbar"},
         {ID_VIEW_SCHEDULE_BAR, "Show or hide the schedule bar\nToggle Schedule Bar"},
+        {ID_VIEW_ACTIVITY_LOG, "Show the activity log as it grows\nActivity Log"},
         {ID_VIDEO_FORMAT, "Customize Video size and quality\nFormat video"},
         {ID_VIDEO_SOURCE, "Select Video Input Device\nSelect Video Source"},
         {ID_SIZE_80X60, "Change image size to 80 x 60"},

@@ -12,6 +12,7 @@
 #include "app/SendController.h"
 #include "app/SignalWatch.h"
 #include "app/cli/HeadlessSending.h"
+#include "app/cli/JournalLines.h"
 #include "app/cli/Subcommand.h"
 #include "framework/VisibleText.h"
 
@@ -21,8 +22,13 @@ constexpr auto kStopWait = std::chrono::seconds(20);
 
 int Run(bool testPattern) {
     CLoggedPrompt prompt;
+    // As a service, the journal gets the log's history too, each line with its time.
+    CJournalLines journal;
     // Under the desktop program's one-instance rule, so that a schedule is never sent by both.
     CHeadlessRunner runner(prompt, StartMode::Program);
+    if (StderrIsJournal()) {
+        runner.App().SetLogMirror(&journal);
+    }
     if (!runner.Start(TestPatternArgs(testPattern))) {
         runner.Finish();
         return 1;
@@ -90,7 +96,9 @@ Subcommand RunCommand() {
         "the records again and evaluates the schedules anew. Only one of run and the desktop\n"
         "program runs for a user: a second says so and ends with exit status 1.\n"
         "Status texts are printed as they come (\"status: ...\"); boxes become lines on\n"
-        "standard error and in the log, and never wait for an answer. --test-pattern offers\n"
+        "standard error and in the log, and never wait for an answer. Under systemd, when\n"
+        "standard error is the journal (JOURNAL_STREAM names it), every log line is written\n"
+        "there too with its date and time. --test-pattern offers\n"
         "the test pattern as a capture driver; --home DIR is the base folder (else\n"
         "$TESSIVO_HOME, else ~/.local/share/Brenlo/Tessivo).\n"
         "A systemd user unit, tessivo.service, runs it: systemctl --user enable --now\n"

@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "app/HeadlessVideo.h"
+#include "app/UiThreadPost.h"
 #include "app/ui/MainFrame.h"
+#include "capture/CaptureDevice.h"
 #include "capture/FrameFile.h"
-#include "capture/SerializedDriver.h"
+#include "capture/ThreadDriver.h"
 #include "capture/ui/VideoFrame.h"
 #include "framework/ui/DocTemplate.h"
 #include "resources/MenuResource.h"
@@ -15,16 +16,22 @@
 
 CLiveVideo::CLiveVideo(CMainFrame& frame, IPrompt& prompt, const COptions& options,
                        bool testPattern)
-    : m_frame(frame), m_pDriver(MakeCaptureDriver(testPattern)) {
+    : m_frame(frame),
+      m_pDevice(MakeCaptureDriver(testPattern, PostToUiThread)),
+      m_pSendDriver(std::make_unique<CThreadDriver>(*m_pDevice)) {
     m_pWindow = new CVideoFrame(
-        *m_pDriver, prompt, [&options] { return options.GetVideoPosition(); }, frame.MdiArea());
+        *m_pDevice, prompt, [&options] { return options.GetVideoPosition(); }, frame.MdiArea());
     QObject::connect(m_pWindow, &CVideoFrame::contextMenuRequested, &frame,
                      [&frame](const QPoint& at) { frame.ShowPopupMenu(VideoPopupMenu(), at); });
     frame.SetVideoFrame(m_pWindow);
     frame.AddDriverEntries(m_pWindow->Create());
+    // Start-up goes on once the device answered, so that its boxes and log lines keep their
+    // order; the window turns meanwhile.
+    TurnEventsUntil([this] { return m_pWindow->Controller().Idle(); });
 }
 
 CLiveVideo::~CLiveVideo() {
+    *m_pAlive = false;
     if (m_pWindow != nullptr) {
         m_frame.SetVideoFrame(nullptr);
         delete m_pWindow;
@@ -40,14 +47,22 @@ bool CLiveVideo::CaptureReady() const {
 }
 
 ICaptureDriver& CLiveVideo::Driver() {
-    return *m_pDriver;
+    return *m_pSendDriver;
 }
 
 void CLiveVideo::SnapToDocument() {
-    if (m_pTemplate == nullptr || !m_pDriver->GrabFrame()) {
+    if (m_pTemplate == nullptr) {
         return;
     }
-    DibBlock block = m_pDriver->GrabbedFrame().block;
+    std::weak_ptr<bool> alive = m_pAlive;
+    m_pWindow->Controller().GrabFrame([this, alive](CapturedFrame frame) {
+        if (!alive.expired()) {
+            OpenSnapshot(std::move(frame.block));
+        }
+    });
+}
+
+void CLiveVideo::OpenSnapshot(DibBlock block) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CVideoController& video = m_pWindow->Controller();
     video.m_nSnapCount += 1;

@@ -21,6 +21,7 @@
 
 #include "app/DialPhonebook.h"
 #include "app/TessivoApp.h"
+#include "app/ui/ActivityLogWindow.h"
 #include "app/ui/ScheduleHost.h"
 #include "capture/VideoController.h"
 #include "capture/ui/VideoFrame.h"
@@ -101,6 +102,9 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
 
     CreateStatusBar();
     CreateScheduleBar();
+    // Made with the window, hidden: it follows the log from the start of the run.
+    m_pLogWindow = new CActivityLogWindow(
+        m_app.m_strBaseDir, [this](const std::string& folder) { m_app.OpenFolder(folder); }, this);
     setAcceptDrops(true);
     // Child windows take the program's icon from the application.
     QIcon icon;
@@ -205,6 +209,11 @@ void CMainFrame::RegisterCommands() {
     });
     OnUpdate(ID_VIEW_SCHEDULE_BAR,
              [this](CCmdUI& ui) { ui.SetCheck(m_pScheduleBar->isVisible() ? 1 : 0); });
+    OnCommand(ID_VIEW_ACTIVITY_LOG, [this] {
+        m_pLogWindow->show();
+        m_pLogWindow->raise();
+        m_pLogWindow->activateWindow();
+    });
     OnUpdate(ID_INDICATOR_TIME,
              [](CCmdUI& ui) { ui.SetText(FormatLocalTime(" %I:%M:%S %p ", std::time(nullptr))); });
     OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
@@ -257,7 +266,7 @@ void CMainFrame::RunNetworkDialog() {
 void CMainFrame::PlaceVideoWindow(int /*position*/) {
     // The live-video window reads the option itself, then shows its format at the new place.
     if (m_pVideoFrame != nullptr) {
-        m_pVideoFrame->Controller().PlaceWindow();
+        m_pVideoFrame->Controller().MoveToPlace();
         m_pVideoFrame->Controller().ApplyFormat();
     }
 }

@@ -18,6 +18,7 @@
 #include "shell/OptionsView.h"
 #include "shell/ui/MainToolbars.h"
 
+class CActivityLogWindow;
 class CCommandBinder;
 class CScheduleBar;
 class CScheduleHost;
@@ -76,6 +77,7 @@ public:
     QDockWidget* ScheduleBar() const { return m_pScheduleBar; }
     CScheduleBar* ScheduleBarContents() const { return m_pScheduleBarContents; }
     CScheduleHost& ScheduleHost() const { return *m_pScheduleHost; }
+    CActivityLogWindow* LogWindow() const { return m_pLogWindow; }
     const FrameGeometry& InitialGeometry() const { return m_geometry; }
     bool m_bSmallScreen = false;
 
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<CScheduleHost> m_pScheduleHost;
     QDockWidget* m_pScheduleBar = nullptr;
     CScheduleBar* m_pScheduleBarContents = nullptr;
+    CActivityLogWindow* m_pLogWindow = nullptr;
     DropHandler m_onDrop;
     CVideoFrame* m_pVideoFrame = nullptr;
     CMainToolbars m_toolbars;

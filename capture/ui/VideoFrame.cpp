@@ -26,11 +26,11 @@ namespace {
 constexpr int kSignalWatchMs = 500;
 }
 
-CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
+CVideoFrame::CVideoFrame(IDeviceRequests& device, IPrompt& prompt,
                          std::function<int()> videoPosition, QMdiArea* area)
-    : m_driver(driver),
+    : m_device(device),
       m_prompt(prompt),
-      m_controller(driver, prompt, *this, std::move(videoPosition)),
+      m_controller(device, prompt, *this, std::move(videoPosition)),
       m_pSink(std::make_shared<FrameSink>()),
       m_pArea(area) {
     setObjectName("VideoFrame");
@@ -43,7 +43,7 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
     m_pSink->view = m_pView;
 
     std::weak_ptr<FrameSink> sink = m_pSink;
-    m_driver.SetFrameCallback([sink](const CapturedFrame& frame) {
+    ICaptureDriver::FrameCallback callback = [sink](const CapturedFrame& frame) {
         const auto target = sink.lock();
         if (!target) {
             return;
@@ -76,7 +76,8 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
                 }
             },
             Qt::QueuedConnection);
-    });
+    };
+    m_device.Request([callback](ICaptureDriver& driver) { driver.SetFrameCallback(callback); }, {});
 
     OnUpdate(ids::ID_INDICATOR_TIME, [](CCmdUI& ui) {
         ui.SetText(FormatLocalTime("%I:%M:%S %p", std::time(nullptr)));
@@ -89,6 +90,8 @@ CVideoFrame::CVideoFrame(ICaptureDriver& driver, IPrompt& prompt,
 
     if (m_pArea != nullptr) {
         m_pArea->addSubWindow(this);
+        // The client area has its real size only once the main window is laid out and shown.
+        m_pArea->viewport()->installEventFilter(this);
     }
     resize(320, 240);
 }
@@ -98,7 +101,7 @@ CVideoFrame::~CVideoFrame() {
         std::lock_guard lock(m_pSink->mutex);
         m_pSink->view = nullptr;
     }
-    m_driver.SetFrameCallback({});
+    m_device.Request([](ICaptureDriver& driver) { driver.SetFrameCallback({}); }, {});
 }
 
 std::vector<DriverMenuEntry> CVideoFrame::Create() {
@@ -114,10 +117,13 @@ std::shared_ptr<const CapturedFrame> CVideoFrame::CurrentFrame() const {
 }
 
 void CVideoFrame::ShowDriverName() {
-    std::string name;
-    std::string version;
-    if (!m_controller.m_bConnected ||
-        !m_driver.GetDriverDescription(m_controller.m_nDriver, &name, &version) || name.empty()) {
+    const std::vector<DriverDescription> drivers = m_device.Drivers();
+    const int index = m_controller.m_nDriver;
+    std::string name =
+        m_controller.m_bConnected && index >= 0 && index < static_cast<int>(drivers.size())
+            ? drivers[index].description
+            : std::string();
+    if (name.empty()) {
         name = "Live Video";
     }
     setWindowTitle(QString::fromStdString(name));
@@ -140,12 +146,23 @@ void CVideoFrame::MoveVideoWindow(int x, int y, int width, int height) {
     m_pView->update();
 }
 
-void CVideoFrame::ShowFormatDialog() {
-    RunVideoFormatDialog(m_driver, m_prompt, this);
+void CVideoFrame::ShowFormatDialog(std::function<void()> done) {
+    RunVideoFormatDialog(m_device, m_prompt, this, std::move(done));
 }
 
 void CVideoFrame::ShowSourceDialog() {
-    RunVideoSourceDialog(m_driver, this);
+    RunVideoSourceDialog(m_device, this);
+}
+
+void CVideoFrame::ShowActivity(const std::string& text) {
+    m_pView->SetActivity(QString::fromStdString(text));
+}
+
+bool CVideoFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (m_pArea != nullptr && watched == m_pArea->viewport() && event->type() == QEvent::Resize) {
+        m_controller.MoveToPlace();
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void CVideoFrame::WatchSignal() {

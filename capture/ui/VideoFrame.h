@@ -1,14 +1,15 @@
 #pragma once
 // The live-video window: a child window of the main window's document area that shows the
 // connected driver's preview frames as they come, at the frame's own size, and carries out the
-// Video menu through its controller.
+// Video menu through its controller. It sits at its place in the main window's client area
+// whenever that area changes its size.
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "capture/CaptureDriver.h"
+#include "capture/DeviceRequests.h"
 #include "capture/VideoController.h"
 #include "framework/CmdTarget.h"
 
@@ -20,7 +21,7 @@ struct FrameSink;
 class CVideoFrame : public QMdiSubWindow, public CCmdTarget, public IVideoWindow {
     Q_OBJECT
 public:
-    CVideoFrame(ICaptureDriver& driver, IPrompt& prompt, std::function<int()> videoPosition,
+    CVideoFrame(IDeviceRequests& device, IPrompt& prompt, std::function<int()> videoPosition,
                 QMdiArea* area);
     ~CVideoFrame() override;
 
@@ -36,10 +37,12 @@ public:
     // IVideoWindow
     int ClientWidth() const override;
     void MoveVideoWindow(int x, int y, int width, int height) override;
-    void ShowFormatDialog() override;
+    void ShowFormatDialog(std::function<void()> done) override;
     void ShowSourceDialog() override;
+    void ShowActivity(const std::string& text) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -52,7 +55,7 @@ private:
     void ShowDriverName();
     void WatchSignal();
 
-    ICaptureDriver& m_driver;
+    IDeviceRequests& m_device;
     IPrompt& m_prompt;
     CVideoController m_controller;
     std::shared_ptr<FrameSink> m_pSink;

@@ -56,6 +56,13 @@ void CVideoView::SetSignalLost(bool lost) {
     }
 }
 
+void CVideoView::SetActivity(const QString& text) {
+    if (text != m_strActivity) {
+        m_strActivity = text;
+        update();
+    }
+}
+
 void CVideoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
@@ -76,5 +83,10 @@ void CVideoView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), QColor(0, 0, 0, 160));
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, kNoSignalText);
+    }
+    if (!m_strActivity.isEmpty()) {
+        painter.setPen(Qt::white);
+        painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignBottom | Qt::TextWordWrap,
+                         m_strActivity);
     }
 }

@@ -22,6 +22,9 @@ public:
     const std::shared_ptr<const CapturedFrame>& Frame() const { return m_pFrame; }
     void SetSignalLost(bool lost);
     bool SignalLost() const { return m_bSignalLost; }
+    // A line saying what the device is busy with; empty for none.
+    void SetActivity(const QString& text);
+    const QString& Activity() const { return m_strActivity; }
 
     static const char* const kNoSignalText;
 
@@ -31,4 +34,5 @@ protected:
 private:
     std::shared_ptr<const CapturedFrame> m_pFrame;
     bool m_bSignalLost = false;
+    QString m_strActivity;
 };

@@ -405,3 +405,71 @@ TEST(ActivityLogTexts, FixedLines) {
 }
 
 }  // namespace
+
+// What a new run does with the files the runs before it left: the last run's go to their
+// previous-run names with their bytes as they were; the run before that is gone.
+TEST_F(ActivityLogTest, KeepPreviousRunMovesTheLastRunsFilesAndDropsTheOneBefore) {
+    const std::string base = m_strBase;
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(base + "/" + name, std::ios::binary) << bytes;
+    };
+    const struct {
+        const char* what;
+        bool lastRunRestarted;
+    } cases[] = {{"the last run restarted its log", true}, {"the last run never restarted", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("Tessivo-previous.log", "two nights ago\n\r");
+        write("TessivoLog-previous.txt", "two nights ago, restarted\n\r");
+        write("Tessivo.log", "Log File Created\n\r\rline with a return\n\r");
+        if (c.lastRunRestarted) {
+            write("TessivoLog.txt", "Log File Restarted\n\rlast night's failure\n\r");
+        }
+
+        std::string why;
+        EXPECT_TRUE(CActivityLog::KeepPreviousRun(base, &why)) << why;
+
+        EXPECT_FALSE(fs::exists(base + "/Tessivo.log"));
+        EXPECT_FALSE(fs::exists(base + "/TessivoLog.txt"));
+        EXPECT_EQ(ReadAll(base + "/Tessivo-previous.log"),
+                  "Log File Created\n\r\rline with a return\n\r");
+        if (c.lastRunRestarted) {
+            EXPECT_EQ(ReadAll(base + "/TessivoLog-previous.txt"),
+                      "Log File Restarted\n\rlast night's failure\n\r");
+        } else {
+            EXPECT_FALSE(fs::exists(base + "/TessivoLog-previous.txt"));
+        }
+    }
+    // Nothing left to move is no failure.
+    EXPECT_TRUE(CActivityLog::KeepPreviousRun(base));
+}
+
+TEST_F(ActivityLogTest, KeepPreviousRunSaysWhyAFileStayed) {
+    std::ofstream(m_strBase + "/Tessivo.log") << "x";
+    // A folder in the way of the previous-run name: the rename cannot replace it.
+    fs::create_directories(m_strBase + "/Tessivo-previous.log/inside");
+
+    std::string why;
+    EXPECT_FALSE(CActivityLog::KeepPreviousRun(m_strBase, &why));
+
+    EXPECT_NE(why.find(m_strBase + "/Tessivo.log: "), std::string::npos) << why;
+    EXPECT_TRUE(fs::exists(m_strBase + "/Tessivo.log"));
+}
+
+TEST_F(ActivityLogTest, RunFilesNameTheStartFileThenARestartFileOfTheSameRun) {
+    EXPECT_EQ(CActivityLog::RunFiles(m_strBase, false),
+              (std::vector<std::string>{StartPath(), RestartPath()}));
+
+    const std::string start = m_strBase + "/Tessivo-previous.log";
+    const std::string restart = m_strBase + "/TessivoLog-previous.txt";
+    std::ofstream(start) << "start";
+    EXPECT_EQ(CActivityLog::RunFiles(m_strBase, true), std::vector<std::string>{start});
+    std::ofstream(restart) << "restart";
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(start, now - std::chrono::hours(2));
+    fs::last_write_time(restart, now - std::chrono::hours(1));
+    EXPECT_EQ(CActivityLog::RunFiles(m_strBase, true), (std::vector<std::string>{start, restart}));
+    // A restart file older than the start file belongs to an earlier run.
+    fs::last_write_time(restart, now - std::chrono::hours(3));
+    EXPECT_EQ(CActivityLog::RunFiles(m_strBase, true), std::vector<std::string>{start});
+}

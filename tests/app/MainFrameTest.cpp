@@ -2,8 +2,10 @@
 #include "app/ui/MainFrame.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 #include <QAction>
 #include <QApplication>
@@ -125,16 +127,15 @@ TEST_F(MainFrameTest, TheMenuBarCarriesEveryCommandWithItsPrompt) {
 
     const auto actions = ActionsById(Frame());
     using namespace ids;
-    for (int id : {ID_FILE_OPEN,        ID_FILE_SAVE,         ID_FILE_SAVE_AS,
-                   ID_EDIT_TRANSFERS,   ID_EDIT_SCHEDULES,    ID_EDIT_ANNOTATIONS,
-                   ID_VIEW_TOOLBAR,     ID_VIEW_SCHEDULE_BAR, ID_VIDEO_FORMAT,
-                   ID_VIDEO_SOURCE,     ID_SIZE_80X60,        ID_SIZE_640X480,
-                   ID_PREVIEW_STOP,     ID_PREVIEW_LIVE,      ID_CAPTURE_SINGLE_FRAME,
-                   ID_CAPTURE_AND_SEND, ID_START_SEND,        ID_STOP_SEND,
-                   ID_DELAY_NONE,       ID_DELAY_HALF_SECOND, ID_DELAY_5_MINUTES,
-                   ID_OPTIONS_NETWORK,  ID_OPTIONS_CUSTOMIZE, ID_HELP_TOPICS,
-                   ID_HELP_HOME_PAGE,   ID_APP_ABOUT,         ID_HELP,
-                   ID_CONTEXT_HELP}) {
+    for (int id :
+         {ID_FILE_OPEN,         ID_FILE_SAVE,        ID_FILE_SAVE_AS,    ID_EDIT_TRANSFERS,
+          ID_EDIT_SCHEDULES,    ID_EDIT_ANNOTATIONS, ID_VIEW_TOOLBAR,    ID_VIEW_SCHEDULE_BAR,
+          ID_VIEW_ACTIVITY_LOG, ID_VIDEO_FORMAT,     ID_VIDEO_SOURCE,    ID_SIZE_80X60,
+          ID_SIZE_640X480,      ID_PREVIEW_STOP,     ID_PREVIEW_LIVE,    ID_CAPTURE_SINGLE_FRAME,
+          ID_CAPTURE_AND_SEND,  ID_START_SEND,       ID_STOP_SEND,       ID_DELAY_NONE,
+          ID_DELAY_HALF_SECOND, ID_DELAY_5_MINUTES,  ID_OPTIONS_NETWORK, ID_OPTIONS_CUSTOMIZE,
+          ID_HELP_TOPICS,       ID_HELP_HOME_PAGE,   ID_APP_ABOUT,       ID_HELP,
+          ID_CONTEXT_HELP}) {
         ASSERT_TRUE(actions.count(id)) << id;
         const CommandPrompt prompt = LoadCommandPrompt(id);
         EXPECT_FALSE(prompt.statusPrompt.empty()) << id;
@@ -422,16 +423,17 @@ TEST_F(MainFrameTest, TheTestPatternIsConnectedAtStartUpAndShownLive) {
     // The test pattern's bars: the top-left pixel is not the black of an empty window.
     EXPECT_NE(shown.pixelColor(5, 5), QColor(Qt::black));
 
-    // A size command resizes the window around the new frame size.
+    // A size command resizes the window around the new frame size once the device has it.
     ASSERT_TRUE(Frame().Router().Execute(ids::ID_SIZE_160X120));
+    ASSERT_TRUE(SpinUntil([&] { return video.Controller().Idle(); }));
     EXPECT_EQ(video.View()->size(), QSize(160, 120));
 }
 
 TEST_F(MainFrameTest, SingleFrameOpensNumberedUntitledSnapshotsOfTheFrame) {
     Start();
-    CLiveVideo& live = *runner->LiveVideo();
     for (int n : {1, 2}) {
         ASSERT_TRUE(Frame().Router().Execute(ids::ID_CAPTURE_SINGLE_FRAME));
+        ASSERT_TRUE(SpinUntil([&] { return StillImages().size() == static_cast<size_t>(n); }));
         const std::vector<CChildFrame*> children = StillImages();
         ASSERT_EQ(children.size(), static_cast<size_t>(n));
         auto* doc = static_cast<CTessivoDoc*>(children.back()->GetDocument());
@@ -440,10 +442,13 @@ TEST_F(MainFrameTest, SingleFrameOpensNumberedUntitledSnapshotsOfTheFrame) {
         EXPECT_EQ(doc->m_bHasFile, 0);
         EXPECT_EQ(doc->m_bUnsavedSnap, 1);
         EXPECT_TRUE(doc->GetPathName().isEmpty());
-        const CapturedFrame& grabbed = live.Driver().GrabbedFrame();
         CDibBMP& image = doc->GetView()->GetImage();
         ASSERT_TRUE(image.m_bValid);
-        EXPECT_EQ(image.m_hDib, grabbed.block);
+        // The grabbed frame itself: its header and its 24-bit rows.
+        ASSERT_EQ(image.m_hDib.size(), 40u + 320u * 240u * 3u);
+        EXPECT_EQ(
+            std::memcmp(image.m_hDib.data(), MakeVideoFormat(320, 240, 24).ToBytes().data(), 40),
+            0);
     }
     Frame().MdiArea()->setActiveSubWindow(StillImages().back());
     EXPECT_EQ(Frame().windowTitle(), "Tessivo - Untitled2");

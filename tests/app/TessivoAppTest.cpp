@@ -118,6 +118,19 @@ TEST_F(TessivoAppTest, StartUpWritesItsStepsAndMakesTheFolders) {
     EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+TEST_F(TessivoAppTest, AStartKeepsTheLastRunsLogBesideItsOwn) {
+    Install();
+    const std::string home = settings.Home();
+    fs::create_directories(home);
+    std::ofstream(home + "/Tessivo.log", std::ios::binary) << "Cannot connect to Internet\n\r";
+
+    ASSERT_TRUE(app.InitInstance({}));
+
+    EXPECT_EQ(ReadFile(home + "/Tessivo-previous.log"), "Cannot connect to Internet\n\r");
+    EXPECT_EQ(Log().substr(0, 18), "Log File Created\n\r");
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 TEST_F(TessivoAppTest, AFirstStartPerformsTheInstallationStepAndSaysSoInTheLog) {
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_TRUE(prompt.Texts().empty());

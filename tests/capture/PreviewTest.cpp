@@ -1,69 +1,71 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "capture/GstCaptureDriver.h"
+#include "tests/capture/ManualClock.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
+// The preview of the test pattern paced by a clock the test moves; it records what came when.
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_driver.SetFrameCallback([this](const CapturedFrame& frame) {
             std::lock_guard lock(m_mutex);
-            m_times.push_back(Clock::now());
+            m_times.push_back(m_pClock->Now());
             m_sequences.push_back(frame.sequence);
             m_widths.push_back(frame.format.header.width);
+            m_arrived.notify_all();
         });
         ASSERT_TRUE(m_driver.DriverConnect(0)) << m_driver.LastError();
     }
 
+    // Waits for the count of frames handed on to reach n; the deadline is only there so that a
+    // fault fails the test instead of hanging it.
+    bool WaitForCount(size_t n) {
+        std::unique_lock lock(m_mutex);
+        return m_arrived.wait_for(lock, 10s, [&] { return m_times.size() >= n; });
+    }
+    bool WaitForWidth(int32_t width) {
+        std::unique_lock lock(m_mutex);
+        return m_arrived.wait_for(lock, 10s,
+                                  [&] { return !m_widths.empty() && m_widths.back() == width; });
+    }
     size_t Count() {
         std::lock_guard lock(m_mutex);
         return m_times.size();
     }
 
-    // Waits, for as long as a loaded machine may need, until a frame of that width has come.
-    bool WaitForWidth(int32_t width) {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (Clock::now() < end) {
-            {
-                std::lock_guard lock(m_mutex);
-                if (!m_widths.empty() && m_widths.back() == width) {
-                    return true;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-    CGstCaptureDriver m_driver{{TestPatternDriver()}};
+    std::shared_ptr<CManualClock> m_pClock = std::make_shared<CManualClock>();
+    CGstCaptureDriver m_driver{{TestPatternDriver()}, QuickTiming(m_pClock)};
     std::mutex m_mutex;
-    std::vector<Clock::time_point> m_times;
+    std::condition_variable m_arrived;
+    std::vector<ICaptureClock::Clock::time_point> m_times;
     std::vector<uint64_t> m_sequences;
     std::vector<int32_t> m_widths;
 };
 }  // namespace
 
-TEST_F(PreviewTest, FramesComeAtThePreviewRate) {
+TEST_F(PreviewTest, FramesComeAtThePreviewRateAndNeverTwice) {
     ASSERT_TRUE(m_driver.SetPreviewRate(100));
     ASSERT_TRUE(m_driver.SetPreview(true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(WaitForCount(1));
+    // Half a period brings nothing; each full one brings one frame.
+    for (size_t n = 2; n <= 6; ++n) {
+        m_pClock->Advance(50ms);
+        m_pClock->Advance(50ms);
+        ASSERT_TRUE(WaitForCount(n)) << "no frame after " << n - 1 << " periods";
+    }
     ASSERT_TRUE(m_driver.SetPreview(false));
     std::lock_guard lock(m_mutex);
-    ASSERT_GE(m_times.size(), 5u);
-    const double seconds = std::chrono::duration<double>(m_times.back() - m_times.front()).count();
-    const double fps = static_cast<double>(m_times.size() - 1) / seconds;
-    // Never faster than the rate; slower only as much as a loaded machine makes it.
-    EXPECT_LE(fps, 11.0) << m_times.size() << " frames in " << seconds << " s";
-    EXPECT_GE(fps, 5.0) << m_times.size() << " frames in " << seconds << " s";
-    for (size_t i = 1; i < m_sequences.size(); ++i) {
+    ASSERT_EQ(m_times.size(), 6u) << "frames came without the clock moving on";
+    for (size_t i = 1; i < m_times.size(); ++i) {
+        EXPECT_EQ(m_times[i] - m_times[i - 1], ICaptureClock::Clock::duration(100ms)) << i;
         EXPECT_GT(m_sequences[i], m_sequences[i - 1]) << "a frame was handed on twice";
     }
     EXPECT_EQ(m_widths.front(), 320);
@@ -74,14 +76,17 @@ TEST_F(PreviewTest, PreviewOffStopsTheFramesButNotTheDevice) {
     ASSERT_TRUE(m_driver.SetPreview(true));
     ASSERT_TRUE(WaitForWidth(320));
     ASSERT_TRUE(m_driver.SetPreview(false));
-    // No frame is on its way once the preview is off: the count is final at once.
+    // No frame is on its way once the preview is off: the count is final at once, however
+    // much time and how many frames of the device pass.
     const size_t stopped = Count();
     CaptureStatus s;
     ASSERT_TRUE(m_driver.GetStatus(&s));
     EXPECT_FALSE(s.previewing);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int i = 0; i < 3; ++i) {
+        m_pClock->Advance(1s);
+        ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+    }
     EXPECT_EQ(Count(), stopped);
-    ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
 
     // After a format change the preview resumes with frames of the new size.
     ASSERT_TRUE(m_driver.SetVideoFormat(MakeVideoFormat(160, 120, 24)));
@@ -91,25 +96,33 @@ TEST_F(PreviewTest, PreviewOffStopsTheFramesButNotTheDevice) {
 }
 
 TEST(PreviewOffTest, TurningThePreviewOffWaitsForTheFrameBeingHandedOn) {
-    CGstCaptureDriver driver{{TestPatternDriver()}};
+    auto clock = std::make_shared<CManualClock>();
+    CGstCaptureDriver driver{{TestPatternDriver()}, QuickTiming(clock)};
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> calls{0};
     std::atomic<bool> inside{false};
-    std::atomic<int> finished{0};
     driver.SetFrameCallback([&](const CapturedFrame&) {
-        inside = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        inside = false;
-        ++finished;
+        if (++calls == 1) {
+            inside = true;
+            entered.set_value();
+            released.wait();  // a window slow to take the frame
+            inside = false;
+        }
     });
     ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
     ASSERT_TRUE(driver.SetPreview(true));
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (!inside && Clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(inside);
-    ASSERT_TRUE(driver.SetPreview(false));
+    ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+    auto off = std::async(std::launch::async, [&] { return driver.SetPreview(false); });
+    EXPECT_EQ(off.wait_for(50ms), std::future_status::timeout) << "returned mid-frame";
+    release.set_value();
+    ASSERT_TRUE(off.get());
     EXPECT_FALSE(inside) << "a frame was still being handed on";
-    const int after = finished;
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_EQ(finished, after);
+    const int after = calls;
+    for (int i = 0; i < 3; ++i) {
+        clock->Advance(1s);
+        ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
+    }
+    EXPECT_EQ(calls, after);
 }

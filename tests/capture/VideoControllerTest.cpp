@@ -15,13 +15,18 @@ class CWindowRecorder : public IVideoWindow {
 public:
     int ClientWidth() const override { return clientWidth; }
     void MoveVideoWindow(int x, int y, int w, int h) override { placed = {x, y, w, h}; }
-    void ShowFormatDialog() override { ++formatDialogs; }
+    void ShowFormatDialog(std::function<void()> done) override {
+        ++formatDialogs;
+        done();
+    }
     void ShowSourceDialog() override { ++sourceDialogs; }
+    void ShowActivity(const std::string& text) override { activities.push_back(text); }
 
     int clientWidth = 700;
     std::vector<int> placed;
     int formatDialogs = 0;
     int sourceDialogs = 0;
+    std::vector<std::string> activities;
 };
 
 CCmdUI Update(CVideoController& c, int id) {
@@ -34,7 +39,8 @@ TEST(VideoControllerTest, TheTestPatternConnectsAtCreationAndTheSizeCommandsChan
     CGstCaptureDriver driver({TestPatternDriver()});
     CPromptRecorder prompt;
     CWindowRecorder window;
-    CVideoController video(driver, prompt, window, [] { return 0; });
+    CInlineRequests device(driver);
+    CVideoController video(device, prompt, window, [] { return 0; });
 
     const auto entries = video.EnumerateDrivers();
     ASSERT_EQ(entries.size(), 1u);
@@ -74,7 +80,8 @@ TEST(VideoControllerTest, OnlyTheSecondDriverConnects) {
     CFakeCamera camera({{"Broken", "1.0", false}, {"Works", "2.0", true}});
     CPromptRecorder prompt;
     CWindowRecorder window;
-    CVideoController video(camera, prompt, window, [] { return 0; });
+    CInlineRequests device(camera);
+    CVideoController video(device, prompt, window, [] { return 0; });
     video.EnumerateDrivers();
     video.ConnectDriver(video.m_nDriver);
     EXPECT_TRUE(prompt.Texts().empty());
@@ -89,7 +96,8 @@ TEST(VideoControllerTest, NoDriverGivesTwoBoxesAndNoCapture) {
     CFakeCamera camera({});
     CPromptRecorder prompt;
     CWindowRecorder window;
-    CVideoController video(camera, prompt, window, [] { return 0; });
+    CInlineRequests device(camera);
+    CVideoController video(device, prompt, window, [] { return 0; });
     EXPECT_TRUE(video.EnumerateDrivers().empty());
     video.ConnectDriver(video.m_nDriver);
     EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{kNoDriversText, kNoHardwareText}));
@@ -101,7 +109,8 @@ TEST(VideoControllerTest, ALaterDriverThatFailsSaysSo) {
     CFakeCamera camera({{"A", "1", true}, {"B", "1", false}});
     CPromptRecorder prompt;
     CWindowRecorder window;
-    CVideoController video(camera, prompt, window, [] { return 0; });
+    CInlineRequests device(camera);
+    CVideoController video(device, prompt, window, [] { return 0; });
     video.EnumerateDrivers();
     video.ConnectDriver(video.m_nDriver);
     ASSERT_TRUE(video.OnCmdMsg(ID_DRIVER_FIRST + 1));
@@ -123,7 +132,8 @@ TEST(VideoControllerTest, TheBitDepthCheck) {
         camera.format.header.colorsUsed = c.colours;
         CPromptRecorder prompt;
         CWindowRecorder window;
-        CVideoController video(camera, prompt, window, [] { return 0; });
+        CInlineRequests device(camera);
+        CVideoController video(device, prompt, window, [] { return 0; });
         video.EnumerateDrivers();
         video.ConnectDriver(0);
         EXPECT_EQ(video.m_bFormatOk, c.usable) << c.bits << "/" << c.colours;
@@ -145,7 +155,8 @@ TEST(VideoControllerTest, PreviewSpeedsAndPlacement) {
     CPromptRecorder prompt;
     CWindowRecorder window;
     int position = 1;
-    CVideoController video(camera, prompt, window, [&] { return position; });
+    CInlineRequests device(camera);
+    CVideoController video(device, prompt, window, [&] { return position; });
     video.EnumerateDrivers();
     video.ConnectDriver(0);
     EXPECT_EQ(window.placed, (std::vector<int>{190, 0, 320, 240}));
@@ -175,7 +186,8 @@ TEST(VideoControllerTest, ALostSignalStopsCaptureUntilItIsBack) {
     CFakeCamera camera({CFakeCamera::Entry{"Camera", "1.0"}});
     CPromptRecorder prompt;
     CWindowRecorder window;
-    CVideoController video(camera, prompt, window, [] { return 0; });
+    CInlineRequests device(camera);
+    CVideoController video(device, prompt, window, [] { return 0; });
     video.EnumerateDrivers();
     video.ConnectDriver(0);
     EXPECT_TRUE(video.CanCapture());
@@ -190,7 +202,8 @@ TEST(VideoControllerTest, DriverDialogsOnlyWhereTheDriverHasThem) {
     CFakeCamera camera({CFakeCamera::Entry{"Camera", "1.0"}});
     CPromptRecorder prompt;
     CWindowRecorder window;
-    CVideoController video(camera, prompt, window, [] { return 0; });
+    CInlineRequests device(camera);
+    CVideoController video(device, prompt, window, [] { return 0; });
     video.EnumerateDrivers();
     ASSERT_TRUE(video.OnCmdMsg(ID_VIDEO_FORMAT));
     EXPECT_EQ(window.formatDialogs, 0);  // not connected yet: no capabilities
@@ -205,7 +218,8 @@ TEST(VideoControllerTest, ALongDriverTextIsKeptWhole) {
     CFakeCamera camera({CFakeCamera::Entry{std::string(100, 'd'), "1.0"}});
     CPromptRecorder prompt;
     CWindowRecorder window;
-    CVideoController video(camera, prompt, window, [] { return 0; });
+    CInlineRequests device(camera);
+    CVideoController video(device, prompt, window, [] { return 0; });
     EXPECT_EQ(video.EnumerateDrivers()[0].text.size(), 107u);
 }
 }  // namespace

@@ -5,35 +5,72 @@
 
 #include <QMdiArea>
 
+#include "capture/CaptureThread.h"
 #include "capture/GstCaptureDriver.h"
 #include "capture/ui/VideoView.h"
+#include "tests/capture/ManualClock.h"
 #include "tests/capture/TestSources.h"
+#include "tests/capture/WindowPoster.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PromptRecorder.h"
 
 namespace {
 TEST(VideoFrameTest, AnUnpluggedCameraShowsNoSignalStopsCaptureAndComesBackByItself) {
-    // Two seconds of frames per start: the end of the stream is the camera going away, and
-    // the driver opens it again.
-    CGstCaptureDriver driver({CameraDriver(
-        MakeElementSource("videotestsrc", {{"is-live", "true"}, {"num-buffers", "60"}}))});
+    // A few frames per start: the end of the stream is the camera going away, and the driver
+    // opens it again after a retry interval long enough for the window to show the loss.
+    CaptureTiming timing = QuickTiming();
+    timing.retryInterval = std::chrono::seconds(1);
+    CCaptureThread device(std::make_unique<CGstCaptureDriver>(
+                              std::vector<DriverEntry>{CameraDriver(MakeElementSource(
+                                  "videotestsrc", {{"is-live", "true"}, {"num-buffers", "15"}}))},
+                              timing),
+                          PostToTestWindow);
     CPromptRecorder prompt;
     QMdiArea area;
     area.resize(700, 500);
     CVideoFrame video(
-        driver, prompt, [] { return 0; }, &area);
+        device, prompt, [] { return 0; }, &area);
     area.show();
     ASSERT_EQ(video.Create().size(), 1u);
+    ASSERT_TRUE(SpinUntil([&] { return video.View()->Frame() != nullptr; }));
     EXPECT_TRUE(prompt.Texts().empty());
-    ASSERT_TRUE(SpinUntil([&] { return video.View()->Frame() != nullptr; }, 5000));
     EXPECT_TRUE(video.Controller().CanCapture());
 
-    ASSERT_TRUE(SpinUntil([&] { return video.View()->SignalLost(); }, 8000));
+    ASSERT_TRUE(SpinUntil([&] { return video.View()->SignalLost(); }));
     EXPECT_FALSE(video.Controller().CanCapture());
     EXPECT_TRUE(video.isVisible());
 
-    ASSERT_TRUE(SpinUntil([&] { return !video.View()->SignalLost(); }, 8000));
+    ASSERT_TRUE(SpinUntil([&] { return !video.View()->SignalLost(); }));
     EXPECT_TRUE(video.Controller().CanCapture());
     EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
+    // Placed by the option against the client area as it is when the device answers, and again
+    // whenever the area changes its size; never left of it, never past its right edge while
+    // the picture fits.
+    for (const int position : {1, 2}) {
+        CCaptureThread device(
+            std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()}),
+            PostToTestWindow);
+        CPromptRecorder prompt;
+        QMdiArea area;
+        area.resize(100, 100);  // not laid out yet: far narrower than the picture
+        CVideoFrame video(
+            device, prompt, [position] { return position; }, &area);
+        video.Create();
+        ASSERT_TRUE(SpinUntil([&] { return video.Controller().Idle(); }));
+        EXPECT_GE(video.x(), 0) << position;
+        for (const int width : {900, 500, 1300}) {
+            area.resize(width, 600);
+            area.show();
+            ASSERT_TRUE(SpinUntil([&] { return area.viewport()->width() > 320; }));
+            const QRect client = area.viewport()->rect();
+            const int expected = position == 1 ? client.width() / 2 - 160 : client.width() - 320;
+            EXPECT_EQ(video.View()->width(), 320);
+            EXPECT_EQ(video.x(), expected) << position << " at " << width;
+            EXPECT_GE(video.geometry().left(), 0);
+        }
+    }
 }
 }  // namespace

@@ -50,7 +50,11 @@ sed -i 's/^Current%20Schedule=.*/Current%20Schedule=Often/' "$HOME/.config/Brenl
   str Often; str ''; str Roof
 } > "$work/base/sch/Often.sch"
 
-"$cli" run --test-pattern --home "$work/base" > "$work/out.txt" 2> "$work/err.txt" &
+# Started as systemd starts a service whose standard error is the journal: JOURNAL_STREAM names
+# that stream by its device and inode.
+: > "$work/err.txt"
+journal="$(stat -c '%d:%i' "$work/err.txt")"
+JOURNAL_STREAM="$journal" "$cli" run --test-pattern --home "$work/base" > "$work/out.txt" 2>> "$work/err.txt" &
 run_pid=$!
 wait_for_lines "Transfer Complete" 2
 [ "$(grep -c '^STOR' "$work/commands.log")" -ge 2 ] || fail "fewer than two uploads"
@@ -73,6 +77,13 @@ run_pid=""
 [ "$(log | head -n 1)" = "Log File Created" ] || fail "the log was not started afresh: $(log | head -n 3)"
 log | grep -qx 'Timer fired -Starting to send image' || fail "no timer line"
 [ "$(log | grep -cx 'Beginning Transfer - Roof')" -ge 2 ] || fail "fewer than two sends in the log"
+# The journal has the log's lines in order, each after its date and time.
+stamp='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} '
+[ "$(grep -E "^$stamp" "$work/err.txt" | head -n 1 | cut -d' ' -f3-)" = "Log File Created" ] ||
+    fail "the journal lacks the log's first line: $(head -n 3 "$work/err.txt")"
+[ "$(grep -cE "^${stamp}Transfer Complete\$" "$work/err.txt")" -ge 2 ] ||
+    fail "the journal lacks the sends: $(cat "$work/err.txt")"
+! grep -qE "^$stamp" "$work/out.txt" || fail "log lines went to standard output"
 ! grep -q -- "$password" "$work/base/Tessivo.log" "$work/out.txt" "$work/err.txt" ||
     fail "the password was shown"
 echo PASS
