@@ -1,6 +1,10 @@
 #include "ftp/FtpConnection.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,7 +44,9 @@ struct FtpCurlCallbacks {
             }
             connection->m_lastCommand = verb == "USER"   ? FtpCommand::User
                                         : verb == "PASS" ? FtpCommand::Pass
-                                                         : FtpCommand::Other;
+                                        : verb == "STOR" || verb == "APPE" || verb == "STOU"
+                                            ? FtpCommand::Store
+                                            : FtpCommand::Other;
             // Around the data connection of active mode curl notes a harmless failure and then
             // keeps no later message, so from here on its message may say nothing about the
             // request.
@@ -57,7 +63,23 @@ struct FtpCurlCallbacks {
                 line.pop_back();
             }
             line.resize(std::min<size_t>(line.size(), 300));
+            const bool replyLine = line.size() >= 3 &&
+                                   std::isdigit(static_cast<unsigned char>(line[0])) &&
+                                   std::isdigit(static_cast<unsigned char>(line[1])) &&
+                                   std::isdigit(static_cast<unsigned char>(line[2]));
+            if (connection->m_bLoggingIn && !connection->m_bGreeted && !replyLine &&
+                connection->m_strNotFtpLine.empty()) {
+                connection->m_strNotFtpLine = line;  // "SSH-2.0-...", an HTTP answer
+            }
+            connection->m_bGreeted = connection->m_bGreeted || replyLine;
             connection->m_strLastReply = line;
+            if (replyLine && (line.size() == 3 || line[3] == ' ')) {
+                connection->m_nLastReply = std::atol(line.substr(0, 3).c_str());
+                if (connection->m_lastCommand == FtpCommand::Store &&
+                    connection->m_nLastReply < 200) {
+                    connection->m_bStoreAccepted = true;
+                }
+            }
             // The last line of a reply is its code and a space.
             if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {
                 connection->m_quoteReplies.push_back({std::atol(line.substr(0, 3).c_str()), line});
@@ -73,6 +95,14 @@ struct FtpCurlCallbacks {
 
     static size_t OnListData(char*, size_t size, size_t count, void*) {
         return size * count;  // a folder listing only proves that the folder exists
+    }
+
+    static int OnCloseSocket(void* self, curl_socket_t socket) {
+        auto* connection = static_cast<CFtpConnection*>(self);
+        if (connection->m_bUploading && connection->IsControlSocket(socket)) {
+            connection->ReadFinalReply(socket);
+        }
+        return ::close(socket);
     }
 };
 
@@ -128,6 +158,8 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, &FtpCurlCallbacks::OnCloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, this);
     if (!m_settings.strTrustedCaFile.empty()) {
         curl_easy_setopt(h, CURLOPT_CAINFO, m_settings.strTrustedCaFile.c_str());
     }
@@ -136,10 +168,18 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
             curl_easy_setopt(h, CURLOPT_FTPPORT, "-");  // active mode
             break;
         case FtpScheme::FtpExplicitTls:
-            // Passive: curl's TLS on an active-mode data connection does not work here.
-            curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-            break;
         case FtpScheme::FtpImplicitTls:
+            // Passive: curl's TLS on an active-mode data connection does not work here.
+            if (m_address.m_scheme == FtpScheme::FtpExplicitTls) {
+                curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            }
+            // Servers in their stock settings refuse a data connection that does not resume
+            // the login's TLS session. Under TLS 1.3 this curl resumes with tickets that arrive
+            // after the handshake and are good for one use, so the second and later uploads of
+            // a login are refused now and then; TLS 1.2 sessions resume every time.
+            curl_easy_setopt(h, CURLOPT_SSLVERSION,
+                             static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                                 static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
             break;
         case FtpScheme::Sftp: {
             curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES,
@@ -164,8 +204,38 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
 
     Prepare(UrlOf("", true), Request::Info, nullptr);
+    m_bLoggingIn = m_address.m_scheme != FtpScheme::Sftp;
+    m_bGreeted = false;
+    m_strNotFtpLine.clear();
+    m_bNoGreeting = false;
     Start();
     const int result = Finish();
+    // Any time-out after the connection was made and before a word came: no greeting.
+    curl_off_t connected = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
+    if (m_bLoggingIn && !m_bGreeted && result == CURLE_OPERATION_TIMEDOUT && connected > 0) {
+        m_bNoGreeting = true;
+    }
+    m_bLoggingIn = false;
+    if (!m_strNotFtpLine.empty() || m_bNoGreeting) {
+        const std::string what = "Could not log in to " + m_address.BaseUrl() + ": ";
+        if (m_bNoGreeting) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - m_timeStarted -
+                std::chrono::microseconds(connected));
+            error.Set(kErrNotFtpServer,
+                      what + "the server sent no FTP greeting within " +
+                          std::to_string((waited.count() + 500) / 1000) +
+                          " s of the connection (a port that expects TLS first wants ftps://)");
+        } else {
+            error.Set(
+                kErrNotFtpServer,
+                what + "the server did not greet as an FTP server; it said: " + m_strNotFtpLine +
+                    (m_strNotFtpLine.rfind("SSH-", 0) == 0 ? " (an SSH server wants sftp://)" : ""),
+                m_strNotFtpLine);
+        }
+        return false;
+    }
     if (result != CURLE_OK) {
         Describe(result, "Could not log in to " + m_address.BaseUrl(), error);
         return false;
@@ -324,6 +394,23 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
     return true;
 }
 
+bool CFtpConnection::ListCurrentDirectory(CInternetError& error) {
+    if (!Usable("folder name", m_strCurrentDir.empty() ? "/" : m_strCurrentDir, error)) {
+        return false;
+    }
+    Prepare(UrlOf(m_strCurrentDir, true), Request::List, nullptr);
+    Start();
+    const int result = Finish();
+    if (result != CURLE_OK) {
+        Describe(result,
+                 "Could not list the remote folder \"" + m_strCurrentDir +
+                     "\" over a data connection, as an upload opens one",
+                 error);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CFtpFile> CFtpConnection::OpenFile(const std::string& name, CInternetError& error) {
     if (!Usable("file name", name, error)) {
         return nullptr;
@@ -335,6 +422,10 @@ std::unique_ptr<CFtpFile> CFtpConnection::OpenFile(const std::string& name, CInt
     curl_easy_setopt(m_pEasy, CURLOPT_READFUNCTION, &CFtpFile::OnRead);
     curl_easy_setopt(m_pEasy, CURLOPT_READDATA, file.get());
     Start();
+    m_bUploading = true;
+    if (m_address.m_scheme == FtpScheme::Sftp) {
+        m_lastCommand = FtpCommand::Store;  // SSH's refusals name no command
+    }
     // The first call for data means the server took the STOR and the data connection is up.
     Pump([&file] { return file->m_bStarted; });
     if (!Running()) {
@@ -363,6 +454,11 @@ void CFtpConnection::Start() {
     m_strLastReply.clear();
     m_lastCommand = FtpCommand::None;
     m_quoteReplies.clear();
+    m_nLastReply = 0;
+    m_strFinalReply.clear();
+    m_bUploading = false;
+    m_bStoreAccepted = false;
+    m_timeStarted = std::chrono::steady_clock::now();
     m_bErrorStale = false;
     m_bDone = false;
     m_nResult = CURLE_OK;
@@ -392,8 +488,107 @@ void CFtpConnection::Pump(const std::function<bool()>& done) {
         if (!Running() || (done && done())) {
             return;
         }
+        CheckGreeting();
+        if (!Running()) {
+            return;
+        }
         // curl shortens the wait to its own next time-out.
         curl_multi_poll(m_pMulti, nullptr, 0, 200, nullptr);
+    }
+}
+
+void CFtpConnection::Abandon(int result) {
+    if (m_bAdded) {
+        curl_multi_remove_handle(m_pMulti, m_pEasy);
+        m_bAdded = false;
+    }
+    m_bDone = true;
+    m_nResult = result;
+}
+
+void CFtpConnection::CheckGreeting() {
+    if (!m_bLoggingIn || m_bGreeted) {
+        return;
+    }
+    if (!m_strNotFtpLine.empty()) {
+        Abandon(CURLE_WEIRD_SERVER_REPLY);
+        return;
+    }
+    // The greeting's wait starts once the connection is made (and TLS set up, for ftps://).
+    curl_off_t connected = 0;
+    if (curl_easy_getinfo(m_pEasy, CURLINFO_APPCONNECT_TIME_T, &connected) != CURLE_OK ||
+        connected == 0) {
+        curl_easy_getinfo(m_pEasy, CURLINFO_CONNECT_TIME_T, &connected);
+    }
+    if (connected > 0 && std::chrono::steady_clock::now() - m_timeStarted >
+                             std::chrono::microseconds(connected) + m_settings.greetingTimeout) {
+        m_bNoGreeting = true;
+        Abandon(CURLE_OPERATION_TIMEDOUT);
+    }
+}
+
+bool CFtpConnection::IsControlSocket(int socket) const {
+    // The data connections go to other ports than the server's own.
+    sockaddr_storage peer = {};
+    socklen_t size = sizeof peer;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0) {
+        return false;
+    }
+    const int port = peer.ss_family == AF_INET
+                         ? ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port)
+                     : peer.ss_family == AF_INET6
+                         ? ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port)
+                         : -1;
+    return port == m_address.m_nPort;
+}
+
+void CFtpConnection::ReadFinalReply(int socket) {
+    // Over TLS the reply is encrypted and curl has already ended the session: nothing to read.
+    if (m_address.m_scheme != FtpScheme::Ftp) {
+        return;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::min<std::chrono::milliseconds>(m_settings.responseTimeout, std::chrono::seconds(5));
+    std::string received;
+    while (received.size() < 4096) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (m_settings.fnAbort && m_settings.fnAbort())) {
+            break;
+        }
+        pollfd wait = {socket, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long>(left.count(), 200)));
+        if (ready < 0) {
+            break;
+        }
+        if (ready == 0) {
+            continue;
+        }
+        char buffer[1024];
+        const ssize_t n = ::recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+        // The last line of a reply is its code and a space.
+        const std::size_t end = received.rfind('\n');
+        if (end == std::string::npos) {
+            continue;
+        }
+        const std::size_t start = received.rfind('\n', end == 0 ? 0 : end - 1);
+        std::string line =
+            received.substr(start == std::string::npos || start == end ? 0 : start + 1);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        if (line.size() >= 4 && line[3] == ' ' &&
+            std::isdigit(static_cast<unsigned char>(line[0]))) {
+            line = Scrubbed(line);
+            line.resize(std::min<size_t>(line.size(), 300));
+            m_strFinalReply = line;
+            break;
+        }
     }
 }
 
@@ -409,14 +604,22 @@ int CFtpConnection::Finish() {
 void CFtpConnection::Describe(int result, const std::string& what, CInternetError& error) const {
     long reply = 0;
     curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &reply);
+    // What the server said last, its refusal after a failed upload included.
+    const std::string& said = m_strFinalReply.empty() ? m_strLastReply : m_strFinalReply;
+    if (!m_strFinalReply.empty()) {
+        reply = std::atol(m_strFinalReply.substr(0, 3).c_str());
+    } else if (m_nLastReply != 0) {
+        reply = m_nLastReply;
+    }
     std::string text = what + ": " + curl_easy_strerror(static_cast<CURLcode>(result));
     if (m_szError[0] != '\0' && !m_bErrorStale) {
         text += " (" + std::string(m_szError.data()) + ")";
     }
-    if (!m_strLastReply.empty()) {
-        text += "; the server said: " + m_strLastReply;
+    if (!said.empty()) {
+        text += "; the server said: " + said;
     }
-    error.Set(InternetCodeForCurl(result, m_lastCommand, reply), text);
+    error.Set(InternetCodeForCurl(result, m_lastCommand, reply, said), text,
+              reply >= 400 ? said : std::string());
 }
 
 std::string CFtpConnection::Scrubbed(std::string reply) const {

@@ -2,6 +2,7 @@
 // One logged-in FTP connection. Every operation runs over the same curl handle, so all the
 // uploads of a send share one login; curl logs in again by itself if the server dropped it.
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ public:
     // Starts a binary upload; none, with the error, when the server refused it. One file at a
     // time: the connection can do nothing else until it is closed.
     std::unique_ptr<CFtpFile> OpenFile(const std::string& name, CInternetError& error);
+
+    // The server began to write the last upload's file (it took the STOR, or SSH opened the
+    // file): after a failure what it holds under that name is incomplete.
+    bool UploadBegun() const { return m_bStoreAccepted; }
+
+    // Lists the current folder over a data connection opened the way an upload opens its own
+    // (active mode for plain FTP), so that a check finds what would stop a send.
+    bool ListCurrentDirectory(CInternetError& error);
 
     // Says goodbye to the server; the connection is of no further use.
     void Close();
@@ -76,6 +85,14 @@ private:
     void Pump(const std::function<bool()>& done);
     int Finish();  // curl's result
     bool Running() const { return m_bAdded && !m_bDone; }
+    // Ends the request at once, dropping its connection.
+    void Abandon(int result);
+    // While logging in: a greeting that is not FTP, or none in time, ends the wait.
+    void CheckGreeting();
+    // The reply a server sends on the control connection after it refused an upload part-way;
+    // curl drops the connection without reading it.
+    void ReadFinalReply(int socket);
+    bool IsControlSocket(int socket) const;
     void Describe(int result, const std::string& what, CInternetError& error) const;
     std::string Scrubbed(std::string reply) const;
 
@@ -91,6 +108,15 @@ private:
     int m_nResult = 0;
     FtpCommand m_lastCommand = FtpCommand::None;
     std::string m_strLastReply;
+    long m_nLastReply = 0;        // the code of the last complete reply
+    std::string m_strFinalReply;  // read by ReadFinalReply
+    bool m_bLoggingIn = false;
+    bool m_bGreeted = false;      // a reply came on this connection
+    std::string m_strNotFtpLine;  // the first line, when it was not an FTP reply
+    bool m_bNoGreeting = false;
+    std::chrono::steady_clock::time_point m_timeStarted;
+    bool m_bUploading = false;
+    bool m_bStoreAccepted = false;          // the server answered the upload's STOR with 1xx
     std::vector<std::string> m_quoteVerbs;  // the quoted commands whose answers are awaited
     bool m_bAwaitQuoteReply = false;
     struct QuoteReply {

@@ -104,6 +104,7 @@ void CFtpFile::Resume() {
 size_t CFtpFile::OnRead(char* out, size_t size, size_t count, void* self) {
     auto* file = static_cast<CFtpFile*>(self);
     file->m_bStarted = true;
+    file->m_connection.m_bStoreAccepted = true;
     const std::size_t pending = file->Pending();
     if (pending == 0) {
         if (file->m_bEnd) {

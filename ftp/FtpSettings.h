@@ -7,6 +7,7 @@
 
 struct FtpSettings {
     std::chrono::milliseconds connectTimeout{30'000};   // connection, greeting and login
+    std::chrono::milliseconds greetingTimeout{10'000};  // from the connection to the greeting
     std::chrono::milliseconds responseTimeout{60'000};  // one answer of the server
     std::chrono::seconds stallTimeout{60};              // no data moving during an upload
     std::string strTrustedCaFile;   // certificates to trust besides the system's; empty for none

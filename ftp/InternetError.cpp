@@ -4,8 +4,9 @@
 #include "framework/StatusText.h"
 #include "framework/VisibleText.h"
 
-void CInternetError::Set(int code, std::string description) {
+void CInternetError::Set(int code, std::string description, std::string serverReply) {
     m_nCode = code;
+    m_strServerReply = std::move(serverReply);
     if (description.size() > kMaxDescription) {
         description.resize(kMaxDescription);
     }
@@ -32,6 +33,17 @@ const char* InternetStatusText(int code) {
             return "Cannot connect to Internet";
         case kErrConnectionAborted:
             return "Internet connection aborted";
+        case kErrNotFtpServer:
+            return "The server does not answer as an FTP server. Check the host name, port and "
+                   "form";
+        case kErrTlsRequired:
+            return "The server requires TLS. Use ftpes:// or ftps:// in the host name";
+        case kErrNoPermission:
+            return "The server does not allow writing this file. Check the account's rights";
+        case kErrDiskFull:
+            return "The server's disk or quota is full";
+        case kErrHostKey:
+            return "The server's SSH host key is not trusted. See the log";
         default:
             return "FTP Error occurred";
     }

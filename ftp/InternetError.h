@@ -18,6 +18,12 @@ enum InternetErrorCode : int {
     kErrLoginFailure = 12015,
     kErrCannotConnect = 12029,
     kErrConnectionAborted = 12030,
+    // Codes of this layer's own, for what the server said in so many words.
+    kErrNotFtpServer = 12152,  // the greeting was not FTP, or none came
+    kErrTlsRequired = 12160,   // a plain login refused because the server wants TLS
+    kErrNoPermission = 12161,  // the server may not write the file
+    kErrDiskFull = 12162,      // the server's disk or the account's quota is full
+    kErrHostKey = 12163,       // the SSH server's host key is not the one known_hosts lists
 };
 
 struct CInternetError {
@@ -25,9 +31,12 @@ struct CInternetError {
 
     int m_nCode = 0;
     std::string m_strDescription;  // never holds a password
+    // The server's own words (its last reply line) when it refused, for a reason line beside
+    // the status text; empty when it said nothing that explains the failure. Never a password.
+    std::string m_strServerReply;
 
-    // Keeps at most kMaxDescription bytes of the description.
-    void Set(int code, std::string description);
+    // Keeps at most kMaxDescription bytes of the description; forgets an earlier server reply.
+    void Set(int code, std::string description, std::string serverReply = {});
 };
 
 // The status-field text of an error code.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,19 @@
 namespace {
 constexpr std::size_t kChunk = 1024;
 constexpr std::size_t kWriteBuffer = 2048;
+
+// "553 Could not create file", "550 Overwrite permission denied": a server that will not replace
+// a file but may let it be deleted. A plain "permission denied" keeps the old file.
+bool RefusedToReplace(const CInternetError& error) {
+    if (error.m_nCode != kErrNoPermission) {
+        return false;
+    }
+    std::string reply = error.m_strServerReply;
+    std::transform(reply.begin(), reply.end(), reply.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return reply.rfind("553", 0) == 0 || reply.find("overwrit") != std::string::npos ||
+           reply.find("exist") != std::string::npos;
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -167,17 +181,17 @@ void CSendThread::Upload() {
     }
     const bool atomic = m_state.m_bAtomicUpload;
     const std::string uploadName = atomic ? TemporaryRemoteName(remoteName) : remoteName;
-    CInternetError ignored;
-    if (!atomic) {
-        m_pConnection->Remove(remoteName, ignored);
-    }
-    // Whatever arrived of an upload that did not land is not left lying under its own name.
-    const auto dropUpload = [&] {
-        if (atomic) {
-            m_pConnection->Remove(uploadName, ignored);
-        }
-    };
+    // Without atomic upload the old file stays until the new one is on its way: it is deleted
+    // first only for a server that may create a file but not replace one.
     std::unique_ptr<CFtpFile> remote = m_pConnection->OpenFile(uploadName, error);
+    if (!remote && !atomic && RefusedToReplace(error) && !m_pConnection->UploadBegun()) {
+        CInternetError ignored;
+        if (m_pConnection->Remove(remoteName, ignored)) {
+            remote = m_pConnection->OpenFile(remoteName, error);
+        }
+    }
+    // Whatever arrived of an upload that did not land is not left lying under a name.
+    const auto dropUpload = [&] { DropUpload(uploadName, atomic); };
     if (!remote) {
         // A refused file (a full disk answers 552) is shown, not passed over in silence.
         InternetErrorText(error, m_services.status, m_services.log);
@@ -205,10 +219,29 @@ void CSendThread::Upload() {
         Log(kRenameRefused);
         landed = false;
     }
-    if (!landed) {
+    // A stopped upload keeps what was sent under the remote name; a temporary name keeps nothing.
+    if (!landed && (atomic || copied != CopyResult::Stopped)) {
         dropUpload();
     }
     m_services.host.OnUploadDone(landed);
+}
+
+void CSendThread::DropUpload(const std::string& remoteName, bool temporary) {
+    if (temporary) {
+        CInternetError ignored;
+        m_pConnection->Remove(remoteName, ignored);
+        return;
+    }
+    if (!m_pConnection->UploadBegun() || !m_state.m_bActive || m_state.m_bExiting) {
+        return;  // the server kept the old file, or the send is being stopped
+    }
+    CInternetError error;
+    if (m_pConnection->Remove(remoteName, error)) {
+        Log("The incomplete upload was removed from the server: " + VisibleText(remoteName));
+    } else {
+        Log("The incomplete upload could not be removed from the server: " +
+            VisibleText(error.m_strDescription));
+    }
 }
 
 CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::string& localPath,

@@ -34,6 +34,9 @@ private:
     // The local file into the remote one, a chunk at a time, until its end or a stop.
     CopyResult CopyToRemote(std::FILE* local, const std::string& localPath, CFtpFile& remote,
                             const std::string& sentPath);
+    // After an upload that did not land: deletes what the server kept of it, a temporary file
+    // always, one under the remote name only when the server began to write it.
+    void DropUpload(const std::string& remoteName, bool temporary);
     void CloseConnection();
     void ErrorBox(const std::string& description);
     // What every path out of the thread does last.

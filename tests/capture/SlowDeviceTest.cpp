@@ -53,6 +53,7 @@ class CLatenessWatch {
 public:
     static constexpr int kPeriodMs = 20;
     CLatenessWatch() {
+        m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_nWorstMs = std::max(m_nWorstMs, m_since.restart() - kPeriodMs);
         });
@@ -75,10 +76,12 @@ TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChang
     area.show();
     CVideoFrame video(
         device, prompt, [] { return 0; }, &area);
-    CLatenessWatch watch;
     CVideoController& controller = video.Controller();
 
     ASSERT_EQ(video.Create().size(), 1u);
+    // From here the device works for seconds; the window's first showing (fonts loaded, first
+    // paint) is not the device's doing.
+    CLatenessWatch watch;
     EXPECT_EQ(video.View()->Activity().toStdString(), kConnectingText);
     ASSERT_TRUE(SpinUntil([&] { return controller.Idle(); }, 20000));
     EXPECT_TRUE(controller.m_bConnected);

@@ -19,6 +19,12 @@ TEST(FtpErrorTest, EachCodeHasItsStatusText) {
         {12029, "Cannot connect to Internet"},
         {12030, "Internet connection aborted"},
         {kErrGeneral, "FTP Error occurred"},
+        {kErrNotFtpServer,
+         "The server does not answer as an FTP server. Check the host name, port and form"},
+        {kErrTlsRequired, "The server requires TLS. Use ftpes:// or ftps:// in the host name"},
+        {kErrNoPermission,
+         "The server does not allow writing this file. Check the account's rights"},
+        {kErrDiskFull, "The server's disk or quota is full"},
         {12006, "FTP Error occurred"},
         {0, "FTP Error occurred"},
     };
@@ -62,7 +68,12 @@ TEST(FtpErrorTest, CurlResultsMapOntoTheStatusCodes) {
         {CURLE_REMOTE_ACCESS_DENIED, FtpCommand::Other, 550, 12003},
         {CURLE_QUOTE_ERROR, FtpCommand::Other, 550, 12003},
         {CURLE_QUOTE_ERROR, FtpCommand::Other, 501, kErrGeneral},
-        {CURLE_UPLOAD_FAILED, FtpCommand::Other, 552, kErrGeneral},
+        {CURLE_UPLOAD_FAILED, FtpCommand::Store, 552, kErrDiskFull},
+        {CURLE_UPLOAD_FAILED, FtpCommand::Store, 452, kErrDiskFull},
+        {CURLE_UPLOAD_FAILED, FtpCommand::Store, 550, kErrNoPermission},
+        {CURLE_UPLOAD_FAILED, FtpCommand::Store, 553, kErrNoPermission},
+        {CURLE_REMOTE_ACCESS_DENIED, FtpCommand::Store, 0, kErrNoPermission},  // over SSH
+        {CURLE_REMOTE_DISK_FULL, FtpCommand::Store, 0, kErrDiskFull},
         {CURLE_OPERATION_TIMEDOUT, FtpCommand::None, 0, 12002},
         {CURLE_FTP_ACCEPT_TIMEOUT, FtpCommand::Other, 0, 12002},
         {CURLE_SEND_ERROR, FtpCommand::Other, 150, 12030},
@@ -75,6 +86,39 @@ TEST(FtpErrorTest, CurlResultsMapOntoTheStatusCodes) {
     for (const Case& c : cases) {
         EXPECT_EQ(InternetCodeForCurl(c.result, c.command, c.reply), c.code)
             << curl_easy_strerror(c.result);
+    }
+}
+
+TEST(FtpErrorTest, TheServersWordsNameTheCause) {
+    struct Case {
+        CURLcode result;
+        FtpCommand command;
+        long reply;
+        const char* text;
+        int code;
+    };
+    const Case cases[] = {
+        {CURLE_LOGIN_DENIED, FtpCommand::User, 530,
+         "530 Non-anonymous sessions must use encryption.", kErrTlsRequired},
+        {CURLE_LOGIN_DENIED, FtpCommand::User, 550, "550 SSL/TLS required on the control channel",
+         kErrTlsRequired},
+        {CURLE_WEIRD_SERVER_REPLY, FtpCommand::User, 421,
+         "421 Sorry, cleartext sessions are not accepted. Please reconnect using TLS",
+         kErrTlsRequired},
+        // Words about TLS after the login are not a login refusal.
+        {CURLE_UPLOAD_FAILED, FtpCommand::Store, 522, "522 SSL connection failed", kErrGeneral},
+        {CURLE_LOGIN_DENIED, FtpCommand::Pass, 530, "530 Login incorrect.", kErrIncorrectPassword},
+        {CURLE_SEND_ERROR, FtpCommand::Store, 451, "451 Failure writing to local file.",
+         kErrDiskFull},
+        {CURLE_SEND_ERROR, FtpCommand::Store, 451, "451 Requested action aborted", 12030},
+        {CURLE_SEND_ERROR, FtpCommand::Store, 552, "552 STOR: notice: quota reached", kErrDiskFull},
+        {CURLE_UPLOAD_FAILED, FtpCommand::Store, 550, "550 cam.jpg: Permission denied",
+         kErrNoPermission},
+        {CURLE_REMOTE_ACCESS_DENIED, FtpCommand::Other, 550, "550 upload: No such directory",
+         12003},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InternetCodeForCurl(c.result, c.command, c.reply, c.text), c.code) << c.text;
     }
 }
 }  // namespace

@@ -21,6 +21,7 @@ struct FaultCase {
     const char* status;
     const char* described;  // part of the description
     std::size_t nUpload = 32 << 20;
+    int nUploads = 1;  // a race shows only in some of many tries
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
@@ -47,32 +48,52 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
     const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<CFtpConnection> connection =
         session.GetFtpConnection(host, CFtpTestServer::kUser, password, error);
-    if (c.bUpload) {
-        ASSERT_TRUE(connection) << error.m_strDescription;
-        EXPECT_FALSE(UploadBytes(*connection, "cam.jpg", RandomBytes(c.nUpload), error));
-    } else {
+    if (!c.bUpload) {
         EXPECT_FALSE(connection);
     }
-    // Within the shortened time-outs, whatever the fault.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    for (int i = 0; i < (c.bUpload ? c.nUploads : 1); ++i) {
+        if (c.bUpload) {
+            ASSERT_TRUE(connection) << error.m_strDescription;
+            EXPECT_FALSE(UploadBytes(*connection, "cam.jpg", RandomBytes(c.nUpload), error));
+        }
+        // Within the shortened time-outs, whatever the fault.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10 * (i + 1)));
 
-    CStatusRecorder status;
-    CLogRecorder log;
-    InternetErrorText(error, status, log);
-    EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
-    EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find(password.substr(0, 4)), std::string::npos) << log.Lines()[0];
-    EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
+        CStatusRecorder status;
+        CLogRecorder log;
+        InternetErrorText(error, status, log);
+        EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
+        EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(log.Lines()[0].find(password.substr(0, 4)), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
+        // Where the server named the cause, its own words are kept for the reason line.
+        if (c.code == kErrTlsRequired || c.code == kErrNoPermission || c.code == kErrDiskFull) {
+            EXPECT_NE(error.m_strServerReply.find(c.described), std::string::npos)
+                << error.m_strServerReply;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FtpFaultTest,
     ::testing::Values(
-        FaultCase{"silent_server", "silent", nullptr, nullptr, false, 12002, "Ftp Error occurred",
-                  "imeout"},
+        FaultCase{"silent_server", "silent", nullptr, nullptr, false, kErrNotFtpServer,
+                  "The server does not answer as an FTP server. Check the host name, port and form",
+                  "no FTP greeting"},
+        // An SSH port named as ftp://: its greeting is plainly not FTP.
+        FaultCase{"ssh_greeting", "ssh-greeting", nullptr, nullptr, false, kErrNotFtpServer,
+                  "The server does not answer as an FTP server. Check the host name, port and form",
+                  "SSH-2.0"},
+        // A plain login to servers that want TLS first, each in its own words.
+        FaultCase{"tls_required_530", "tls-530", nullptr, nullptr, false, kErrTlsRequired,
+                  "The server requires TLS. Use ftpes:// or ftps:// in the host name", "530"},
+        FaultCase{"tls_required_550", "tls-550", nullptr, nullptr, false, kErrTlsRequired,
+                  "The server requires TLS. Use ftpes:// or ftps:// in the host name", "550"},
+        FaultCase{"tls_required_421", "tls-421", nullptr, nullptr, false, kErrTlsRequired,
+                  "The server requires TLS. Use ftpes:// or ftps:// in the host name", "421"},
         FaultCase{"user_refused", "refuse-user", nullptr, nullptr, false, 12013,
                   "Incorrect User Name", "530"},
         FaultCase{"password_refused", "refuse-pass", nullptr, nullptr, false, 12014,
@@ -90,8 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The server stops reading: no progress for the stall time-out ends the upload.
         FaultCase{"data_stalled", "stall-data", nullptr, nullptr, true, 12002, "Ftp Error occurred",
                   "cam.jpg"},
-        FaultCase{"disk_full", "full", nullptr, nullptr, true, kErrGeneral, "FTP Error occurred",
-                  "552"},
+        FaultCase{"disk_full", "full", nullptr, nullptr, true, kErrDiskFull,
+                  "The server's disk or quota is full", "552"},
+        // Refused part-way: the server's last reply comes after the data connection closed.
+        FaultCase{"quota_reached_part_way", "full-midway", nullptr, nullptr, true, kErrDiskFull,
+                  "The server's disk or quota is full", "552 Quota", 32 << 20, 8},
+        FaultCase{"write_failed_part_way", "write-fail", nullptr, nullptr, true, kErrDiskFull,
+                  "The server's disk or quota is full", "451 Failure writing", 32 << 20, 8},
+        FaultCase{"no_permission", "no-write", nullptr, nullptr, true, kErrNoPermission,
+                  "The server does not allow writing this file. Check the account's rights", "550"},
         FaultCase{"no_server", nullptr, nullptr, nullptr, false, 12029,
                   "Cannot connect to Internet", "127.0.0.1"},
         FaultCase{"bad_host", nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL",

@@ -16,6 +16,7 @@
 inline FtpSettings ShortTimeouts() {
     FtpSettings settings;
     settings.connectTimeout = std::chrono::milliseconds(2000);
+    settings.greetingTimeout = std::chrono::milliseconds(1000);
     settings.responseTimeout = std::chrono::milliseconds(1000);
     settings.stallTimeout = std::chrono::seconds(1);
     return settings;

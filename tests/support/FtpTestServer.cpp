@@ -92,13 +92,6 @@ bool CFtpTlsTestServer::Start(std::string& why) {
         why = "openssl could not make a certificate";
         return false;
     }
-    // vsftpd 3.0.3 loses data now and then on TLS 1.3 uploads ("426 Failure reading network
-    // stream", with the curl tool too), so the test server keeps to TLS 1.2.
-    std::ofstream(root + "/openssl.cnf")
-        << "openssl_conf = default_conf\n[default_conf]\nssl_conf = ssl_sect\n"
-        << "[ssl_sect]\nsystem_default = system_default_sect\n"
-        << "[system_default_sect]\nMaxProtocol = TLSv1.2\n";
-    m_process.SetExtraEnvironment({"OPENSSL_CONF=" + root + "/openssl.cnf"});
     // The port is picked before vsftpd binds it; another program taking it in between is
     // retried with a new one.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -113,7 +106,7 @@ bool CFtpTlsTestServer::Start(std::string& why) {
                << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
                << "anon_other_write_enable=YES\nanon_umask=022\n"
                << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
-               << "force_anon_data_ssl=YES\nrequire_ssl_reuse=NO\n"
+               << "force_anon_data_ssl=YES\n"
                << "implicit_ssl=" << (m_bImplicit ? "YES" : "NO") << "\n"
                << "rsa_cert_file=" << CertificateFile() << "\n"
                << "rsa_private_key_file=" << root << "/key.pem\n"

@@ -3,15 +3,25 @@
 Prints the port it listens on as the first line of standard output. Every command it receives
 goes to --log, one line each, with the argument of PASS masked. --fault makes it misbehave:
   silent       accepts connections and never says a word
+  ssh-greeting greets as an SSH server does and then says nothing more
+  tls-530      answers USER as a server that wants TLS first: 530 (vsftpd's words)
+  tls-550      the same with 550 (proftpd's words)
+  tls-421      the same with 421, closing the connection (pure-ftpd's words)
   refuse-user  answers 530 to USER
   refuse-pass  answers 530 to PASS
   drop-data    closes the data connection after --drop-after bytes of an upload
   stall-data   stops reading the data connection after --drop-after bytes of an upload
   full         answers 552 to STOR
+  full-midway  takes the STOR, then after --drop-after bytes answers 552 (quota) and closes the
+               data connection, as a server whose quota ran out does
+  write-fail   the same with 451, as a server that could not write to its disk
+  no-write     answers 550 (permission denied) to STOR
+  no-replace   answers 553 to STOR of a file that exists; DELE works
   echo-pass    answers 530 to PASS with a long reply that ends in the password
   refuse-rename answers 550 to RNTO, as a server that does not let a file be replaced
 """
 import argparse
+import os
 import socket
 import sys
 import time
@@ -32,7 +42,7 @@ def announce(port):
     sys.stdout.flush()
 
 
-def run_silent():
+def run_silent(greeting=b""):
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(8)
@@ -40,6 +50,8 @@ def run_silent():
     kept = []
     while True:
         connection, _ = listener.accept()
+        if greeting:
+            connection.sendall(greeting)
         kept.append(connection)
 
 
@@ -54,11 +66,16 @@ def run_ftp(args):
         authorizer.add_user(name, password, args.home, perm="elradfmwMT")
     log = open(args.log, "a", buffering=1)
 
+    drop_reply = {
+        "full-midway": "552 Quota exceeded: the file was not stored.",
+        "write-fail": "451 Failure writing to local file.",
+    }.get(args.fault, "426 Connection closed; transfer aborted.")
+
     class DroppingDTPHandler(DTPHandler):
         def handle_read(self):
             super().handle_read()
             if self.receive and self.tot_bytes_received >= args.drop_after and not self._closed:
-                self._resp = ("426 Connection closed; transfer aborted.", lambda *a: None)
+                self._resp = (drop_reply, lambda *a: None)
                 self.close()
 
         handle_read_event = handle_read
@@ -84,11 +101,24 @@ def run_ftp(args):
                 self.respond("550 Rename over an existing file not allowed.")
             elif args.fault == "full" and cmd == "STOR":
                 self.respond("552 Requested file action aborted: exceeded storage allocation.")
+            elif args.fault == "tls-530" and cmd == "USER":
+                self.respond("530 Non-anonymous sessions must use encryption.")
+            elif args.fault == "tls-550" and cmd == "USER":
+                self.respond("550 SSL/TLS required on the control channel")
+            elif args.fault == "tls-421" and cmd == "USER":
+                self.respond("421 Sorry, cleartext sessions and weak ciphers are not accepted on "
+                             "this server. Please reconnect using TLS security mechanisms.")
+                self.close_when_done()
+            elif args.fault == "no-write" and cmd == "STOR":
+                self.respond("550 %s: Permission denied" % arg)
+            elif (args.fault == "no-replace" and cmd == "STOR"
+                  and os.path.exists(self.fs.ftp2fs(self.fs.ftpnorm(arg)))):
+                self.respond("553 Could not create file.")
             else:
                 super().pre_process_command(line, cmd, arg)
 
     Handler.authorizer = authorizer
-    if args.fault == "drop-data":
+    if args.fault in ("drop-data", "full-midway", "write-fail"):
         Handler.dtp_handler = DroppingDTPHandler
     elif args.fault == "stall-data":
         StallingDTPHandler.timeout = 0  # pyftpdlib would end a stalled transfer by itself
@@ -104,6 +134,8 @@ def main():
     logging.basicConfig(level=logging.ERROR)
     if args.fault == "silent":
         run_silent()
+    elif args.fault == "ssh-greeting":
+        run_silent(b"SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")
     else:
         run_ftp(args)
 

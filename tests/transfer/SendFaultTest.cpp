@@ -63,11 +63,65 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         SendFault{"wrong password", "", "not-the-password", "Incorrect Password", "530", false},
         SendFault{"wrong user", "refuse-user", nullptr, "Incorrect User Name", "530", false},
-        SendFault{"silent server", "silent", nullptr, "Ftp Error occurred", "imeout", false},
+        SendFault{"silent server", "silent", nullptr,
+                  "The server does not answer as an FTP server. Check the host name, port and form",
+                  "no FTP greeting", false},
         SendFault{"data connection dropped", "drop-data", nullptr, "Internet connection aborted",
                   "cam.jpg", true},
-        SendFault{"disk full", "full", nullptr, "FTP Error occurred", "552", true}),
+        SendFault{"disk full", "full", nullptr, "The server's disk or quota is full", "552", true},
+        SendFault{"quota reached part way", "full-midway", nullptr,
+                  "The server's disk or quota is full", "552 Quota", true},
+        SendFault{"no permission", "no-write", nullptr,
+                  "The server does not allow writing this file. Check the account's rights", "550",
+                  true}),
     CCaseName());
+
+// The image on the server stays until a new one is on its way, and a failed upload leaves no
+// broken file under the name.
+struct KeptImage {
+    const char* name;
+    const char* fault;
+    bool bReplaced;  // the new image landed
+    bool bOldKept;   // else: the old image is still there
+};
+
+std::ostream& operator<<(std::ostream& out, const KeptImage& c) {
+    return out << c.name;
+}
+
+class SendKeepsImageTest : public SendTest, public ::testing::WithParamInterface<KeptImage> {};
+
+TEST_P(SendKeepsImageTest, NoUploadLeavesABrokenOrEmptyFileInPlaceOfTheImage) {
+    const KeptImage& c = GetParam();
+    CFtpTestServer server(c.fault, 128 * 1024);
+    StartServer(server);
+    const std::string old = "the image of the last send";
+    std::ofstream(server.Home() + "/cam.jpg") << old;
+    m_capture.m_nRawBytes = 1 << 20;
+    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(WaitForEnd());
+    const std::string path = server.Home() + "/cam.jpg";
+    if (c.bReplaced) {
+        EXPECT_EQ(std::filesystem::file_size(path), 1u << 20);
+    } else if (c.bOldKept) {
+        EXPECT_EQ(ReadDiskFile(path), old);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(path)) << std::filesystem::file_size(path);
+        EXPECT_TRUE(m_log.HasPart("incomplete upload was removed"))
+            << ::testing::PrintToString(m_log.All());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SendKeepsImageTest,
+    ::testing::Values(KeptImage{"refused_before_any_data", "full", false, true},
+                      KeptImage{"no_permission", "no-write", false, true},
+                      // The server took part of it and then refused: what it kept is removed.
+                      KeptImage{"refused_part_way", "full-midway", false, false},
+                      KeptImage{"dropped_part_way", "drop-data", false, false},
+                      // A server that creates files but replaces none: the old one goes first.
+                      KeptImage{"replaces_none", "no-replace", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The file lands in the login folder instead, and the log says why.
 TEST_F(SendTest, AFolderThatCannotBeMadeSendsToTheLoginFolderAndSaysSo) {
