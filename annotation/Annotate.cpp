@@ -169,6 +169,9 @@ void Annotate(const CAnnotation& a, CDibBMP& image, bool fromCapture, ILogWriter
             PaintInBands(drawing, image);
         }
     }
+    if (!drawing.logo.strProblem.empty()) {
+        log.WriteLog(drawing.logo.strProblem);
+    }
     log.WriteLog("Annotating the image.");
     if (!fromCapture && view != nullptr) {
         view->RedrawAnnotatedImage();

@@ -4,14 +4,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "resources/Resources.h"
 
 bool InstallHelpPages(const std::string& folder, std::string* error) {
     InitTessivoResources();
-    const QString target = QString::fromStdString(folder);
-    if (!QDir().mkpath(target)) {
+    // The folder is bytes, as the base folder is: a QString path would not keep a Latin-1 name.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
         *error = "cannot create the folder " + folder;
         return false;
     }
@@ -19,19 +23,34 @@ bool InstallHelpPages(const std::string& folder, std::string* error) {
     while (pages.hasNext()) {
         const QString page = pages.next();
         QFile in(page);
-        const QString path = target + "/" + QFileInfo(page).fileName();
         if (!in.open(QIODevice::ReadOnly)) {
             *error = "cannot read " + page.toStdString();
             return false;
         }
         const QByteArray text = in.readAll();
-        QFile current(path);
-        if (current.open(QIODevice::ReadOnly) && current.readAll() == text) {
+        const std::string path = folder + "/" + QFileInfo(page).fileName().toStdString();
+        std::ifstream current(path, std::ios::binary);
+        const std::string old((std::istreambuf_iterator<char>(current)),
+                              std::istreambuf_iterator<char>());
+        if (current && old == text.toStdString()) {
             continue;  // already this program's page: nothing is rewritten at each start
         }
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(text) < 0 || !out.commit()) {
-            *error = "cannot write " + out.fileName().toStdString();
+        // Written beside it and renamed over it, so a page is never half there.
+        const std::string temp = path + ".new";
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out.write(text.constData(), text.size());
+            out.close();
+            if (!out) {
+                std::filesystem::remove(temp, ec);
+                *error = "cannot write " + path;
+                return false;
+            }
+        }
+        std::filesystem::rename(temp, path, ec);
+        if (ec) {
+            std::filesystem::remove(temp, ec);
+            *error = "cannot write " + path;
             return false;
         }
     }

@@ -135,12 +135,23 @@ bool CFtpAddress::Parse(const std::string& field, CFtpAddress& address, std::str
     return true;
 }
 
+namespace {
+std::string UrlWithScheme(const char* scheme, const std::string& host, int port) {
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return std::string(scheme) + "://" + (ipv6 ? "[" + host + "]" : host) + ":" +
+           std::to_string(port);
+}
+}  // namespace
+
 std::string CFtpAddress::BaseUrl() const {
     // Explicit TLS starts as plain FTP; curl is told to upgrade the connection.
     const char* scheme = m_scheme == FtpScheme::FtpImplicitTls ? "ftps"
                          : m_scheme == FtpScheme::Sftp         ? "sftp"
                                                                : "ftp";
-    const bool ipv6 = m_strHost.find(':') != std::string::npos;
-    return std::string(scheme) + "://" + (ipv6 ? "[" + m_strHost + "]" : m_strHost) + ":" +
-           std::to_string(m_nPort);
+    return UrlWithScheme(scheme, m_strHost, m_nPort);
+}
+
+std::string CFtpAddress::Name() const {
+    return m_scheme == FtpScheme::FtpExplicitTls ? UrlWithScheme("ftpes", m_strHost, m_nPort)
+                                                 : BaseUrl();
 }

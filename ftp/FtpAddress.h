@@ -17,6 +17,8 @@ struct CFtpAddress {
 
     // "ftp://host:port" and the like, without a path; what curl is given.
     std::string BaseUrl() const;
+    // The same in the form the user wrote ("ftpes://host:port" for explicit TLS), for messages.
+    std::string Name() const;
 };
 
 // A line break or NUL would end an FTP command early and let the rest be read as another one.

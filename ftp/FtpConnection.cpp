@@ -1,5 +1,6 @@
 #include "ftp/FtpConnection.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,22 +14,42 @@
 
 #include "ftp/FtpFile.h"
 #include "ftp/FtpPath.h"
+#include "ftp/FtpReply.h"
 
 namespace {
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-    if (what.empty()) {
-        return;
-    }
-    for (std::size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size())) {
-        text.replace(at, what.size(), with);
-    }
-}
-
 struct QuoteList {
     curl_slist* list = nullptr;
     ~QuoteList() { curl_slist_free_all(list); }
 };
+
+// The numeric address at the other end of a socket; empty when it has none.
+std::string PeerAddress(curl_socket_t socket) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        return {};
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* bytes =
+        address.ss_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&address)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr);
+    if ((address.ss_family != AF_INET && address.ss_family != AF_INET6) ||
+        inet_ntop(address.ss_family, bytes, text, sizeof text) == nullptr) {
+        return {};
+    }
+    return text;
+}
+
+// An IPv4 address may come back IPv4-mapped on an IPv6 socket.
+bool SameAddress(std::string a, std::string b) {
+    for (std::string* text : {&a, &b}) {
+        if (text->rfind("::ffff:", 0) == 0 && text->find('.') != std::string::npos) {
+            text->erase(0, 7);
+        }
+    }
+    return a == b;
+}
 }  // namespace
 
 // curl calls these with the connection as its data pointer.
@@ -57,12 +78,9 @@ struct FtpCurlCallbacks {
             connection->m_bAwaitQuoteReply =
                 next < connection->m_quoteVerbs.size() && verb == connection->m_quoteVerbs[next];
         } else if (type == CURLINFO_HEADER_IN) {
-            // Scrubbed before it is cut short, so that no part of the password is kept.
-            std::string line = connection->Scrubbed(std::string(data, size));
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-                line.pop_back();
-            }
-            line.resize(std::min<size_t>(line.size(), 300));
+            const FtpReplyLine reply =
+                ParseFtpReplyLine(std::string_view(data, size), connection->m_strPassword);
+            const std::string& line = reply.strText;
             const bool replyLine = line.size() >= 3 &&
                                    std::isdigit(static_cast<unsigned char>(line[0])) &&
                                    std::isdigit(static_cast<unsigned char>(line[1])) &&
@@ -80,13 +98,31 @@ struct FtpCurlCallbacks {
                     connection->m_bStoreAccepted = true;
                 }
             }
-            // The last line of a reply is its code and a space.
-            if (connection->m_bAwaitQuoteReply && line.size() >= 4 && line[3] == ' ') {
-                connection->m_quoteReplies.push_back({std::atol(line.substr(0, 3).c_str()), line});
+            if (connection->m_bAwaitQuoteReply && reply.nCode != 0) {
+                connection->m_quoteReplies.push_back({reply.nCode, line});
                 connection->m_bAwaitQuoteReply = false;
             }
         }
         return 0;
+    }
+
+    // In active mode the server connects to us: a connection from any other address (another
+    // user of this machine, a host that guessed the port) would be handed the image.
+    static int OnSocket(void* self, curl_socket_t socket, curlsocktype purpose) {
+        if (purpose != CURLSOCKTYPE_ACCEPT) {
+            return CURL_SOCKOPT_OK;
+        }
+        auto* connection = static_cast<CFtpConnection*>(self);
+        char* server = nullptr;
+        curl_easy_getinfo(connection->m_pEasy, CURLINFO_PRIMARY_IP, &server);
+        const std::string peer = PeerAddress(socket);
+        if (server != nullptr && !peer.empty() && SameAddress(peer, server)) {
+            return CURL_SOCKOPT_OK;
+        }
+        connection->m_strRefusal =
+            "a data connection from " + (peer.empty() ? std::string("an unknown address") : peer) +
+            " was refused: only the server " + (server != nullptr ? server : "") + " may connect";
+        return CURL_SOCKOPT_ERROR;
     }
 
     static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -166,6 +202,8 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     switch (m_address.m_scheme) {
         case FtpScheme::Ftp:
             curl_easy_setopt(h, CURLOPT_FTPPORT, "-");  // active mode
+            curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, &FtpCurlCallbacks::OnSocket);
+            curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, this);
             break;
         case FtpScheme::FtpExplicitTls:
         case FtpScheme::FtpImplicitTls:
@@ -218,7 +256,7 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
     }
     m_bLoggingIn = false;
     if (!m_strNotFtpLine.empty() || m_bNoGreeting) {
-        const std::string what = "Could not log in to " + m_address.BaseUrl() + ": ";
+        const std::string what = "Could not log in to " + m_address.Name() + ": ";
         if (m_bNoGreeting) {
             const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - m_timeStarted -
@@ -237,7 +275,7 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
         return false;
     }
     if (result != CURLE_OK) {
-        Describe(result, "Could not log in to " + m_address.BaseUrl(), error);
+        Describe(result, "Could not log in to " + m_address.Name(), error);
         return false;
     }
     char* entry = nullptr;
@@ -310,8 +348,12 @@ bool CFtpConnection::Remove(const std::string& name, CInternetError& error) {
         return false;
     }
     const std::string path = JoinFtpPath(m_strCurrentDir, name);
-    return RunQuote(m_address.m_scheme == FtpScheme::Sftp ? "rm" : "DELE", path,
-                    "Could not delete the remote file \"" + path + "\"", error);
+    const std::string what = "Could not delete the remote file \"" + path + "\"";
+    if (m_address.m_scheme == FtpScheme::Sftp) {
+        return RunQuote("rm", path, what, error);
+    }
+    const FolderAndName file = SplitFtpPath(path);
+    return RunQuotes({{"DELE", {file.strName}}}, what, error, &file.strFolder);
 }
 
 bool CFtpConnection::Rename(const std::string& from, const std::string& to, CInternetError& error) {
@@ -323,7 +365,13 @@ bool CFtpConnection::Rename(const std::string& from, const std::string& to, CInt
     const std::string what =
         "Could not rename the remote file \"" + source + "\" to \"" + target + "\"";
     if (m_address.m_scheme != FtpScheme::Sftp) {
-        return RunQuotes({{"RNFR", {source}, 3}, {"RNTO", {target}, 2}}, what, error);
+        const FolderAndName a = SplitFtpPath(source);
+        const FolderAndName b = SplitFtpPath(target);
+        if (a.strFolder != b.strFolder) {
+            return RunQuotes({{"RNFR", {source}, 3}, {"RNTO", {target}, 2}}, what, error);
+        }
+        return RunQuotes({{"RNFR", {a.strName}, 3}, {"RNTO", {b.strName}, 2}}, what, error,
+                         &a.strFolder);
     }
     if (RunQuotes({{"rename", {source, target}}}, what, error)) {
         return true;
@@ -349,7 +397,7 @@ bool CFtpConnection::RunQuote(const std::string& verb, const std::string& path,
 }
 
 bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const std::string& what,
-                               CInternetError& error) {
+                               CInternetError& error, const std::string* folder) {
     // A refused FTP command makes curl drop the connection, and the next request would log in
     // again; so curl is told to go on ('*') and the answers are judged here instead.
     const bool ssh = m_address.m_scheme == FtpScheme::Sftp;
@@ -368,7 +416,11 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
         quote.list = grown;
         verbs.push_back(c.verb);
     }
-    Prepare(UrlOf(m_strCurrentDir, true), Request::Info, quote.list);
+    // In a folder of their own the commands follow curl's entering it (as an upload's STOR
+    // does); otherwise they go before, in the current folder.
+    Prepare(UrlOf(folder != nullptr ? *folder : m_strCurrentDir, true), Request::Info,
+            folder != nullptr ? nullptr : quote.list);
+    curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, folder != nullptr ? quote.list : nullptr);
     Start();
     if (!ssh) {
         m_quoteVerbs = verbs;
@@ -376,6 +428,7 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
     const int result = Finish();
     m_quoteVerbs.clear();
     curl_easy_setopt(m_pEasy, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(m_pEasy, CURLOPT_PREQUOTE, nullptr);
     if (result != CURLE_OK) {
         Describe(result, what, error);
         return false;
@@ -460,6 +513,7 @@ void CFtpConnection::Start() {
     m_bStoreAccepted = false;
     m_timeStarted = std::chrono::steady_clock::now();
     m_bErrorStale = false;
+    m_strRefusal.clear();
     m_bDone = false;
     m_nResult = CURLE_OK;
     if (curl_multi_add_handle(m_pMulti, m_pEasy) != CURLM_OK) {
@@ -584,9 +638,7 @@ void CFtpConnection::ReadFinalReply(int socket) {
         }
         if (line.size() >= 4 && line[3] == ' ' &&
             std::isdigit(static_cast<unsigned char>(line[0]))) {
-            line = Scrubbed(line);
-            line.resize(std::min<size_t>(line.size(), 300));
-            m_strFinalReply = line;
+            m_strFinalReply = ParseFtpReplyLine(line, m_strPassword).strText;
             break;
         }
     }
@@ -615,15 +667,12 @@ void CFtpConnection::Describe(int result, const std::string& what, CInternetErro
     if (m_szError[0] != '\0' && !m_bErrorStale) {
         text += " (" + std::string(m_szError.data()) + ")";
     }
+    if (!m_strRefusal.empty()) {
+        text += "; " + m_strRefusal;
+    }
     if (!said.empty()) {
         text += "; the server said: " + said;
     }
     error.Set(InternetCodeForCurl(result, m_lastCommand, reply, said), text,
               reply >= 400 ? said : std::string());
-}
-
-std::string CFtpConnection::Scrubbed(std::string reply) const {
-    // A server might echo what it was sent; the password never reaches a description.
-    ReplaceAll(reply, m_strPassword, "***");
-    return reply;
 }

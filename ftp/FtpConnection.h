@@ -75,8 +75,10 @@ private:
         std::vector<std::string> paths;
         int nReplyClass = 2;
     };
+    // folder: the commands run in it, after curl has entered it as for an upload, and name
+    // files in it by their bare names; none: in the current folder, before anything else.
     bool RunQuotes(const std::vector<QuoteCommand>& commands, const std::string& what,
-                   CInternetError& error);
+                   CInternetError& error, const std::string* folder = nullptr);
 
     // One request over the handle: Prepare, then Start and Pump until Finish.
     void Prepare(const std::string& url, Request request, curl_slist* quote);
@@ -94,7 +96,6 @@ private:
     void ReadFinalReply(int socket);
     bool IsControlSocket(int socket) const;
     void Describe(int result, const std::string& what, CInternetError& error) const;
-    std::string Scrubbed(std::string reply) const;
 
     CFtpAddress m_address;
     FtpSettings m_settings;
@@ -124,6 +125,7 @@ private:
         std::string strLine;
     };
     std::vector<QuoteReply> m_quoteReplies;  // and their answers, in order
+    std::string m_strRefusal;                // why curl was told to drop a data connection
     std::string m_strPassword;  // kept only to keep it out of what the server says back
     std::string m_strLoginDir;
     std::string m_strCurrentDir;

@@ -39,6 +39,14 @@ std::string JoinFtpPath(const std::string& dir, const std::string& name) {
     return NormalizeFtpPath(dir + "/" + name);
 }
 
+FolderAndName SplitFtpPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {"", path};
+    }
+    return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
 std::string ResolveFtpPath(const std::string& loginDir, const std::string& dir) {
     return !dir.empty() && dir.front() == '/' ? NormalizeFtpPath(dir) : JoinFtpPath(loginDir, dir);
 }

@@ -13,6 +13,13 @@ std::string NormalizeFtpPath(const std::string& path);
 // name under dir; dir empty: name alone.
 std::string JoinFtpPath(const std::string& dir, const std::string& name);
 
+// A file's folder ("/" for one in the root, empty for a bare name) and its bare name.
+struct FolderAndName {
+    std::string strFolder;
+    std::string strName;
+};
+FolderAndName SplitFtpPath(const std::string& path);
+
 // An absolute folder as it is, a relative one under the login folder.
 std::string ResolveFtpPath(const std::string& loginDir, const std::string& dir);
 

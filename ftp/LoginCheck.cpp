@@ -25,8 +25,13 @@ FtpLoginCheckResult CheckFtpLogin(
     status.SetStatusText("FTP Connected");
     log.WriteLog("FTP Connected");
 
-    result.bFolderEntered = check.strRemoteDir.empty() ||
-                            EnterRemoteFolder(*connection, check.strRemoteDir, result.error);
+    // Without a folder of its own a send names its file under the folder the server said the
+    // login left it in; that name must work here too, or the test passes where the send fails.
+    const std::string& login = connection->GetLoginDirectory();
+    result.bFolderEntered =
+        check.strRemoteDir.empty()
+            ? login.empty() || connection->SetCurrentDirectory(login, result.error)
+            : EnterRemoteFolder(*connection, check.strRemoteDir, result.error);
     result.strFolder = connection->GetCurrentDirectory();
     if (connected) {
         connected(result);

@@ -20,7 +20,7 @@ struct FtpLoginCheck {
 
 struct FtpLoginCheckResult {
     bool bLoggedIn = false;
-    bool bFolderEntered = false;  // also true when no folder was asked for
+    bool bFolderEntered = false;  // without a folder asked for: the login folder is usable
     std::string strFolder;        // where uploads would go, after a login
     CInternetError error;         // why the login or the folder failed
 };

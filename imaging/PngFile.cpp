@@ -1,6 +1,13 @@
 // PNG files through libpng 1.6. Library errors come back through png_jmpbuf; every object with a
 // destructor lives in the caller of the setjmp frame, so the jump never skips a destructor.
 // Messages go to our own handlers and are never printed.
+//
+// Bounds of the reader: memory is the image block (kMaxPixelBytes at most, refused from the
+// header before anything is allocated) and the library's small fixed buffers: every ancillary
+// chunk but tRNS is skipped unread (libpng would otherwise allocate whatever length a text or
+// profile chunk claims, before reading it), and no chunk the library still holds may exceed
+// kMaxChunkBytes. A length beyond the file's end makes the file damaged. Time is linear in the
+// file's size and the image's, whatever the lengths in the file claim.
 #include <png.h>
 
 #include <cstdio>
@@ -11,6 +18,8 @@
 #include "imaging/DibCodec.h"
 
 namespace {
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
+
 [[noreturn]] void PngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
@@ -75,6 +84,8 @@ bool DecodePng(PngReadState* state) {
         return false;
     }
     png_set_user_limits(png, 65535, 65535);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_init_io(png, state->file);
     png_read_info(png, info);
     const int bits = SetReadTransforms(png, info);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
+#include <filesystem>
 #include <utility>
 
 #include "framework/SettingsFile.h"
@@ -64,11 +65,13 @@ std::string MakeBaseDir(InstallResult& result) {
     if (result.baseDir.empty()) {
         return kNoInstallPathText;
     }
-    const QString dir = QString::fromStdString(result.baseDir);
-    if (QFileInfo(dir).isDir()) {
+    // Bytes, as ReadInstallPath gives them: a QString would not keep a Latin-1 name.
+    std::error_code ec;
+    if (std::filesystem::is_directory(result.baseDir, ec)) {
         return {};
     }
-    if (!QDir().mkpath(dir)) {
+    std::filesystem::create_directories(result.baseDir, ec);
+    if (!std::filesystem::is_directory(result.baseDir, ec)) {
         return "Could not create the folder \"" + result.baseDir + "\".";
     }
     result.createdBaseDir = true;

@@ -11,21 +11,26 @@
 #include "config/TransferStore.h"
 #include "framework/LogWriter.h"
 #include "framework/StatusText.h"
+#include "framework/VisibleText.h"
 #include "ftp/LoginCheck.h"
 #include "shell/InstallPath.h"
 
 namespace {
-// What the schedule bar would show and the activity log would get, one line each.
+// What the schedule bar would show and the activity log would get, one line each; what came
+// from the server or the records with its control bytes shown as the log shows them, so that a
+// reply cannot steer the terminal.
 class CPrintedStatus : public IStatusText {
 public:
     void SetStatusText(const std::string& text) override {
-        std::printf("status: %s\n", text.c_str());
+        std::printf("status: %s\n", VisibleText(text).c_str());
     }
 };
 
 class CPrintedLog : public ILogWriter {
 public:
-    void WriteLog(const std::string& text) override { std::printf("log: %s\n", text.c_str()); }
+    void WriteLog(const std::string& text) override {
+        std::printf("log: %s\n", VisibleText(text).c_str());
+    }
 };
 
 struct Arguments {
@@ -48,7 +53,7 @@ bool ParseArguments(const std::vector<std::string>& args, Arguments& parsed) {
             parsed.strName = arg;
         } else {
             std::fprintf(stderr, "tessivo-cli test-transfer: unexpected argument '%s'\n",
-                         arg.c_str());
+                         VisibleText(arg).c_str());
             return false;
         }
     }
@@ -83,7 +88,7 @@ int RunTestTransfer(const std::vector<std::string>& args) {
     CTransfer* transfer = FindByName(transfers, parsed.strName);
     if (transfer == nullptr) {
         std::fprintf(stderr, "tessivo-cli test-transfer: no transfer named '%s' in %s\n",
-                     parsed.strName.c_str(), trxDir.c_str());
+                     VisibleText(parsed.strName).c_str(), VisibleText(trxDir).c_str());
         return 1;
     }
     const std::string password =
@@ -95,15 +100,20 @@ int RunTestTransfer(const std::vector<std::string>& args) {
     const FtpLoginCheckResult result = CheckFtpLogin(
         {transfer->m_strHost, transfer->m_strUser, password, transfer->m_strRemoteDir}, settings,
         status, log, [&](const FtpLoginCheckResult& connected) {
-            if (!connected.bFolderEntered) {
+            if (!connected.bFolderEntered && transfer->m_strRemoteDir.empty()) {
+                std::fprintf(stderr,
+                             "tessivo-cli test-transfer: uploads to the login folder would fail: "
+                             "%s\n",
+                             VisibleText(connected.error.m_strDescription).c_str());
+            } else if (!connected.bFolderEntered) {
                 std::fprintf(stderr,
                              "tessivo-cli test-transfer: the remote folder '%s' could not be "
                              "entered or created; uploads would go to the login folder instead: "
                              "%s\n",
-                             transfer->m_strRemoteDir.c_str(),
-                             connected.error.m_strDescription.c_str());
+                             VisibleText(transfer->m_strRemoteDir).c_str(),
+                             VisibleText(connected.error.m_strDescription).c_str());
             }
-            std::printf("remote folder: %s\n", connected.strFolder.c_str());
+            std::printf("remote folder: %s\n", VisibleText(connected.strFolder).c_str());
         });
     return result.bLoggedIn && result.bFolderEntered ? 0 : 1;
 }

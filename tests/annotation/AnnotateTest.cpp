@@ -1,7 +1,10 @@
 #include "annotation/Annotate.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -15,6 +18,7 @@
 #include "annotation/AnnotationView.h"
 #include "annotation/FontMapping.h"
 #include "imaging/DibBMP.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/TimeZoneScope.h"
 
@@ -449,3 +453,63 @@ TEST_F(AnnotateLogoTest, APngLogoBlendsWithItsTransparency) {
     EXPECT_EQ(PixelAt(dib, 0, 0), (Rgb{200, 200, 200})) << "transparent pixels keep the image";
     EXPECT_EQ(ChangedArea(dib, {200, 200, 200}), QRect(2, 2, 2, 2));
 }
+
+namespace {
+// A logo that cannot be used leaves the image as it was, without waiting on the file, and the
+// log says why when the file is there.
+TEST_F(AnnotateLogoTest, ALogoThatCannotBeUsedIsLeftOutAndTheLogSaysWhy) {
+    const std::string dir = m_dir.path().toStdString();
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(QColor(0, 0, 255));
+    const std::string good = Write(png, "good.png", "PNG");
+    QFile goodFile(QString::fromStdString(good));
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+    auto writeBytes = [&](const char* name, const QByteArray& bytes) {
+        QFile file(QString::fromStdString(dir + "/" + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir + "/" + name;
+    };
+    // A text chunk claiming 2 GiB after the header.
+    const QByteArray hugeChunk =
+        goodBytes.left(33) + QByteArray("\x7F\xFF\xFF\xFFtEXta\0b", 11) + goodBytes.mid(33);
+    const std::string fifo = dir + "/fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir + "/folder.bmp").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "/zero.bmp").c_str()), 0);
+    QByteArray big = QByteArray("BM") + QByteArray(kMaxLogoBytes, '\0');
+    const struct {
+        std::string path;
+        const char* logged;  // part of the line that says why; null: nothing said
+        bool bDrawn = false;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {dir + "/folder.bmp", "not a regular file"},
+        {dir + "/zero.bmp", "not a regular file"},
+        {writeBytes("big.bmp", big), "larger than 8 MiB"},
+        {writeBytes("chunk.png", hugeChunk), "damaged"},
+        {dir + "/missing.png", nullptr},
+        {good, nullptr, true},  // the same picture without the lying chunk
+    };
+    big.clear();
+    CFifoWatchdog watchdog({fifo});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CDibBMP dib;
+        MakeImage(dib, 16, 16, kGrey);
+        CAnnotation a;
+        a.m_strLogo = c.path;
+        CLogRecorder log;
+        Annotate(a, dib, true, log);
+        EXPECT_EQ(ChangedArea(dib, kGrey), c.bDrawn ? QRect(0, 0, 8, 8) : QRect());
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), c.logged != nullptr ? 2u : 1u) << ::testing::PrintToString(lines);
+        if (c.logged != nullptr) {
+            EXPECT_NE(lines[0].find(c.path), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(lines.back(), "Annotating the image.");
+    }
+}
+}  // namespace

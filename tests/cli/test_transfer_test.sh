@@ -7,8 +7,11 @@ cli="$1"
 server_script="$2"
 work="$(mktemp -d)"
 server_pid=""
+evil_pid=""
 cleanup() {
-    if [ -n "$server_pid" ]; then kill "$server_pid" 2> /dev/null || true; wait "$server_pid" 2> /dev/null || true; fi
+    for pid in "$server_pid" "$evil_pid"; do
+        if [ -n "$pid" ]; then kill "$pid" 2> /dev/null || true; wait "$pid" 2> /dev/null || true; fi
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -82,6 +85,25 @@ grep -q "blocked/place" "$work/err.txt" || fail "no reason given: $(cat "$work/e
 
 # Nothing printed ever holds the password, and the server log has it masked.
 if grep -rqF -- "$password" "$work/out.txt" "$work/err.txt" "$work/commands.log"; then fail "the password was shown"; fi
+
+# A server whose bytes would steer the terminal: shown as the log shows them, never raw. And the
+# folder it names for the login is tried as a send would use it: it cannot be, so the test fails.
+/usr/bin/python3 "$server_script" --home "$work/ftp" --user "cam:$password" --log "$work/evil.log" --fault control-pwd > "$work/evil.port" &
+evil_pid=$!
+for _ in $(seq 100); do [ -s "$work/evil.port" ] && break; sleep 0.1; done
+evil_port="$(head -n 1 "$work/evil.port")"
+[ -n "$evil_port" ] || fail "the second FTP server did not start"
+for dir in "" "pub/roof"; do
+    write_transfer Evil "127.0.0.1:$evil_port" cam "$password" "$dir" 1
+    if "$cli" test-transfer Evil --home "$work/base" > "$work/out.txt" 2> "$work/err.txt"; then
+        fail "a login folder that a send cannot use passed (folder '$dir')"
+    fi
+    if grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/out.txt" "$work/err.txt"; then
+        fail "control bytes were printed raw: $(cat -v "$work/out.txt" "$work/err.txt")"
+    fi
+    grep -qF '\x1B]0;owned\x07' "$work/out.txt" "$work/err.txt" || fail "the folder was not shown: $(cat "$work/out.txt" "$work/err.txt")"
+done
+kill "$evil_pid"; wait "$evil_pid" 2> /dev/null || true; evil_pid=""
 
 # Nothing listens on this port any more.
 kill "$server_pid"; wait "$server_pid" 2> /dev/null || true; server_pid=""

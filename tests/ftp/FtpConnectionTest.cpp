@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "ftp/FtpFolder.h"
 #include "tests/ftp/FtpTestSession.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -190,4 +192,64 @@ TEST_F(FtpConnectionTest, OneFileAtATime) {
     ASSERT_TRUE(file->Close(error));
     EXPECT_TRUE(m_pConnection->Remove("a.jpg", error)) << error.m_strDescription;
 }
+}  // namespace
+
+namespace {
+struct WireCase {
+    const char* name;
+    const char* fault;
+    const char* remoteDir;  // entered before the upload; empty: none
+    const char* landed;     // where the upload lands, under the server's home
+};
+
+class FtpWireTest : public ::testing::TestWithParam<WireCase> {};
+
+// The delete before an upload names the file the upload then writes, wherever the server says
+// the login left us: a relative answer to PWD must not send it into another folder.
+TEST_P(FtpWireTest, DeleteAndStoreNameTheSameFile) {
+    const WireCase& c = GetParam();
+    CFtpTestServer server(c.fault);
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    fs::create_directories(server.Home() + "/pub/pub");
+    std::ofstream(server.Home() + "/pub/pub/cam.jpg") << "someone else's";
+    std::ofstream(server.Home() + "/" + c.landed) << "old";
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    std::unique_ptr<CFtpConnection> connection = session.GetFtpConnection(
+        server.Address(), CFtpTestServer::kUser, CFtpTestServer::kPassword, error);
+    ASSERT_TRUE(connection) << error.m_strDescription;
+    if (*c.remoteDir != '\0') {
+        ASSERT_TRUE(EnterRemoteFolder(*connection, c.remoteDir, error)) << error.m_strDescription;
+    }
+    const std::string before = server.CommandLog();
+    ASSERT_TRUE(connection->Remove("cam.jpg", error)) << error.m_strDescription;
+    ASSERT_TRUE(UploadBytes(*connection, "cam.jpg", "new", error)) << error.m_strDescription;
+    connection->Close();
+
+    EXPECT_EQ(ReadDiskFile(server.Home() + "/" + c.landed), "new");
+    EXPECT_EQ(ReadDiskFile(server.Home() + "/pub/pub/cam.jpg"), "someone else's");
+    // No folder change between the two, and the same name in both.
+    std::istringstream wire(server.CommandLog().substr(before.size()));
+    std::string deleted, stored;
+    for (std::string line; std::getline(wire, line);) {
+        if (line.rfind("DELE ", 0) == 0) {
+            deleted = line.substr(5);
+            stored.clear();
+        } else if (line.rfind("STOR ", 0) == 0) {
+            stored = line.substr(5);
+        } else if (line.rfind("CWD ", 0) == 0 && !deleted.empty()) {
+            ADD_FAILURE() << "a folder change after the delete: " << line;
+        }
+    }
+    EXPECT_EQ(deleted, stored) << server.CommandLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoginFolders, FtpWireTest,
+    ::testing::Values(WireCase{"relative_login_folder", "relative-pwd", "pub", "pub/cam.jpg"},
+                      WireCase{"relative_login_folder_itself", "relative-pwd", "", "cam.jpg"},
+                      WireCase{"absolute_login_folder", "", "pub", "pub/cam.jpg"},
+                      WireCase{"absolute_folder", "", "/pub/", "pub/cam.jpg"}),
+    CCaseName());
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
@@ -27,6 +28,22 @@ struct FaultCase {
 std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
     return out << (c.fault ? c.fault : "") << (c.host ? c.host : "")
                << (c.password ? " wrong password" : "");
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += "0123456789abcdef"[c >> 4];
+        out += "0123456789abcdef"[c & 15];
+    }
+    return out;
 }
 
 class FtpFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -66,8 +83,10 @@ TEST_P(FtpFaultTest, GivesItsStatusTextAndADescription) {
         EXPECT_EQ(status.m_texts, std::vector<std::string>{c.status});
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].find(c.described), std::string::npos) << log.Lines()[0];
-        EXPECT_EQ(log.Lines()[0].find(password), std::string::npos) << log.Lines()[0];
-        EXPECT_EQ(log.Lines()[0].find(password.substr(0, 4)), std::string::npos) << log.Lines()[0];
+        // Nor any form of it a server might echo.
+        const std::string line = Lowered(log.Lines()[0]);
+        EXPECT_EQ(line.find(Lowered(password.substr(0, 4))), std::string::npos) << line;
+        EXPECT_EQ(line.find(Lowered(Hex(password.substr(0, 4)))), std::string::npos) << line;
         EXPECT_EQ(log.Lines()[0].find("inet_ntop"), std::string::npos) << log.Lines()[0];
         // Where the server named the cause, its own words are kept for the reason line.
         if (c.code == kErrTlsRequired || c.code == kErrNoPermission || c.code == kErrDiskFull) {
@@ -103,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The password would sit where a long reply is cut short.
         FaultCase{"password_echoed", "echo-pass", nullptr, nullptr, false, 12014,
                   "Incorrect Password", "530"},
+        FaultCase{"password_echoed_in_capitals", "echo-upper", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
+        FaultCase{"password_echoed_but_its_last_byte", "echo-chopped", nullptr, nullptr, false,
+                  12014, "Incorrect Password", "530"},
+        FaultCase{"password_echoed_in_hex", "echo-hex", nullptr, nullptr, false, 12014,
+                  "Incorrect Password", "530"},
         FaultCase{"data_dropped", "drop-data", nullptr, nullptr, true, 12030,
                   "Internet connection aborted", "cam.jpg"},
         // Small enough to be sent whole before the drop shows, when only the 426 answer tells.
@@ -124,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot connect to Internet", "127.0.0.1"},
         FaultCase{"bad_host", nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL",
                   "bad host"},
+        // The message names the server the way the transfer does, TLS and all.
+        FaultCase{"no_tls_server", nullptr, "ftpes://127.0.0.1:1", nullptr, false, 12029,
+                  "Cannot connect to Internet", "log in to ftpes://127.0.0.1:1"},
         FaultCase{"line_break_in_the_host", nullptr, "cam\r\nSITE EXEC", nullptr, false, 12005,
                   "Invalid URL", "line break"}),
     CCaseName());

@@ -46,6 +46,10 @@ TEST(FtpPathTest, JoinsAndResolvesWithOneSlashBetweenParts) {
     EXPECT_EQ(ResolveFtpPath("/home/u", "cam 1"), "/home/u/cam 1");
     EXPECT_EQ(ResolveFtpPath("/home/u", "/pub//cam/"), "/pub/cam");
     EXPECT_EQ(ResolveFtpPath("", "rel"), "rel");
+    EXPECT_EQ(SplitFtpPath("/pub/cam.jpg").strFolder, "/pub");
+    EXPECT_EQ(SplitFtpPath("/cam.jpg").strFolder, "/");
+    EXPECT_EQ(SplitFtpPath("pub/a b.jpg").strName, "a b.jpg");
+    EXPECT_EQ(SplitFtpPath("cam.jpg").strFolder, "");
 }
 
 TEST(FtpPathTest, SshArgumentsKeepSpacesQuotesAndBackslashes) {

@@ -12,6 +12,7 @@
 #include "ftp/FtpFile.h"
 #include "ftp/FtpSession.h"
 #include "tests/support/FtpTestServer.h"
+#include "tests/support/PeakMemory.h"
 
 inline FtpSettings ShortTimeouts() {
     FtpSettings settings;
@@ -74,23 +75,6 @@ inline bool UploadFile(CFtpConnection& connection, const std::string& path, cons
         }
     }
     return file->Close(error);
-}
-
-// The process's peak resident size in KiB (VmHWM).
-inline long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::atol(line.c_str() + 6);
-        }
-    }
-    return -1;
-}
-
-// Starts the peak afresh from the current size, where the kernel allows it; without that the
-// peak only grows, which still shows any growth of the larger upload.
-inline void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 inline void MakeFile(const std::string& path, std::size_t size) {

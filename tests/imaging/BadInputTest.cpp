@@ -7,14 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
-
 #include "imaging/DibBMP.h"
 #include "tests/imaging/ImageFixture.h"
+#include "tests/support/FifoWatchdog.h"
+#include "tests/support/PeakMemory.h"
 
 namespace {
 std::vector<uint8_t> SavedFile(const CImageDir& dir, const std::string& name, int bits) {
@@ -51,6 +47,15 @@ std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
     AppendChunk(png, "IHDR", ihdr);
     AppendChunk(png, "IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00});
     AppendChunk(png, "IEND", {});
+    return png;
+}
+
+// 44 bytes: a header, then a text chunk whose length claims 2 GiB.
+std::vector<uint8_t> PngHugeChunk() {
+    std::vector<uint8_t> png = PngHeaderOnly(16, 16);
+    png.resize(33);
+    const std::vector<uint8_t> chunk = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't', 'a', 0, 'b'};
+    png.insert(png.end(), chunk.begin(), chunk.end());
     return png;
 }
 
@@ -115,7 +120,7 @@ TEST(BadInputTest, TruncatedFilesGiveNoImage) {
     }
 }
 
-TEST(BadInputTest, DimensionsThatCannotBeHeldAreRefused) {
+TEST(BadInputTest, SizesThatCannotBeHeldAreRefusedInBoundedMemory) {
     CImageDir dir;
     const std::vector<uint8_t> jpg = SavedFile(dir, "s.jpg", 24);
     const struct {
@@ -129,9 +134,13 @@ TEST(BadInputTest, DimensionsThatCannotBeHeldAreRefused) {
         {"zero.png", PngHeaderOnly(0, 10), kDibErrBadData},
         {"huge.jpg", JpegWithSize(jpg, 65500, 65500), kDibErrTooLarge},
         {"zero.jpg", JpegWithSize(jpg, 0, 16), kDibErrBadData},
+        {"chunk.png", PngHugeChunk(), kDibErrBadData},
     };
     for (const auto& c : cases) {
+        ResetPeak();
+        const long before = PeakResidentKb();
         ExpectNoImage(dir, c.name, c.bytes, c.error, c.name);
+        EXPECT_LT(PeakResidentKb() - before, 64 * 1024) << c.name;
     }
 }
 
@@ -165,41 +174,6 @@ TEST(BadInputTest, DamagedFilesNeverCrash) {
         }
     }
 }
-
-// Should a reader block on a FIFO, this opens each one for writing after a while and closes it
-// again, so the blocked read ends (with an error the test then reports) instead of hanging.
-class CFifoWatchdog {
-public:
-    explicit CFifoWatchdog(std::vector<std::string> fifos)
-        : m_fifos(std::move(fifos)), m_thread([this] { Run(); }) {}
-    ~CFifoWatchdog() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bDone = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_bDone; })) {
-            for (const std::string& fifo : m_fifos) {
-                const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-                if (fd >= 0) {
-                    close(fd);
-                }
-            }
-        }
-    }
-
-    std::vector<std::string> m_fifos;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_bDone = false;
-    std::thread m_thread;
-};
 
 TEST(BadInputTest, OnlyRegularFilesAreRead) {
     CImageDir dir;

@@ -140,10 +140,25 @@ TEST_F(InstallationTest, ABaseFolderThatCannotBeMadeFailsWithTheFolderNamed) {
 }
 
 TEST(InstallPathTest, TessivoHomeWinsAndIsReadOnEveryCall) {
-    CEnvGuard home("TESSIVO_HOME", "/srv/tessivo");
-    EXPECT_EQ(ReadInstallPath(), "/srv/tessivo");
-    setenv("TESSIVO_HOME", "/srv/other/", 1);
-    EXPECT_EQ(ReadInstallPath(), "/srv/other");
+    const struct {
+        const char* home;
+        const char* path;
+    } cases[] = {
+        {"/srv/tessivo", "/srv/tessivo"},
+        {"/srv/other/", "/srv/other"},
+        {"/srv//a/./b/../c", "/srv/a/c"},
+        {"/srv/caf\xE9", "/srv/caf\xE9"},  // Latin-1: the folder of those bytes, not another
+        {"/srv/caf\xC3\xA9", "/srv/caf\xC3\xA9"},
+    };
+    CEnvGuard data("XDG_DATA_HOME", "/srv/data");
+    CEnvGuard home("TESSIVO_HOME", "/srv/first");
+    for (const auto& c : cases) {
+        setenv("TESSIVO_HOME", c.home, 1);
+        EXPECT_EQ(ReadInstallPath(), c.path);
+    }
+    CEnvGuard none("TESSIVO_HOME", std::nullopt);
+    setenv("XDG_DATA_HOME", "/srv/d\xE9ta", 1);
+    EXPECT_EQ(ReadInstallPath(), "/srv/d\xE9ta/Brenlo/Tessivo");
 }
 
 TEST(InstallPathTest, WithoutTessivoHomeThePerUserDataFolderIsUsed) {

@@ -18,13 +18,20 @@ goes to --log, one line each, with the argument of PASS masked. --fault makes it
   no-write     answers 550 (permission denied) to STOR
   no-replace   answers 553 to STOR of a file that exists; DELE works
   echo-pass    answers 530 to PASS with a long reply that ends in the password
+  echo-upper, echo-chopped, echo-hex
+               answer 530 to PASS with the password in upper case, without its last byte, in hex
+  relative-pwd names its login folder "home" in the reply to PWD (and takes CWD home as it)
+  control-pwd  names its login folder with a terminal's title escape in the reply to PWD
+  steal-data   before each active-mode data connection, a connection from 127.0.0.3 reaches
+               the client's data port; what it is sent is counted in the file "stolen"
   refuse-rename answers 550 to RNTO, as a server that does not let a file be replaced
 """
 import argparse
+import binascii
 import os
 import socket
 import sys
-import time
+import threading
 
 
 def parse_args():
@@ -86,6 +93,37 @@ def run_ftp(args):
                 return False
             return super().readable()
 
+    echoes = {
+        "echo-pass": lambda arg: "530 Login incorrect" + "." * 270 + " with " + arg,
+        "echo-upper": lambda arg: "530 Login incorrect for " + arg.upper(),
+        "echo-chopped": lambda arg: "530 Login incorrect for " + arg[:-1],
+        "echo-hex": lambda arg: "530 Login incorrect for " + binascii.hexlify(arg.encode()).decode(),
+    }
+    stolen_path = os.path.join(os.path.dirname(args.log), "stolen")
+
+    def steal(port):
+        thief = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        thief.bind(("127.0.0.3", 0))
+        thief.connect(("127.0.0.1", port))
+
+        def drain():
+            total = 0
+            while True:
+                data = thief.recv(65536)
+                if not data:
+                    break
+                total += len(data)
+                with open(stolen_path, "w") as out:
+                    out.write("%d\n" % total)
+
+        threading.Thread(target=drain, daemon=True).start()
+
+    def data_port(cmd, arg):
+        if cmd == "PORT":
+            parts = arg.split(",")
+            return int(parts[4]) * 256 + int(parts[5])
+        return int(arg.split(arg[0])[3])  # EPRT |1|127.0.0.1|port|
+
     class Handler(FTPHandler):
         auth_failed_timeout = 0.1
 
@@ -95,8 +133,17 @@ def run_ftp(args):
                 self.respond("530 This user may not log in.")
             elif args.fault == "refuse-pass" and cmd == "PASS":
                 self.respond("530 Login incorrect.")
-            elif args.fault == "echo-pass" and cmd == "PASS":
-                self.respond("530 Login incorrect" + "." * 270 + " with " + arg)
+            elif args.fault in echoes and cmd == "PASS":
+                self.respond(echoes[args.fault](arg))
+            elif args.fault == "relative-pwd" and cmd == "PWD":
+                self.respond('257 "home" is the current directory.')
+            elif args.fault == "relative-pwd" and cmd == "CWD" and arg == "home":
+                super().pre_process_command("CWD /", cmd, "/")
+            elif args.fault == "control-pwd" and cmd == "PWD":
+                self.respond('257 "/pub\x1b]0;owned\x07" is the current directory.')
+            elif args.fault == "steal-data" and cmd in ("PORT", "EPRT"):
+                steal(data_port(cmd, arg))
+                super().pre_process_command(line, cmd, arg)
             elif args.fault == "refuse-rename" and cmd == "RNTO":
                 self.respond("550 Rename over an existing file not allowed.")
             elif args.fault == "full" and cmd == "STOR":

@@ -44,6 +44,7 @@ TEST_P(SendFaultTest, ShowsItsTextEndsAndTheNextSendLands) {
     EXPECT_FALSE(m_log.HasPart(CFtpTestServer::kPassword));
     EXPECT_EQ(m_log.Has("Transfer Complete"), c.bLoggedIn);
     EXPECT_EQ(m_log.Count("Disconnected"), c.bLoggedIn ? 2 : 1);
+    EXPECT_FALSE(std::filesystem::exists(bad.Home() + "/../stolen")) << "sent to another peer";
 
     CFtpTestServer good;
     StartServer(good);
