@@ -2,12 +2,16 @@
 
 #include <filesystem>
 
+#include "app/DeviceChoice.h"
+#include "app/DeviceClaim.h"
 #include "app/FindByName.h"
 #include "app/HelpPages.h"
 #include "app/RecordDialogHost.h"
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
 #include "app/SendController.h"
+#include "capture/DriverList.h"
+#include "framework/VisibleText.h"
 #include "resources/ResourceIds.h"
 #include "schedule/ScheduleView.h"
 #include "shell/InstallPath.h"
@@ -19,12 +23,16 @@ const char* const CTessivoApp::kFileFilter =
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
+    std::string option;  // the argument before, whose value this one may be
     for (const std::string& arg : args) {
         if (arg == "--nosplash" || arg == "-nosplash" || arg == "/nosplash") {
             line.showSplash = false;
         } else if (arg == "--test-pattern") {
             line.testPattern = true;
+        } else if (option == "--driver" || option == "--home") {
+            (option == "--driver" ? line.strDriver : line.strHome) = arg;
         }
+        option = arg;
     }
     return line;
 }
@@ -52,7 +60,46 @@ void CTessivoApp::RegisterCommands() {
     OnUpdate(ID_EDIT_SCHEDULES, [this](CCmdUI& ui) { ui.Enable(CaptureConnected()); });
 }
 
+bool CTessivoApp::UseHomeFolder(const std::string& dir) {
+    std::error_code ec;
+    const std::filesystem::path home = std::filesystem::absolute(dir, ec);
+    if (ec || !std::filesystem::is_directory(home, ec)) {
+        m_prompt.Message("The base folder \"" + VisibleText(dir) + "\" is not a folder.",
+                         MsgButtons::Ok, MsgIcon::Stop);
+        return false;
+    }
+    setenv("TESSIVO_HOME", home.lexically_normal().c_str(), 1);
+    return true;
+}
+
+void CTessivoApp::ChooseCaptureDevice(const CommandLine& commandLine) {
+    const std::vector<DriverEntry> drivers =
+        EnumerateDrivers(TestPatternRequested(commandLine.testPattern));
+    const DeviceChoice choice =
+        ChooseDevice(drivers, commandLine.strDriver, m_pSettings->GetCaptureDevice(),
+                     [this](const std::string& device) {
+                         std::string holder;
+                         m_pDeviceClaim = CDeviceClaim::Take(device, m_strBaseDir, holder);
+                         return holder;
+                     });
+    SetChosenDevice(OfferedDevice(choice));
+    if (!choice.strStore.empty() && Writes()) {
+        m_pSettings->SetCaptureDevice(choice.strStore);
+    }
+    if (!choice.strName.empty() && choice.strProblem.empty()) {
+        WriteLog("Camera: " + VisibleText(choice.strName));
+    }
+    if (!choice.strProblem.empty()) {
+        m_prompt.Message(choice.strProblem, MsgButtons::Ok, MsgIcon::Stop);
+    }
+}
+
 bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
+    // Before the one-instance rule, which holds per base folder.
+    if (!commandLine.strHome.empty() && !UseHomeFolder(commandLine.strHome)) {
+        m_bExitEarly = true;
+        return false;
+    }
     if (!m_host.AcquireSingleInstance()) {
         m_prompt.Message("Only one instance of Tessivo allowed");
         m_host.BringRunningInstanceForward();
@@ -121,6 +168,9 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
     m_pMainFrame = m_host.CreateMainWindow(commandLine.showSplash);
     if (m_pMainFrame == nullptr) {
         return false;
+    }
+    if (m_host.Mode() != StartMode::ReadOnly) {
+        ChooseCaptureDevice(commandLine);
     }
     m_pVideoFrame = m_host.CreateLiveVideo(commandLine.testPattern);
     if (!m_pMainFrame->RestorePlacement()) {

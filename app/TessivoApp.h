@@ -28,11 +28,16 @@
 struct CommandLine {
     bool showSplash = true;
     bool testPattern = false;
+    // --driver N or --driver NAME: the camera of this program (see app/DeviceChoice.h).
+    std::string strDriver;
+    // --home DIR: the base folder, as TESSIVO_HOME names it otherwise.
+    std::string strHome;
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 class CSendController;
 class CRecordDialogHost;
+class CDeviceClaim;
 
 class CTessivoApp : public CCmdTarget, public ILogWriter {
 public:
@@ -130,6 +135,8 @@ public:
     int m_nDelayCmd;
     bool m_bExitEarly = false;
     std::atomic<int32_t> m_nOpenDocs{0};
+    // The capture device this program holds, so that no other camera's program takes it.
+    std::unique_ptr<CDeviceClaim> m_pDeviceClaim;
 
     static const char* const kHomePage;
     static const char* const kFileFilter;
@@ -137,6 +144,9 @@ public:
 private:
     void RegisterCommands();
     void CreateDataFolders();
+    // The base folder that --home names; false, after a box, when it is no folder.
+    bool UseHomeFolder(const std::string& dir);
+    void ChooseCaptureDevice(const CommandLine& commandLine);
     void DeleteRecordLists();
     void LoadLists();
     void ResolveCurrentRecords();

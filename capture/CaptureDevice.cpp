@@ -5,6 +5,7 @@
 
 std::unique_ptr<CCaptureThread> MakeCaptureDriver(bool testPattern, CCaptureThread::Poster poster) {
     return std::make_unique<CCaptureThread>(
-        std::make_unique<CGstCaptureDriver>(EnumerateDrivers(TestPatternRequested(testPattern))),
+        std::make_unique<CGstCaptureDriver>(
+            KeepChosenDevice(EnumerateDrivers(TestPatternRequested(testPattern)))),
         std::move(poster));
 }

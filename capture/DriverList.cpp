@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <tuple>
 
 #include "capture/GstRuntime.h"
@@ -130,6 +131,7 @@ std::vector<FoundDevice> MonitorDevices() {
         d.element = factory != nullptr ? GST_OBJECT_NAME(factory) : "source";
         gst_object_unref(element);
         d.path = DevicePath(device);
+        d.entry.devicePath = d.path;
         gchar* name = gst_device_get_display_name(device);
         d.entry.description = name;
         g_free(name);
@@ -189,4 +191,25 @@ bool TestPatternRequested(bool flagGiven) {
 
 std::string DriverMenuText(const DriverEntry& driver) {
     return driver.description + ",   " + driver.version;
+}
+
+namespace {
+std::mutex g_chosenMutex;
+ChosenDevice g_chosen;
+}  // namespace
+
+void SetChosenDevice(const ChosenDevice& chosen) {
+    std::lock_guard lock(g_chosenMutex);
+    g_chosen = chosen;
+}
+
+std::vector<DriverEntry> KeepChosenDevice(std::vector<DriverEntry> drivers) {
+    std::lock_guard lock(g_chosenMutex);
+    if (g_chosen.restricted) {
+        std::erase_if(drivers, [](const DriverEntry& d) {
+            return g_chosen.name.empty() || d.description != g_chosen.name ||
+                   (!g_chosen.path.empty() && d.devicePath != g_chosen.path);
+        });
+    }
+    return drivers;
 }

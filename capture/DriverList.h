@@ -11,6 +11,9 @@
 struct DriverEntry {
     std::string description;
     std::string version;
+    // The device node the source reads (/dev/video0); empty for the test pattern, which every
+    // program has to itself.
+    std::string devicePath;
     std::shared_ptr<const CSourceFactory> source;
     // The frame sizes the format dialog offers, smallest first.
     std::vector<FrameSize> sizes;
@@ -28,6 +31,17 @@ std::vector<DriverEntry> EnumerateDrivers(bool withTestPattern);
 DriverEntry TestPatternDriver();
 // --test-pattern was given, or TESSIVO_TEST_PATTERN=1 is set.
 bool TestPatternRequested(bool flagGiven);
+// The one device a program uses, chosen once at start-up (among several cameras, so that each
+// program keeps its own); every driver list made afterwards holds only it. Until it is set, or
+// while it is not restricted, the lists are whole.
+struct ChosenDevice {
+    bool restricted = false;
+    std::string name;  // the driver's description; empty when restricted: no device at all
+    std::string path;  // its device node; empty: any device of that name
+};
+void SetChosenDevice(const ChosenDevice& chosen);
+std::vector<DriverEntry> KeepChosenDevice(std::vector<DriverEntry> drivers);
+
 // The driver's Video-menu text: description, a comma and three spaces, version.
 std::string DriverMenuText(const DriverEntry& driver);
 

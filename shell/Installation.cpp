@@ -1,6 +1,7 @@
 #include "shell/Installation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
@@ -32,7 +33,7 @@ std::vector<std::pair<const char*, QVariant>> Defaults() {
 
 // Returns the failure text, empty on success.
 std::string AddMissingSettings(InstallResult& result) {
-    if (!HasUserFolder("XDG_CONFIG_HOME")) {
+    if (!QFileInfo::exists(BaseFolderSettingsFile()) && !HasUserFolder("XDG_CONFIG_HOME")) {
         return "No settings folder: neither XDG_CONFIG_HOME nor HOME is set.";
     }
     auto settings = OpenUserSettings();
@@ -78,10 +79,37 @@ std::string MakeBaseDir(InstallResult& result) {
     return {};
 }
 
+// An empty file, readable by its owner only, that the settings then fill.
+std::string MakeOwnSettingsFile() {
+    QFile file(BaseFolderSettingsFile());
+    if (file.fileName().isEmpty()) {
+        return "No base folder is named for settings of its own.";
+    }
+    if (file.exists()) {
+        return {};
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return "Could not create the settings file \"" + file.fileName().toStdString() + "\".";
+    }
+    return {};
+}
+
 }  // namespace
 
-InstallResult InstallDefaults() {
+InstallResult InstallDefaults(bool ownSettings) {
     InstallResult result;
+    if (ownSettings) {
+        // The settings file lies in the base folder, so the folder comes first.
+        std::string failure = MakeBaseDir(result);
+        if (failure.empty()) {
+            failure = MakeOwnSettingsFile();
+        }
+        if (!failure.empty()) {
+            result.error = failure;
+            return result;
+        }
+    }
     // Both steps run even when one fails, so a single run reports everything that is wrong.
     for (const std::string& failure : {AddMissingSettings(result), MakeBaseDir(result)}) {
         if (!failure.empty()) {

@@ -18,7 +18,8 @@ struct InstallResult {
     std::string error;
 };
 
-InstallResult InstallDefaults();
+// ownSettings: the base folder gets settings of its own (see OpenUserSettings), made first.
+InstallResult InstallDefaults(bool ownSettings = false);
 
 // True when the user has no "Settings" group yet and the settings file can be read (or does not
 // exist): the case in which start-up performs the installation step itself. A file that exists

@@ -75,6 +75,10 @@ constexpr SValueSpec kAtomicUpload{SettingsKeys::kAtomicUpload,
     "", "",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Atomic Upload"};
+constexpr SValueSpec kCaptureDevice{SettingsKeys::kCaptureDevice,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    ""};
 // clang-format on
 
 // Texts were read into a buffer of this size together with their terminating zero; files
@@ -252,6 +256,17 @@ bool CSettingsStore::GetAtomicUpload() {
 }
 void CSettingsStore::SetAtomicUpload(bool on) {
     WriteNumber(m_prompt, kAtomicUpload, on ? 1 : 0);
+}
+
+std::string CSettingsStore::GetCaptureDevice() {
+    const auto settings = OpenKey();
+    if (!settings) {
+        return {};
+    }
+    return DecodeText(settings->value(KeyOf(kCaptureDevice))).value_or(std::string());
+}
+void CSettingsStore::SetCaptureDevice(const std::string& name) {
+    WriteText(m_prompt, kCaptureDevice, name);
 }
 
 void CSettingsStore::FillOptions(COptions& options) {

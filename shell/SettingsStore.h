@@ -23,6 +23,7 @@ inline constexpr char kButtonStyle[] = "Button Style";
 inline constexpr char kVideoPosition[] = "Video Position";
 // Settings added since; a missing one holds its default and is not reported.
 inline constexpr char kAtomicUpload[] = "Atomic Upload";
+inline constexpr char kCaptureDevice[] = "Capture Device";
 }  // namespace SettingsKeys
 
 class CSettingsStore {
@@ -57,6 +58,9 @@ public:
     // Off unless stored as 1; settings files of earlier versions lack it, so no box is shown.
     bool GetAtomicUpload();
     void SetAtomicUpload(bool on);
+    // The name of the camera this base folder's program uses; empty (no box) when none is stored.
+    std::string GetCaptureDevice();
+    void SetCaptureDevice(const std::string& name);
 
     // Reads the five options in the start-up order, which fixes the order of failure messages:
     // Keep Log File, Log File Size, Toolbar Style, Button Style, Video Position.

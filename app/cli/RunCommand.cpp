@@ -20,7 +20,7 @@ namespace {
 // How long a stopped send may take to close its file and connection before exit cuts it short.
 constexpr auto kStopWait = std::chrono::seconds(20);
 
-int Run(bool testPattern) {
+int Run(bool testPattern, const std::string& driver) {
     CLoggedPrompt prompt;
     // As a service, the journal gets the log's history too, each line with its time.
     CJournalLines journal;
@@ -29,7 +29,11 @@ int Run(bool testPattern) {
     if (StderrIsJournal()) {
         runner.App().SetLogMirror(&journal);
     }
-    if (!runner.Start(TestPatternArgs(testPattern))) {
+    std::vector<std::string> startArgs = TestPatternArgs(testPattern);
+    if (!driver.empty()) {
+        startArgs.insert(startArgs.end(), {"--driver", driver});
+    }
+    if (!runner.Start(startArgs)) {
         runner.Finish();
         return 1;
     }
@@ -76,19 +80,24 @@ int RunRun(const std::vector<std::string>& args) {
         std::fprintf(stderr, "tessivo-cli run: %s\n", why.c_str());
         return 1;
     }
+    std::string driver;
+    if (rest.size() >= 2 && rest[0] == "--driver" && !rest[1].empty()) {
+        driver = rest[1];
+        rest.erase(rest.begin(), rest.begin() + 2);
+    }
     if (!rest.empty()) {
         std::fprintf(stderr, "tessivo-cli run: unexpected argument '%s'\n",
                      VisibleText(rest[0]).c_str());
         return 1;
     }
-    return RunWithGuiApplication([testPattern] { return Run(testPattern); });
+    return RunWithGuiApplication([testPattern, driver] { return Run(testPattern, driver); });
 }
 }  // namespace
 
 Subcommand RunCommand() {
     return {
         "run", "the unattended program: scheduled sends until stopped",
-        "tessivo-cli run [--test-pattern] [--home DIR]\n\n"
+        "tessivo-cli run [--test-pattern] [--home DIR] [--driver N|NAME]\n\n"
         "Starts the program's core as the desktop program does (settings, records, activity\n"
         "log started afresh, schedule evaluation) and sends every schedule when it comes due,\n"
         "on the program's own send path, until SIGTERM or SIGINT: a send under way then stops\n"
@@ -100,8 +109,14 @@ Subcommand RunCommand() {
         "standard error is the journal (JOURNAL_STREAM names it), every log line is written\n"
         "there too with its date and time. --test-pattern offers\n"
         "the test pattern as a capture driver; --home DIR is the base folder (else\n"
-        "$TESSIVO_HOME, else ~/.local/share/Brenlo/Tessivo).\n"
+        "$TESSIVO_HOME, else ~/.local/share/Brenlo/Tessivo). --driver takes the capture\n"
+        "driver N as tessivo-cli drivers lists it, or the camera of that name, and stores\n"
+        "its name for the base folder, so that later starts find the same camera wherever it\n"
+        "is in the list; without it the stored camera is used, else the first one that no\n"
+        "other program of this user holds. Two programs never share a camera: the second\n"
+        "names the one that has it.\n"
         "A systemd user unit, tessivo.service, runs it: systemctl --user enable --now\n"
-        "tessivo.service\n",
+        "tessivo.service; the template tessivo@NAME.service runs one camera each, in the\n"
+        "base folder ~/.local/share/Brenlo/Tessivo-NAME with settings of its own.\n",
         RunRun, true};
 }

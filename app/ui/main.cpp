@@ -10,7 +10,7 @@
 namespace {
 // Printed before any window system is opened, so it works on a machine without a display too.
 const char kUsage[] =
-    "usage: tessivo [--nosplash] [--test-pattern]\n"
+    "usage: tessivo [--nosplash] [--test-pattern] [--home DIR] [--driver N|NAME]\n"
     "\n"
     "The desktop program: live video from the camera, still frames stamped with a caption, a\n"
     "time stamp and a logo, saved and uploaded by FTP once, continuously or on a weekly\n"
@@ -20,6 +20,12 @@ const char kUsage[] =
     "  --nosplash      start without showing the splash for a second\n"
     "  --test-pattern  offer GStreamer's test pattern as the first capture driver, for a\n"
     "                  machine without a camera (as TESSIVO_TEST_PATTERN=1 does)\n"
+    "  --home DIR      the base folder (as TESSIVO_HOME names it): one camera among several,\n"
+    "                  with settings of its own once tessivo-cli install --home DIR made them\n"
+    "  --driver N|NAME the camera: capture driver N as tessivo-cli drivers lists it, or the\n"
+    "                  one of that name; its name is stored for the base folder, so later\n"
+    "                  starts find it wherever it is listed. A camera another program holds\n"
+    "                  is not taken: the box names that program\n"
     "  -h, --help      print this help and exit\n"
     "\n"
     "environment:\n"

@@ -197,3 +197,30 @@ TEST(InstallPathTest, WithoutAnyFolderOfTheUserThereIsNone) {
 }
 
 }  // namespace
+
+namespace {
+// Two cameras on one machine: each base folder keeps its own current records beside the user's.
+TEST_F(InstallationTest, ABaseFolderWithSettingsOfItsOwnKeepsThemApartFromTheUsers) {
+    ASSERT_TRUE(InstallDefaults().ok);
+    CPromptRecorder prompt;
+    CSettingsStore(prompt).SetCurrentTransfer("Roof");
+
+    const std::string garden = m_temp.Root() + "/cams/garden";
+    {
+        CEnvGuard home("TESSIVO_HOME", garden);
+        const InstallResult own = InstallDefaults(true);
+        ASSERT_TRUE(own.ok) << own.error;
+        EXPECT_EQ(own.settingsFile, garden + "/Tessivo.conf");
+        EXPECT_TRUE(own.createdBaseDir);
+        EXPECT_EQ(own.valuesWritten, kAllValues);
+        EXPECT_FALSE(QFileInfo(QString::fromStdString(own.settingsFile)).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                      QFileDevice::WriteOther));
+        CSettingsStore(prompt).SetCurrentTransfer("Garden");
+        EXPECT_EQ(CSettingsStore(prompt).GetCurrentTransfer(), "Garden");
+        EXPECT_TRUE(InstallDefaults(true).valuesWritten.empty());
+    }
+    EXPECT_EQ(CSettingsStore(prompt).GetCurrentTransfer(), "Roof");
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+}  // namespace
