@@ -23,6 +23,7 @@
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
 #include "framework/StatusText.h"
+#include "framework/UiThread.h"
 #include "tests/support/FtpTestServer.h"
 #include "transfer/ConnectionManager.h"
 
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    CUiThread uiThread;
 
     CFtpTestServer server;
     std::string why;

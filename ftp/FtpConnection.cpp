@@ -526,6 +526,13 @@ void CFtpConnection::Start() {
 
 void CFtpConnection::Pump(const std::function<bool()>& done) {
     while (Running()) {
+        // A stop ends the request here as well, before curl takes a step (so a stopped send
+        // opens no new connection), whatever curl waits for and whether or not it calls its
+        // progress function meanwhile (it does not while a transfer is paused).
+        if (m_settings.fnAbort && m_settings.fnAbort()) {
+            Abandon(CURLE_ABORTED_BY_CALLBACK);
+            return;
+        }
         int running = 0;
         if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
             m_bDone = true;

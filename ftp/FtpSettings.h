@@ -13,6 +13,6 @@ struct FtpSettings {
     std::string strTrustedCaFile;   // certificates to trust besides the system's; empty for none
     std::string strKnownHostsFile;  // SSH host keys; empty for ~/.ssh/known_hosts
     // Asked on the FTP layer's thread at least once a second while it waits; true ends the
-    // request at once, so that a program that exits does not wait for a time-out.
+    // request at once, so that a Stop Send or an exit does not wait for a time-out.
     std::function<bool()> fnAbort;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "framework/LogWriter.h"
+#include "framework/UiThread.h"
 #include "framework/VisibleText.h"
 
 MsgResult CLoggedPrompt::Show(const PromptRequest& request) {
@@ -61,6 +62,7 @@ int RunWithGuiApplication(const std::function<int()> body) {
     char name[] = "tessivo-cli";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
+    CUiThread uiThread;
     QCoreApplication::setOrganizationName("Brenlo");
     QCoreApplication::setApplicationName("Tessivo");
     return body();

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 
 #include "app/cli/CommandModule.h"
+#include "framework/UiThread.h"
 
 int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
                      char** argv) {
@@ -9,6 +10,7 @@ int RunInApplication(const Subcommand& command, const std::vector<std::string>& 
         return command.run(args);
     }
     QCoreApplication app(argc, argv);
+    CUiThread uiThread;
     QCoreApplication::setOrganizationName("Brenlo");
     QCoreApplication::setApplicationName("Tessivo");
     return command.run(args);

@@ -5,6 +5,7 @@
 
 #include "app/QuitOnSignal.h"
 #include "app/ui/AppRunner.h"
+#include "framework/UiThread.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication qapp(argc, argv);
+    CUiThread uiThread;
     InitTessivoResources();
     QuitOnTerminationSignals(&qapp);
     QApplication::setOrganizationName("Brenlo");
