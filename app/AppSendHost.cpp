@@ -16,6 +16,10 @@ bool CAppSendHost::GetAtomicUpload() {
     return m_app.m_pSettings && m_app.m_pSettings->GetAtomicUpload();
 }
 
+std::string CAppSendHost::GetTrustedCaFile() {
+    return m_app.m_pSettings ? m_app.m_pSettings->GetTrustedCaFile() : std::string();
+}
+
 std::string CAppSendHost::GetBaseDir() {
     return m_app.m_strBaseDir;
 }

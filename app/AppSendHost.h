@@ -14,6 +14,7 @@ public:
     int32_t GetUseRas() override;
     std::string GetRasEntryName() override;
     bool GetAtomicUpload() override;
+    std::string GetTrustedCaFile() override;
     std::string GetBaseDir() override;
     void Reschedule() override;
     void EndSendFileMode() override;

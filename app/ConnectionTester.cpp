@@ -17,12 +17,16 @@ private:
 };
 }  // namespace
 
-CConnectionTester::CConnectionTester(ILogWriter& log, FtpSettings settings)
-    : m_log(log), m_settings(std::move(settings)) {}
+CConnectionTester::CConnectionTester(ILogWriter& log, std::function<std::string()> trustedCaFile,
+                                     FtpSettings settings)
+    : m_log(log), m_trustedCaFile(std::move(trustedCaFile)), m_settings(std::move(settings)) {}
 
 bool CConnectionTester::Run(const CTransfer& values, IStatusText& status,
                             const std::function<bool()>& stopRequested) {
     FtpSettings settings = m_settings;
+    if (m_trustedCaFile) {
+        settings.strTrustedCaFile = m_trustedCaFile();
+    }
     settings.fnAbort = stopRequested;
     CTestLog log(m_log);
     const FtpLoginCheckResult result = CheckFtpLogin(
@@ -39,6 +43,9 @@ bool CConnectionTester::Run(const CTransfer& values, IStatusText& status,
         status.SetStatusText("The remote folder could not be entered or created: " +
                              result.error.m_strDescription);
         return false;
+    }
+    if (!result.bDataConnection) {
+        return false;  // the status field shows the send's text for it
     }
     status.SetStatusText("Connection test passed: images go to " + result.strFolder);
     return true;

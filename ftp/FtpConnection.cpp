@@ -63,11 +63,12 @@ struct FtpCurlCallbacks {
             for (char& c : verb) {
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             }
-            connection->m_lastCommand = verb == "USER"   ? FtpCommand::User
-                                        : verb == "PASS" ? FtpCommand::Pass
-                                        : verb == "STOR" || verb == "APPE" || verb == "STOU"
-                                            ? FtpCommand::Store
-                                            : FtpCommand::Other;
+            connection->m_lastCommand =
+                verb == "USER"                                       ? FtpCommand::User
+                : verb == "PASS"                                     ? FtpCommand::Pass
+                : verb == "STOR" || verb == "APPE" || verb == "STOU" ? FtpCommand::Store
+                : verb == "NLST" || verb == "LIST" || verb == "MLSD" ? FtpCommand::List
+                                                                     : FtpCommand::Other;
             // Around the data connection of active mode curl notes a harmless failure and then
             // keeps no later message, so from here on its message may say nothing about the
             // request.
@@ -454,14 +455,25 @@ bool CFtpConnection::ListCurrentDirectory(CInternetError& error) {
     Prepare(UrlOf(m_strCurrentDir, true), Request::List, nullptr);
     Start();
     const int result = Finish();
-    if (result != CURLE_OK) {
-        Describe(result,
-                 "Could not list the remote folder \"" + m_strCurrentDir +
-                     "\" over a data connection, as an upload opens one",
-                 error);
-        return false;
+    error = {};
+    if (result == CURLE_OK) {
+        return true;
     }
-    return true;
+    // An upload-only account may not list: the server took the data connection's set-up and
+    // refused only the listing, which says nothing against an upload.
+    const bool listingRefused = m_lastCommand == FtpCommand::List && m_nLastReply >= 450 &&
+                                m_nLastReply != 425 && m_nLastReply != 426;
+    Describe(result,
+             "Could not list the remote folder \"" + m_strCurrentDir +
+                 "\" over a data connection, as an upload opens one",
+             error);
+    if (listingRefused) {
+        error.m_nCode = 0;
+        error.m_strDescription = "The server does not list the remote folder (" + m_strLastReply +
+                                 "); its data connection was not tried.";
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<CFtpFile> CFtpConnection::OpenFile(const std::string& name, CInternetError& error) {

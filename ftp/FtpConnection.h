@@ -43,7 +43,8 @@ public:
     bool UploadBegun() const { return m_bStoreAccepted; }
 
     // Lists the current folder over a data connection opened the way an upload opens its own
-    // (active mode for plain FTP), so that a check finds what would stop a send.
+    // (active mode for plain FTP), so that a check finds what would stop a send. True too when
+    // the server refused only the listing itself; error then says so (code 0).
     bool ListCurrentDirectory(CInternetError& error);
 
     // Says goodbye to the server; the connection is of no further use.

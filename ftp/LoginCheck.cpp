@@ -4,6 +4,7 @@
 
 #include "framework/LogWriter.h"
 #include "framework/StatusText.h"
+#include "framework/VisibleText.h"
 #include "ftp/FtpFolder.h"
 #include "ftp/FtpSession.h"
 
@@ -33,6 +34,18 @@ FtpLoginCheckResult CheckFtpLogin(
             ? login.empty() || connection->SetCurrentDirectory(login, result.error)
             : EnterRemoteFolder(*connection, check.strRemoteDir, result.error);
     result.strFolder = connection->GetCurrentDirectory();
+    // A send needs a data connection too (active mode for plain FTP, which a server behind NAT
+    // may refuse): one is opened for a listing of the folder uploads would go to.
+    CInternetError listError;
+    result.bDataConnection = connection->ListCurrentDirectory(listError);
+    if (result.bDataConnection && !listError.m_strDescription.empty()) {
+        log.WriteLog(VisibleText(listError.m_strDescription));
+    } else if (!result.bDataConnection) {
+        InternetErrorText(listError, status, log);
+        if (result.bFolderEntered) {
+            result.error = listError;
+        }
+    }
     if (connected) {
         connected(result);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A login as a send makes it, without sending anything: log in, enter (or create) the remote
-// folder, disconnect. What `tessivo-cli test-transfer` and the Transfer Entry dialog's Test
-// Connection run, so that a camera can be checked before it is left alone.
+// folder, list it over a data connection opened as an upload's is, disconnect. What `tessivo-cli
+// test-transfer` and the Transfer Entry dialog's Test Connection run, so that a camera can be
+// checked before it is left alone.
 #include <functional>
 #include <string>
 
@@ -20,14 +21,15 @@ struct FtpLoginCheck {
 
 struct FtpLoginCheckResult {
     bool bLoggedIn = false;
-    bool bFolderEntered = false;  // without a folder asked for: the login folder is usable
-    std::string strFolder;        // where uploads would go, after a login
-    CInternetError error;         // why the login or the folder failed
+    bool bFolderEntered = false;   // without a folder asked for: the login folder is usable
+    bool bDataConnection = false;  // a listing of the folder came over a data connection
+    std::string strFolder;         // where uploads would go, after a login
+    CInternetError error;          // why the login or the folder failed
 };
 
 // The status texts and log lines are those of a send: "FTP Connecting", "FTP Connected" or the
-// error's text, then the disconnection's lines. settings.fnAbort ends a wait early. After a
-// login, connected runs with what the folder gave, before the disconnection.
+// error's text (a failed listing's too), then the disconnection's lines. settings.fnAbort ends a
+// wait early. After a login, connected runs with what the folder gave, before the disconnection.
 FtpLoginCheckResult CheckFtpLogin(
     const FtpLoginCheck& check, const FtpSettings& settings, IStatusText& status, ILogWriter& log,
     const std::function<void(const FtpLoginCheckResult&)>& connected = {});

@@ -125,6 +125,8 @@ constexpr int IDC_BUTTON_TOOLBAR = 1073;
 constexpr int IDC_OPTIONS_HELP = 3;
 // The Sending group, added since: settings for programs left running unattended.
 constexpr int IDC_ATOMIC_UPLOAD = 1301;
+constexpr int IDC_TRUSTED_CA_FILE = 1310;
+constexpr int IDC_TRUSTED_CA_BROWSE = 1311;
 
 // Network Configuration dialog
 constexpr int IDC_NETWORK_GROUP = 1184;

@@ -40,6 +40,7 @@ void COptionsForm::Load(const COptions& options) {
 
 void COptionsForm::LoadSending(CSettingsStore& store) {
     m_bAtomicUpload = m_bStoredAtomicUpload = store.GetAtomicUpload();
+    m_strTrustedCaFile = m_strStoredTrustedCaFile = store.GetTrustedCaFile();
 }
 
 int32_t COptionsForm::Field(Group group) const {
@@ -93,6 +94,10 @@ void COptionsForm::Accept(bool keepLogChecked, CSettingsStore& store, COptions& 
     if (m_bAtomicUpload != m_bStoredAtomicUpload) {
         store.SetAtomicUpload(m_bAtomicUpload);
         m_bStoredAtomicUpload = m_bAtomicUpload;
+    }
+    if (m_strTrustedCaFile != m_strStoredTrustedCaFile) {
+        store.SetTrustedCaFile(m_strTrustedCaFile);
+        m_strStoredTrustedCaFile = m_strTrustedCaFile;
     }
 
     if (m_nLogFileSize != options.GetLogFileSize()) {

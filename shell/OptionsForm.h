@@ -2,6 +2,7 @@
 // The Options dialog's values and what accepting them does, without widgets: the five display
 // and log options, the radio of each code, and OK's store writes and on-screen changes.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class COptions;
@@ -39,6 +40,7 @@ public:
     // opens; OK writes those that changed.
     void LoadSending(CSettingsStore& store);
     bool m_bAtomicUpload = false;
+    std::string m_strTrustedCaFile;  // empty: the system's certificates alone
 
     int32_t m_nButtonStyle = 0;
     int32_t m_nVideoPosition = 0;
@@ -48,4 +50,5 @@ public:
 
 private:
     bool m_bStoredAtomicUpload = false;
+    std::string m_strStoredTrustedCaFile;
 };

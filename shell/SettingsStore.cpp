@@ -75,6 +75,10 @@ constexpr SValueSpec kAtomicUpload{SettingsKeys::kAtomicUpload,
     "", "",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Atomic Upload"};
+constexpr SValueSpec kTrustedCaFile{SettingsKeys::kTrustedCaFile,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    "Could not write to the registry for Trusted CA File"};
 constexpr SValueSpec kCaptureDevice{SettingsKeys::kCaptureDevice,
     "", "",
     "Could not open Tessivo registry settings.",
@@ -177,6 +181,15 @@ std::string ReadText(IPrompt& prompt, const SValueSpec& spec) {
     return ReadValue<std::string>(prompt, spec, DecodeText, std::string());
 }
 
+// A setting added since: missing or unreadable, it is empty and nobody is told.
+std::string ReadQuietText(const SValueSpec& spec) {
+    const auto settings = OpenKey();
+    if (!settings) {
+        return {};
+    }
+    return DecodeText(settings->value(KeyOf(spec))).value_or(std::string());
+}
+
 void WriteNumber(IPrompt& prompt, const SValueSpec& spec, int32_t value) {
     WriteValue(prompt, spec, QVariant(static_cast<int>(value)));
 }
@@ -258,12 +271,15 @@ void CSettingsStore::SetAtomicUpload(bool on) {
     WriteNumber(m_prompt, kAtomicUpload, on ? 1 : 0);
 }
 
+std::string CSettingsStore::GetTrustedCaFile() {
+    return ReadQuietText(kTrustedCaFile);
+}
+void CSettingsStore::SetTrustedCaFile(const std::string& path) {
+    WriteText(m_prompt, kTrustedCaFile, path);
+}
+
 std::string CSettingsStore::GetCaptureDevice() {
-    const auto settings = OpenKey();
-    if (!settings) {
-        return {};
-    }
-    return DecodeText(settings->value(KeyOf(kCaptureDevice))).value_or(std::string());
+    return ReadQuietText(kCaptureDevice);
 }
 void CSettingsStore::SetCaptureDevice(const std::string& name) {
     WriteText(m_prompt, kCaptureDevice, name);

@@ -60,6 +60,10 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
     m_pSending = &transfer;
     m_state.m_bContinuous = continuous;
     m_state.m_bAtomicUpload = m_services.host.GetAtomicUpload();
+    {
+        std::lock_guard lock(m_threadMutex);
+        m_strTrustedCaFile = m_services.host.GetTrustedCaFile();
+    }
     m_state.m_bActive = true;
     if (!UsesDialUpConnection(m_services.host.GetUseRas())) {
         m_services.log.WriteLog("Sending File Using the Network");
@@ -205,6 +209,9 @@ bool CConnectionManager::StartSendThread(CTransfer& transfer) {
     m_services.flags.m_bSending = true;
     SetPhase(Phase::Sending);
     FtpSettings ftp = m_ftp;
+    if (!m_strTrustedCaFile.empty()) {
+        ftp.strTrustedCaFile = m_strTrustedCaFile;
+    }
     ftp.fnAbort = [this] { return m_state.m_bExiting.load(); };
     const bool started = m_pSendThread->Start([this, &transfer, ftp](std::stop_token) {
         {

@@ -97,6 +97,7 @@ private:
 
     std::mutex m_threadMutex;
     std::unique_ptr<CWorkerThread> m_pSendThread;
+    std::string m_strTrustedCaFile;  // the setting, read when the send was asked for
     std::atomic<CTransfer*> m_pSending{nullptr};
 
     mutable std::mutex m_phaseMutex;

@@ -29,6 +29,9 @@ public:
     // "Atomic Upload", read anew by every send: each file goes up under a temporary name and
     // replaces the remote one only once it is whole.
     virtual bool GetAtomicUpload() { return false; }
+    // "Trusted CA File", read anew by every send: the certificates that TLS sends trust besides
+    // the system's; empty for none.
+    virtual std::string GetTrustedCaFile() { return {}; }
     // The base folder, where "image.jpg" lies when a transfer does not save locally.
     virtual std::string GetBaseDir() = 0;
     // The schedule evaluation; called on the user-interface thread only.

@@ -14,6 +14,7 @@
 #include "framework/VisibleText.h"
 #include "ftp/LoginCheck.h"
 #include "shell/InstallPath.h"
+#include "shell/SettingsStore.h"
 
 namespace {
 // What the schedule bar would show and the activity log would get, one line each; what came
@@ -95,7 +96,9 @@ int RunTestTransfer(const std::vector<std::string>& args) {
         parsed.bPasswordFromStdin ? ReadPassword() : transfer->m_strPassword;
 
     FtpSettings settings;
-    settings.strTrustedCaFile = parsed.strCaFile;
+    // The file named here, else the one that sends trust.
+    settings.strTrustedCaFile =
+        !parsed.strCaFile.empty() ? parsed.strCaFile : CSettingsStore(prompt).GetTrustedCaFile();
     CPrintedStatus status;
     const FtpLoginCheckResult result = CheckFtpLogin(
         {transfer->m_strHost, transfer->m_strUser, password, transfer->m_strRemoteDir}, settings,
@@ -115,7 +118,7 @@ int RunTestTransfer(const std::vector<std::string>& args) {
             }
             std::printf("remote folder: %s\n", VisibleText(connected.strFolder).c_str());
         });
-    return result.bLoggedIn && result.bFolderEntered ? 0 : 1;
+    return result.bLoggedIn && result.bFolderEntered && result.bDataConnection ? 0 : 1;
 }
 }  // namespace
 
@@ -124,12 +127,14 @@ Subcommand TestTransferCommand() {
             "tessivo-cli test-transfer NAME [--home DIR] [--ca-file FILE] [--password-stdin]\n\n"
             "Loads the transfer NAME from the base folder (DIR, else $TESSIVO_HOME, else\n"
             "~/.local/share/Brenlo/Tessivo), logs in to its FTP server as a send does, changes to\n"
-            "its remote folder (creating it when missing) and disconnects. Prints the texts the\n"
+            "its remote folder (creating it when missing), lists it over a data connection opened\n"
+            "as an upload opens one, and disconnects. Prints the texts the\n"
             "status field would show (\"status: ...\") and the lines the activity log would get\n"
             "(\"log: ...\"), then \"remote folder: \" and the folder uploads would go to.\n"
             "--ca-file trusts the certificates in FILE besides the system's, for ftpes:// and\n"
-            "ftps:// servers. --password-stdin reads the password from the first line of standard\n"
-            "input instead of the transfer file (for transfers that do not keep it).\n"
-            "Exit status 0 only when the login and the remote folder worked.\n",
+            "ftps:// servers; without it the Trusted CA File setting that sends use is taken.\n"
+            "--password-stdin reads the password from the first line of standard input instead\n"
+            "of the transfer file (for transfers that do not keep it).\n"
+            "Exit status 0 only when the login, the remote folder and the listing worked.\n",
             RunTestTransfer};
 }

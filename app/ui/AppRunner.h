@@ -11,6 +11,7 @@
 #include "app/TessivoApp.h"
 #include "app/ui/DesktopUi.h"
 #include "framework/ui/PromptService.h"
+#include "shell/SettingsStore.h"
 #include "shell/ui/StillImageHost.h"
 
 class CDocTemplate;
@@ -69,7 +70,10 @@ private:
     int m_nSaveAsFilter = 0;
     bool m_bTemplateRegistered = false;
     CFileOpenDialog m_openDialog;
-    CConnectionTester m_connectionTester{*m_pApp};
+    CConnectionTester m_connectionTester{
+        *m_pApp, [this] {
+            return m_pApp->m_pSettings ? m_pApp->m_pSettings->GetTrustedCaFile() : std::string();
+        }};
     // The send commands with their engine; until the live-video window holds the capture
     // driver, the frames come from the first driver that connects.
     std::unique_ptr<CDriverCapture> m_pCapture;

@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <map>
@@ -34,6 +36,16 @@ COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView&
     connect(m_pUi->IDC_1221, &QCheckBox::clicked, this, &COptionsDlg::OnKeepLogFile);
     connect(m_pUi->IDC_1301, &QCheckBox::toggled, this,
             [this](bool on) { m_form.m_bAtomicUpload = on; });
+    connect(m_pUi->IDC_1310, &QLineEdit::textChanged, this,
+            [this](const QString& path) { m_form.m_strTrustedCaFile = path.toStdString(); });
+    connect(m_pUi->IDC_1311, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, "Trusted Certificates", m_pUi->IDC_1310->text(),
+                                         "Certificates (*.pem *.crt *.cer);;All files (*)");
+        if (!path.isEmpty()) {
+            m_pUi->IDC_1310->setText(path);
+        }
+    });
     connect(m_pUi->IDOK, &QPushButton::clicked, this, &COptionsDlg::accept);
     connect(m_pUi->IDCANCEL, &QPushButton::clicked, this, &COptionsDlg::reject);
     connect(m_pUi->IDC_3, &QPushButton::clicked, this, [this] {
@@ -66,6 +78,7 @@ void COptionsDlg::OnInitDialog() {
     m_form.Load(m_options);
     m_form.LoadSending(m_store);
     m_pUi->IDC_1301->setChecked(m_form.m_bAtomicUpload);
+    m_pUi->IDC_1310->setText(QString::fromStdString(m_form.m_strTrustedCaFile));
 }
 
 void COptionsDlg::OnKeepLogFile() {

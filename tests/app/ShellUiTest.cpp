@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -258,6 +259,11 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     // Settings files of earlier versions have no Atomic Upload: off, without a box.
     EXPECT_FALSE(dialog.Control(IDC_ATOMIC_UPLOAD)->isChecked());
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
+    // ... nor a Trusted CA File: the system's certificates alone.
+    auto* caFile = dialog.findChild<QLineEdit*>(QString("IDC_%1").arg(IDC_TRUSTED_CA_FILE));
+    ASSERT_NE(caFile, nullptr);
+    EXPECT_TRUE(caFile->text().isEmpty());
+    caFile->setText("/etc/tessivo/our-ca.pem");
     dialog.accept();
 
     ASSERT_EQ(ShownBars().size(), 1u);
@@ -272,6 +278,7 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     EXPECT_EQ(fs::file_size(logPath), size);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 2);
     EXPECT_TRUE(CSettingsStore(boxes).GetAtomicUpload());
+    EXPECT_EQ(CSettingsStore(boxes).GetTrustedCaFile(), "/etc/tessivo/our-ca.pem");
     EXPECT_TRUE(boxes.Texts().empty());
 }
 
@@ -282,12 +289,14 @@ TEST_F(ShellUiTest, CancelInTheOptionsDialogChangesNothing) {
     dialog.Control(IDC_SMALL_BUTTONS)->click();
     dialog.Control(IDC_BUTTON_TOOLBAR)->click();
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
+    dialog.findChild<QLineEdit*>(QString("IDC_%1").arg(IDC_TRUSTED_CA_FILE))->setText("/ca.pem");
     dialog.reject();
     EXPECT_EQ(ShownBars()[0], Bars().m_wndLargeBar);
     EXPECT_TRUE(Bars().m_wndLargeBar->IsFlat());
     EXPECT_EQ(app.m_pOptions->GetButtonStyle(), 0);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 0);
     EXPECT_FALSE(CSettingsStore(boxes).GetAtomicUpload());
+    EXPECT_EQ(CSettingsStore(boxes).GetTrustedCaFile(), "");
 }
 
 TEST_F(ShellUiTest, TheNetworkDialogListsThePeersAndStoresTheChoice) {

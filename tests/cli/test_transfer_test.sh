@@ -83,6 +83,20 @@ grep -qx "status: FTP Connected" "$work/out.txt" || fail "the login did not work
 grep -qx "remote folder: /" "$work/out.txt" || fail "uploads would not go to the login folder"
 grep -q "blocked/place" "$work/err.txt" || fail "no reason given: $(cat "$work/err.txt")"
 
+# A server that refuses active mode, as sends use it for plain FTP: the login works, the listing
+# over a data connection fails with the text a send would show.
+coproc NOACTIVE { exec /usr/bin/python3 "$server_script" --home "$work/ftp" --user "cam:$password" --log "$work/noactive.log" --fault no-active; }
+noactive_pid=$NOACTIVE_PID
+read -r -t 10 noactive_port <&"${NOACTIVE[0]}" || fail "the second FTP server did not start"
+write_transfer Nat "127.0.0.1:$noactive_port" cam "$password" "" 1
+if "$cli" test-transfer Nat --home "$work/base" > "$work/out.txt" 2>&1; then
+    fail "a server that refuses active mode passed"
+fi
+kill "$noactive_pid"; wait "$noactive_pid" 2> /dev/null || true
+grep -qx "status: FTP Connected" "$work/out.txt" || fail "the login did not work: $(cat "$work/out.txt")"
+grep -qx "status: FTP Error occurred" "$work/out.txt" || fail "no send's text: $(cat "$work/out.txt")"
+grep -q "^log: Could not list .*500 Illegal" "$work/out.txt" || fail "no reason: $(cat "$work/out.txt")"
+
 # Nothing printed ever holds the password, and the server log has it masked.
 if grep -rqF -- "$password" "$work/out.txt" "$work/err.txt" "$work/commands.log"; then fail "the password was shown"; fi
 

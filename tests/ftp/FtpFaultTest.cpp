@@ -145,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "The server's disk or quota is full", "451 Failure writing", 32 << 20, 8},
         FaultCase{"no_permission", "no-write", nullptr, nullptr, true, kErrNoPermission,
                   "The server does not allow writing this file. Check the account's rights", "550"},
+        // Plain FTP sends in active mode, which a server behind NAT may refuse.
+        FaultCase{"active_mode_refused", "no-active", nullptr, nullptr, true, kErrGeneral,
+                  "FTP Error occurred", "500 Illegal"},
         FaultCase{"no_server", nullptr, nullptr, nullptr, false, 12029,
                   "Cannot connect to Internet", "127.0.0.1"},
         FaultCase{"bad_host", nullptr, "ftp://bad host", nullptr, false, 12005, "Invalid URL",

@@ -17,6 +17,7 @@ goes to --log, one line each, with the argument of PASS masked. --fault makes it
   write-fail   the same with 451, as a server that could not write to its disk
   no-write     answers 550 (permission denied) to STOR
   no-replace   answers 553 to STOR of a file that exists; DELE works
+  no-active    refuses PORT and EPRT, as a server behind NAT that allows passive mode only
   echo-pass    answers 530 to PASS with a long reply that ends in the password
   echo-upper, echo-chopped, echo-hex
                answer 530 to PASS with the password in upper case, without its last byte, in hex
@@ -156,6 +157,8 @@ def run_ftp(args):
                 self.respond("421 Sorry, cleartext sessions and weak ciphers are not accepted on "
                              "this server. Please reconnect using TLS security mechanisms.")
                 self.close_when_done()
+            elif args.fault == "no-active" and cmd in ("PORT", "EPRT"):
+                self.respond("500 Illegal %s command." % cmd)
             elif args.fault == "no-write" and cmd == "STOR":
                 self.respond("550 %s: Permission denied" % arg)
             elif (args.fault == "no-replace" and cmd == "STOR"

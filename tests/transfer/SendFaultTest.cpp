@@ -137,7 +137,9 @@ TEST_F(SendTest, AFolderThatCannotBeMadeSendsToTheLoginFolderAndSaysSo) {
     EXPECT_TRUE(m_log.HasPart("blocked/cam"));
 }
 
-TEST_F(SendTest, AnUntrustedCertificateIsRefusedAtTheLogin) {
+// The certificate is trusted only through the setting that sends read: without it the login
+// is refused, with it a continuous send lands every upload whole.
+TEST_F(SendTest, TheTrustedCaFileSettingDecidesWhetherATlsServerIsTrusted) {
     CFtpTlsTestServer server(false);
     std::string why;
     if (!server.Start(why)) {
@@ -153,6 +155,26 @@ TEST_F(SendTest, AnUntrustedCertificateIsRefusedAtTheLogin) {
     EXPECT_TRUE(m_log.HasPart("certificate"));
     EXPECT_FALSE(m_log.Has("Transfer Complete"));
     EXPECT_FALSE(std::filesystem::exists(server.UploadDir() + "/cam.jpg"));
+
+    m_host.m_strTrustedCaFile = server.CertificateFile();
+    m_transfer.m_nRemoteCounter = 1;
+    m_transfer.m_nRemoteMax = 9;
+    m_nDelay = 0;
+    m_capture.m_nRawBytes = 300 * 1024;
+    CConnectionManager& manager = Manager();
+    m_host.onUpload = [&](bool) {
+        if (m_host.m_nLanded + m_host.m_nFailed == 4) {
+            manager.StopSending();
+        }
+    };
+    ASSERT_TRUE(manager.StartContinuous(m_transfer));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(m_host.m_nFailed, 0) << ::testing::PrintToString(m_log.All());
+    EXPECT_EQ(m_host.m_nLanded, 4);
+    for (int i = 1; i <= 4; ++i) {
+        const std::string path = server.UploadDir() + "/cam" + std::to_string(i) + ".jpg";
+        EXPECT_EQ(ReadDiskFile(path), std::string(300 * 1024, 'x')) << path;
+    }
 }
 
 TEST_F(SendTest, AMissingOrUnreadableLocalFileIsABoxAndEndsAContinuousSend) {

@@ -126,6 +126,7 @@ public:
     std::atomic<int32_t> m_nUseRas{0};
     std::atomic<bool> m_bAtomicUpload{false};
     std::string m_strRasEntry;
+    std::string m_strTrustedCaFile;
     std::string m_strBaseDir;
     std::atomic<int> m_nReschedules{0};
     std::atomic<int> m_nLanded{0};
@@ -138,6 +139,7 @@ public:
     int32_t GetUseRas() override { return m_nUseRas; }
     std::string GetRasEntryName() override { return m_strRasEntry; }
     bool GetAtomicUpload() override { return m_bAtomicUpload; }
+    std::string GetTrustedCaFile() override { return m_strTrustedCaFile; }
     std::string GetBaseDir() override { return m_strBaseDir; }
     void Reschedule() override { ++m_nReschedules; }
     void EndSendFileMode() override {
