@@ -45,7 +45,10 @@ void BM_WriteLog(benchmark::State& state) {
         // Keeps a long run from filling the temporary folder; the log appends, so this is safe.
         if (++sinceTrim == 100'000) {
             sinceTrim = 0;
-            (void)::truncate(path.c_str(), 0);
+            if (::truncate(path.c_str(), 0) != 0) {
+                state.SkipWithError("the log could not be emptied");
+                break;
+            }
         }
     }
     state.counters["lines/s"] =

@@ -173,11 +173,11 @@ ScheduleControl CScheduleEntry::New() {
     m_form.days.fill(true);
     for (std::string* box : {&m_form.startMinute, &m_form.stopMinute, &m_form.hours,
                              &m_form.minutes, &m_form.seconds}) {
-        *box = "0";
+        box->assign(1, '0');  // not = "0": GCC 12 at -O3 warns of a false overlap
     }
     // The hour boxes count 1 to 12: 12 AM is midnight.
-    m_form.startHour = "12";
-    m_form.stopHour = "12";
+    m_form.startHour.assign("12", 2);
+    m_form.stopHour.assign("12", 2);
     m_nSelected = -1;
     m_pShown = nullptr;
     m_bDeleteEnabled = true;

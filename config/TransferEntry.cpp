@@ -91,8 +91,9 @@ void CTransferEntry::ShowTransfer(const CTransfer* transfer) {
     if (transfer == nullptr) {
         m_form.bSaveLocally = false;
         m_form.bAnnotate = false;
-        m_form.strRemoteTo = "1";
-        m_form.strLocalTo = "1";
+        // Not = "1": GCC 12 at -O3 warns of a false overlap in the literal's copy.
+        m_form.strRemoteTo.assign(1, '1');
+        m_form.strLocalTo.assign(1, '1');
         m_form.strName = "Untitled";
         // A new transfer offers the annotation in use.
         const int annotation =

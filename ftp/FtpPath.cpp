@@ -64,14 +64,17 @@ std::string SshQuotedPath(const std::string& path) {
 
 std::string FtpUrlOf(const std::string& baseUrl, bool ssh, const std::string& path, bool folder) {
     std::string url = baseUrl;
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + string for an overlapping copy.
     if (ssh) {
         // SSH paths in the address are absolute; "/~/" starts from the login folder.
-        url +=
-            path.empty() || path.front() != '/' ? "/~/" + EncodeFtpPath(path) : EncodeFtpPath(path);
+        if (path.empty() || path.front() != '/') {
+            url += "/~/";
+        }
     } else {
         // curl takes "//x" as the absolute "/x" and "/x" as x under the login folder.
-        url += "/" + EncodeFtpPath(path);
+        url += '/';
     }
+    url += EncodeFtpPath(path);
     if (folder && url.back() != '/') {
         url += '/';
     }

@@ -47,6 +47,42 @@ const ChannelTables kChannels = MakeChannelTables();
 inline int Clamped(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
+
+// For a channel's value plus what the pixel on its left passed on (at most twice a quarter of
+// 255 either way), one lookup gives both what the clamped value adds to the palette index (low
+// byte) and twice the error it passes on (the bits above, signed), which is what the next pixel
+// adds: the pixel loop's chain is a load, a shift and an add.
+constexpr int kSumBias = 128;
+constexpr int kSumSpan = 256 + 2 * kSumBias;
+struct PixelTables {
+    int32_t blue[kSumSpan];
+    int32_t green[kSumSpan];
+    int32_t red[kSumSpan];
+};
+
+int32_t Entry(int part, int error) {
+    return static_cast<int32_t>(static_cast<uint32_t>(2 * error) << 8 |
+                                static_cast<uint32_t>(part));
+}
+
+PixelTables MakePixelTables() {
+    PixelTables t{};
+    for (int i = 0; i < kSumSpan; ++i) {
+        const int v = Clamped(i - kSumBias);
+        t.blue[i] = Entry(kChannels.blueLevel[v], kChannels.blueError[v]);
+        t.green[i] = Entry((v >> 3) & 0xFC, kChannels.redGreenError[v]);
+        t.red[i] = Entry(v & 0xE0, kChannels.redGreenError[v]);
+    }
+    return t;
+}
+
+const PixelTables kPixels = MakePixelTables();
+
+// Twice the error of a table entry (an arithmetic shift: the entry is negative for a negative
+// error).
+inline int PassedOn(int32_t entry) {
+    return entry >> 8;
+}
 }  // namespace
 
 CDitherQuantizer::CDitherQuantizer(uint16_t width, uint16_t height, const uint8_t* source)
@@ -62,7 +98,7 @@ const uint8_t* CDitherQuantizer::Palette() {
     return kPalette.data();
 }
 
-void CDitherQuantizer::DitherRow(uint8_t* row, uint8_t* next) const {
+void CDitherQuantizer::DitherRow(uint8_t* row, int8_t* below) const {
     // What the pixel on the left passed on is carried here instead of being stored into the
     // row and read back: the same clamped sums.
     int addBlue = 0;
@@ -70,67 +106,61 @@ void CDitherQuantizer::DitherRow(uint8_t* row, uint8_t* next) const {
     int addRed = 0;
     for (int x = 0; x < m_nWidth; ++x) {
         const uint8_t* px = row + 3 * x;
-        const int blue = Clamped(px[0] + addBlue);
-        const int green = Clamped(px[1] + addGreen);
-        const int red = Clamped(px[2] + addRed);
+        const int32_t blue = kPixels.blue[px[0] + addBlue + kSumBias];
+        const int32_t green = kPixels.green[px[1] + addGreen + kSumBias];
+        const int32_t red = kPixels.red[px[2] + addRed + kSumBias];
         // Byte x lies at or before the pixel just read, so the row becomes its own index row.
-        row[x] =
-            static_cast<uint8_t>((red & 0xE0) + ((green >> 3) & 0xFC) + kChannels.blueLevel[blue]);
-
-        const int errBlue = kChannels.blueError[blue];
-        const int errGreen = kChannels.redGreenError[green];
-        const int errRed = kChannels.redGreenError[red];
-        if (next != nullptr) {
-            uint8_t* below = next + 3 * x;
-            below[0] = static_cast<uint8_t>(Clamped(below[0] + errBlue));
-            below[1] = static_cast<uint8_t>(Clamped(below[1] + errGreen));
-            below[2] = static_cast<uint8_t>(Clamped(below[2] + errRed));
+        row[x] = static_cast<uint8_t>(red + green + blue);
+        addBlue = PassedOn(blue);
+        addGreen = PassedOn(green);
+        addRed = PassedOn(red);
+        if (below != nullptr) {
+            below[3 * x] = static_cast<int8_t>(addBlue / 2);
+            below[3 * x + 1] = static_cast<int8_t>(addGreen / 2);
+            below[3 * x + 2] = static_cast<int8_t>(addRed / 2);
         }
-        addBlue = 2 * errBlue;
-        addGreen = 2 * errGreen;
-        addRed = 2 * errRed;
+    }
+}
+
+// Each byte of a row gets exactly one error from the pixel above it, before anything else
+// touches it: added here for the whole row at once, clamped as a byte, while the row is read
+// from the picture.
+void CDitherQuantizer::ReadRow(const uint8_t* source, const int8_t* above, uint8_t* row) const {
+    const int n = 3 * m_nWidth;
+    for (int k = 0; k < n; ++k) {
+        row[k] = static_cast<uint8_t>(Clamped(source[k] + above[k]));
     }
 }
 
 bool CDitherQuantizer::Run() {
     const std::size_t outputSize = static_cast<std::size_t>(m_nOutputRowBytes) * m_nHeight;
-    m_pOutput.reset(new (std::nothrow) uint8_t[outputSize]());
-    std::unique_ptr<uint8_t[]> a(new (std::nothrow) uint8_t[m_nSourceRowBytes]);
-    std::unique_ptr<uint8_t[]> b(new (std::nothrow) uint8_t[m_nSourceRowBytes]);
-    if (!m_pOutput || !a || !b) {
+    m_pOutput.reset(new (std::nothrow) uint8_t[outputSize]);
+    if (!m_pOutput || !Run(m_pOutput.get())) {
         m_pOutput.reset();
         return false;
     }
-    if (m_nHeight == 0) {
-        return true;
+    return true;
+}
+
+bool CDitherQuantizer::Run(uint8_t* output) const {
+    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[m_nSourceRowBytes]);
+    std::unique_ptr<int8_t[]> errors(new (std::nothrow) int8_t[m_nSourceRowBytes]);
+    if (!row || !errors) {
+        return false;
     }
-    auto sourceRow = [this](int i) {
-        return m_pSource + static_cast<std::size_t>(i) * m_nSourceRowBytes;
-    };
-    // Only the indices are kept: the rest of the working row is no pixel of the result, and the
-    // padding of a packed row stays zero.
-    auto keep = [this, &a](int i) {
-        std::memcpy(m_pOutput.get() + static_cast<std::size_t>(i) * m_nOutputRowBytes, a.get(),
-                    m_nWidth);
-    };
-    std::memcpy(a.get(), sourceRow(0), m_nSourceRowBytes);
-    if (m_nHeight == 1) {
-        DitherRow(a.get(), nullptr);
-        keep(0);
-        return true;
+    for (int y = 0; y < m_nHeight; ++y) {
+        const uint8_t* source = m_pSource + static_cast<std::size_t>(y) * m_nSourceRowBytes;
+        if (y == 0) {
+            std::memcpy(row.get(), source, 3 * std::size_t{m_nWidth});
+        } else {
+            ReadRow(source, errors.get(), row.get());
+        }
+        DitherRow(row.get(), y + 1 < m_nHeight ? errors.get() : nullptr);
+        // Only the indices are kept, and the padding of a packed row is zero.
+        uint8_t* out = output + static_cast<std::size_t>(y) * m_nOutputRowBytes;
+        std::memcpy(out, row.get(), m_nWidth);
+        std::memset(out + m_nWidth, 0, m_nOutputRowBytes - m_nWidth);
     }
-    std::memcpy(b.get(), sourceRow(1), m_nSourceRowBytes);
-    for (int i = 2; i < m_nHeight; ++i) {
-        DitherRow(a.get(), b.get());
-        keep(i - 2);
-        std::memcpy(a.get(), b.get(), m_nSourceRowBytes);
-        std::memcpy(b.get(), sourceRow(i), m_nSourceRowBytes);
-    }
-    DitherRow(a.get(), b.get());
-    keep(m_nHeight - 2);
-    std::memcpy(a.get(), b.get(), m_nSourceRowBytes);
-    DitherRow(a.get(), b.get());
-    keep(m_nHeight - 1);
     return true;
 }
 
@@ -147,18 +177,16 @@ DibBlock CDibCodec::QuantizeTo8Bit() {
     }
     const auto width = static_cast<uint16_t>(layout.header.width);
     const auto height = static_cast<uint16_t>(layout.header.height);
-    CDitherQuantizer quantizer(width, height, m_pDib->data() + layout.bitsOffset);
-    if (!quantizer.Run()) {
-        m_nError = kDibErrQuantize;
-        return {};
-    }
+    // The indices go straight into the new image's pixels.
     DibBlock block = CreateDib(width, height, CDitherQuantizer::Palette(), 8);
     if (block.empty()) {
         m_nError = kDibErrNoConvertMemory;
         return {};
     }
-    std::memcpy(block.data() + kDibHeaderSize + 4 * 256, quantizer.Output(),
-                std::size_t{static_cast<uint32_t>(quantizer.OutputRowBytes())} * height);
-    quantizer.FreeOutput();
+    const CDitherQuantizer quantizer(width, height, m_pDib->data() + layout.bitsOffset);
+    if (!quantizer.Run(block.data() + kDibHeaderSize + 4 * 256)) {
+        m_nError = kDibErrQuantize;
+        return {};
+    }
     return block;
 }

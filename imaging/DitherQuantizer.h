@@ -16,6 +16,9 @@ public:
 
     // False when there was no memory for the output or the row buffers.
     bool Run();
+    // The same into `output`, which holds `height` rows of OutputRowBytes() (Output() stays
+    // empty); false when there was no memory for the row buffers.
+    bool Run(uint8_t* output) const;
 
     // The 8-bit index rows, in the same order and layout as the rows of an 8-bit packed image.
     const uint8_t* Output() const { return m_pOutput.get(); }
@@ -26,9 +29,11 @@ public:
     static const uint8_t* Palette();
 
 private:
-    // Maps `row` to indices in place (index x lands in byte x) and spreads the errors onto the
-    // rest of `row` and onto `next` (none for a single-row image).
-    void DitherRow(uint8_t* row, uint8_t* next) const;
+    // Maps `row` to indices in place (index x lands in byte x), spreading the errors onto the
+    // rest of `row` and writing those for the next row into `below` (null for the last row).
+    void DitherRow(uint8_t* row, int8_t* below) const;
+    // A row of pixels: `source` with the errors the row before it passed on (`above`) added.
+    void ReadRow(const uint8_t* source, const int8_t* above, uint8_t* row) const;
 
     uint16_t m_nWidth;
     uint16_t m_nHeight;

@@ -31,22 +31,30 @@ public:
 
 private:
     struct Tables;
+    // What changes with each code. The pixel loop works on a copy of its own, so that its byte
+    // stores into the buffer cannot make the compiler read these back from the object.
+    struct Coder {
+        int bitPos = 0;
+        int codeSize = 0;
+        int limit = 0;
+        int nextCode = 0;
+    };
 
-    void Reset();
-    void Output(int code);
-    void NewString(int slot, uint8_t value);
+    void Reset(Coder& c) const;
+    void Output(Coder& c, int code);
+    // The string `prefix` followed by `value` is not in the table: emits `prefix` and gives the
+    // longer string the next code, in hash slot `slot` (-1: the probe found none).
+    void NewString(Coder& c, int slot, int prefix, uint8_t value);
 
     std::unique_ptr<Tables> m_pTables;
     std::vector<uint8_t>* m_pOut = nullptr;
-    // Packed codes not yet written: at most 252 complete bytes and one partial byte.
+    // Packed codes not yet written: at most 252 complete bytes, one partial byte, and room for
+    // the word that the last code is written with.
     uint8_t m_buffer[256] = {};
-    int m_nBitPos = 0;
+    Coder m_coder;
     int m_nMinCodeSize = 0;
-    int m_nCodeSize = 0;
     int m_nClearCode = 0;
     int m_nEndCode = 0;
-    int m_nLimit = 0;
-    int m_nNextCode = 0;
     // The code of the string read so far; -1 before the first value.
     int m_nPrefix = -1;
 };

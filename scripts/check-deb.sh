@@ -53,7 +53,7 @@ if [ ! -x "$root/usr/bin/apt-get" ]; then
     echo "$sources" | sed 's/^/    /'
     echo "$sources" | mmdebstrap --variant=apt bookworm "$root" -
 fi
-for fs in proc sys dev; do
+for fs in proc sys dev dev/pts; do
     mount --bind "/$fs" "$root/$fs" && mounted+=("$root/$fs")
 done
 cp "$deb" "$root/tmp/"

@@ -11,3 +11,10 @@ build="${BUILD_DIR:-$root/build}"
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh" -DTESSIVO_WERROR=ON -DTESSIVO_BUILD_TESTS=ON -DTESSIVO_BUILD_BENCH=ON "$@"
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "${JOBS:-$(nproc)}")
+
+# The Debian package as users get it: a Release build of the programs with warnings as errors
+# (the optimiser warns of what the default build does not see), and lintian on the package: no
+# error and no warning.
+BUILD_DIR="${DEB_BUILD_DIR:-$root/build-deb}" "$root/scripts/build-deb.sh" -DTESSIVO_WERROR=ON
+lintian --fail-on error,warning --tag-display-limit 0 "${DEB_BUILD_DIR:-$root/build-deb}"/tessivo_*.deb
+echo "test.sh: the package passes lintian"
