@@ -3,10 +3,10 @@
 #include "capture/DriverList.h"
 #include "resources/ResourceIds.h"
 
-const char* const kNoDriversText = "Video for Windows does not detect any drivers";
+const char* const kNoDriversText = "Video capture does not detect any capture devices";
 const char* const kNoHardwareText =
-    "Video for Windows did not detect any video capture hardware\nPlease make sure your capture "
-    "board is installed correctly";
+    "Video capture did not detect any video capture hardware\nPlease make sure your camera or "
+    "capture board is connected and installed correctly";
 const char* const kNotConnectedText =
     "Capture driver did not connect to hardware\nPlease make sure camera is correctly installed";
 const char* const kUnsupportedFormatText =
