@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
 #include <ctime>
 
 #include "app/DialPhonebook.h"
@@ -300,8 +302,23 @@ void CMainFrame::SaveWindowState() {
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
+    const bool first = !m_bWasShown;
     m_bWasShown = true;
     QMainWindow::showEvent(event);
+    if (first) {
+        // A bar restored floating was mapped before this window: a window manager stacks it
+        // behind, and without this window to belong to. Shown again once this window is up, it
+        // stays above it.
+        QTimer::singleShot(0, this, [this] {
+            for (QToolBar* bar : findChildren<QToolBar*>()) {
+                if (bar->isFloating() && bar->isVisible()) {
+                    bar->hide();
+                    bar->show();
+                    bar->raise();
+                }
+            }
+        });
+    }
 }
 
 std::vector<CCmdTarget*> CMainFrame::CommandChain() {
