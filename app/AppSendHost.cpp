@@ -1,7 +1,10 @@
 #include "app/AppSendHost.h"
 
+#include <ctime>
+
 #include "app/TessivoApp.h"
 #include "config/TransferNames.h"
+#include "framework/UiThread.h"
 #include "schedule/ScheduleView.h"
 
 int32_t CAppSendHost::GetUseRas() {
@@ -45,8 +48,15 @@ void CAppSendHost::EndSendFileMode() {
     }
 }
 
-void CAppSendHost::OnUploadDone(bool landed) {
+void CAppSendHost::OnUploadDone(bool landed, const std::string& remotePath) {
     if (m_onUpload) {
         m_onUpload(landed);
     }
+    // The status answer is the user-interface thread's; the result goes there as a message.
+    PostToUi([status = std::weak_ptr(m_app.m_pInstanceStatus), remotePath, landed,
+              when = std::time(nullptr)] {
+        if (auto alive = status.lock()) {
+            alive->OnUploaded(remotePath, landed, when);
+        }
+    });
 }

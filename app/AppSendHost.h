@@ -18,7 +18,7 @@ public:
     std::string GetBaseDir() override;
     void Reschedule() override;
     void EndSendFileMode() override;
-    void OnUploadDone(bool landed) override;
+    void OnUploadDone(bool landed, const std::string& remotePath) override;
 
     // Told on the send thread after every upload that sent data (tessivo-cli counts them).
     std::function<void(bool landed)> m_onUpload;

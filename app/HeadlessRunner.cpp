@@ -57,7 +57,15 @@ int CHeadlessRunner::Finish() {
 bool CHeadlessRunner::AcquireSingleInstance() {
     // A running program without windows has nothing to bring forward when a later start asks.
     // A listing or a command (send) runs beside the program.
-    return m_mode != StartMode::Program || m_guard.Acquire();
+    if (m_mode != StartMode::Program) {
+        return true;
+    }
+    if (!m_guard.Acquire()) {
+        return false;
+    }
+    m_guard.SetStatusHandler(
+        [this] { return m_pApp->m_pInstanceStatus->Report(*m_pApp, "tessivo-cli run"); });
+    return true;
 }
 
 void CHeadlessRunner::BringRunningInstanceForward() {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -9,6 +10,7 @@
 
 namespace {
 constexpr char kActivate[] = "activate\n";
+constexpr char kStatus[] = "status\n";
 }  // namespace
 
 CInstanceGuard::CInstanceGuard(const QString& name, QObject* parent)
@@ -29,8 +31,8 @@ bool CInstanceGuard::Acquire() {
     }
     // The socket lies beside the lock: a bare name would put it in the shared temporary
     // folder, where another user could take the name first.
-    m_strServerName = dir + "/" + m_strName + ".socket";
-    m_pLock = std::make_unique<QLockFile>(dir + "/" + m_strName + ".lock");
+    m_strServerName = Stem(dir) + ".socket";
+    m_pLock = std::make_unique<QLockFile>(Stem(dir) + ".lock");
     // A lock left by a process that died is taken over (the lock file records its pid).
     if (!m_pLock->tryLock(0)) {
         m_pLock.reset();
@@ -57,12 +59,53 @@ bool CInstanceGuard::AskRunningToComeForward(int timeoutMilliseconds) {
     return sent;
 }
 
+QString CInstanceGuard::Stem(const QString& dir) const {
+    return dir + "/" + m_strName;
+}
+
+CInstanceGuard::AskResult CInstanceGuard::AskStatus(std::string& answer, int timeoutMilliseconds) {
+    const QString dir = PrivateRuntimeFolder();
+    if (dir.isEmpty()) {
+        return AskResult::NoneRunning;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(Stem(dir) + ".socket");
+    if (!socket.waitForConnected(timeoutMilliseconds)) {
+        // No socket: nothing runs, unless the lock says a program holds it all the same.
+        QLockFile lock(Stem(dir) + ".lock");
+        return lock.tryLock(0) ? AskResult::NoneRunning : AskResult::NoAnswer;
+    }
+    socket.write(kStatus);
+    QByteArray reply;
+    QDeadlineTimer deadline(timeoutMilliseconds);
+    while (!reply.endsWith('\n') && !deadline.hasExpired() &&
+           socket.state() == QLocalSocket::ConnectedState) {
+        socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        reply += socket.readAll();
+    }
+    reply += socket.readAll();
+    if (!reply.endsWith('\n')) {
+        return AskResult::NoAnswer;
+    }
+    reply.chop(1);
+    answer = reply.toStdString();
+    return AskResult::Answered;
+}
+
 void CInstanceGuard::OnConnection() {
     while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto readRequest = [this, socket] {
-            if (socket->readAll().contains("activate") && m_onActivate) {
+            const QByteArray request = socket->readAll();
+            if (request.contains("activate") && m_onActivate) {
                 m_onActivate();
+            }
+            // Answered from what the program holds; the reply goes out as the loop turns.
+            if (request.contains("status")) {
+                const std::string answer = m_onStatus ? m_onStatus() : std::string("{}");
+                socket->write(answer.data(), static_cast<qint64>(answer.size()));
+                socket->write("\n");
+                socket->disconnectFromServer();
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, readRequest);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QLocalServer;
 
@@ -23,12 +24,22 @@ public:
     bool AskRunningToComeForward(int timeoutMilliseconds = 2000);
     // Called in the running instance when a later start asked it to come forward.
     void SetActivationHandler(std::function<void()> handler) { m_onActivate = std::move(handler); }
+    // Called in the running instance, on its thread, when tessivo-cli status asks: the answer
+    // (one line).
+    void SetStatusHandler(std::function<std::string()> handler) { m_onStatus = std::move(handler); }
+
+    // From another process: asks the running instance for its status, waiting at most the
+    // time-out for the answer.
+    enum class AskResult { Answered, NoneRunning, NoAnswer };
+    AskResult AskStatus(std::string& answer, int timeoutMilliseconds = 3000);
 
     // The path of the local socket, in the user's private runtime folder; empty until Acquire.
     QString ServerName() const { return m_strServerName; }
 
 private:
     void OnConnection();
+    // The lock's and the socket's path without their endings.
+    QString Stem(const QString& dir) const;
 
     // The executable's base name and the user's id: the lock's and the socket's name.
     QString m_strName;
@@ -36,4 +47,5 @@ private:
     std::unique_ptr<QLockFile> m_pLock;
     QLocalServer* m_pServer = nullptr;
     std::function<void()> m_onActivate;
+    std::function<std::string()> m_onStatus;
 };

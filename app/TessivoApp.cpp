@@ -83,6 +83,10 @@ void CTessivoApp::ChooseCaptureDevice(const CommandLine& commandLine) {
                          return holder;
                      });
     SetChosenDevice(OfferedDevice(choice));
+    const std::vector<DriverEntry> offered = KeepChosenDevice(drivers);
+    m_strCameraName = !choice.strName.empty() ? choice.strName
+                      : offered.empty()       ? std::string()
+                                              : offered.front().description;
     if (!choice.strStore.empty() && Writes()) {
         m_pSettings->SetCaptureDevice(choice.strStore);
     }

@@ -14,6 +14,7 @@
 #include "annotation/AnnotationStore.h"
 #include "app/ActivityLog.h"
 #include "app/AppHost.h"
+#include "app/InstanceStatus.h"
 #include "config/ScheduleStore.h"
 #include "config/TransferEntry.h"
 #include "config/TransferStore.h"
@@ -86,6 +87,8 @@ public:
 
     // The live-video window has a capture driver connected.
     bool CaptureConnected() const;
+    // The camera start-up chose (or the first one offered); empty when there is none.
+    const std::string& CameraName() const { return m_strCameraName; }
 
     // The message boxes every part of the program asks through.
     IPrompt& Prompt() { return m_prompt; }
@@ -137,6 +140,9 @@ public:
     std::atomic<int32_t> m_nOpenDocs{0};
     // The capture device this program holds, so that no other camera's program takes it.
     std::unique_ptr<CDeviceClaim> m_pDeviceClaim;
+    // What tessivo-cli status is told; the user-interface thread's alone. Shared, so that a
+    // result posted by a send finds out whether the application is still there.
+    std::shared_ptr<CInstanceStatus> m_pInstanceStatus = std::make_shared<CInstanceStatus>();
 
     static const char* const kHomePage;
     static const char* const kFileFilter;
@@ -157,6 +163,7 @@ private:
     IAppHost& m_host;
     IPrompt& m_prompt;
     IScheduleClock& m_clock;
+    std::string m_strCameraName;
     ScheduledSend m_sendScheduled;
     ILogWriter* m_pLogMirror = nullptr;
     CSendController* m_pSendController = nullptr;

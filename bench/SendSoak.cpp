@@ -93,7 +93,7 @@ public:
     std::string GetBaseDir() override { return m_strBaseDir; }
     void Reschedule() override {}
     void EndSendFileMode() override {}
-    void OnUploadDone(bool landed) override {
+    void OnUploadDone(bool landed, const std::string&) override {
         std::unique_lock lock(m_mutex);
         ++m_nDone;
         m_nFailed += landed ? 0 : 1;

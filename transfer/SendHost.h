@@ -40,8 +40,9 @@ public:
     // transfer back its local name and folder, clear the flag and show the local file.
     virtual void EndSendFileMode() = 0;
     // Called on the send thread after every upload that sent data: landed is true when the
-    // whole file reached the server.
-    virtual void OnUploadDone(bool /*landed*/) {}
+    // whole file reached the server; remotePath is the path the "Sent: " line names (empty when
+    // no file was picked).
+    virtual void OnUploadDone(bool /*landed*/, const std::string& /*remotePath*/) {}
 };
 
 // The application's shared single-word state that a send reads and writes.

@@ -146,7 +146,7 @@ void CSendThread::Upload() {
         // not sent again as if it were new.
         if (!m_services.capture.CaptureAndSave(m_transfer)) {
             Log("The image was not saved; nothing is sent.");
-            m_services.host.OnUploadDone(false);
+            m_services.host.OnUploadDone(false, "");
             return;
         }
         Status("Sending Image");
@@ -176,7 +176,7 @@ void CSendThread::Upload() {
     if (!local) {
         ErrorBox("Could not open the local file \"" + localPath + "\": " + std::strerror(errno));
         m_state.m_bContinuous = false;
-        m_services.host.OnUploadDone(false);
+        m_services.host.OnUploadDone(false, sentPath);
         return;
     }
     const bool atomic = m_state.m_bAtomicUpload;
@@ -197,14 +197,14 @@ void CSendThread::Upload() {
         InternetErrorText(error, m_services.status, m_services.log);
         m_state.m_bContinuous = false;
         dropUpload();
-        m_services.host.OnUploadDone(false);
+        m_services.host.OnUploadDone(false, sentPath);
         return;
     }
     if (!remote->SetWriteBufferSize(kWriteBuffer, error)) {
         Log("Network memory allocation failure");
         remote.reset();
         dropUpload();
-        m_services.host.OnUploadDone(false);
+        m_services.host.OnUploadDone(false, sentPath);
         return;
     }
     const CopyResult copied = CopyToRemote(local.get(), localPath, *remote, sentPath);
@@ -223,7 +223,7 @@ void CSendThread::Upload() {
     if (!landed && (atomic || copied != CopyResult::Stopped)) {
         dropUpload();
     }
-    m_services.host.OnUploadDone(landed);
+    m_services.host.OnUploadDone(landed, sentPath);
 }
 
 void CSendThread::DropUpload(const std::string& remoteName, bool temporary) {

@@ -10,6 +10,7 @@ extern "C" const CommandModule* TessivoCommandModule() {
             TestTransferCommand(),
             SendCommand(),
             RunCommand(),
+            StatusCommand(),
         },
         RunInApplication,
     };

@@ -22,6 +22,7 @@ Subcommand DriversCommand();
 Subcommand GrabCommand();
 Subcommand SendCommand();
 Subcommand RunCommand();
+Subcommand StatusCommand();
 Subcommand SnapCommand();
 Subcommand ConvertCommand();
 Subcommand InfoCommand();

@@ -90,6 +90,8 @@ bool CAppRunner::AcquireSingleInstance() {
             m_pFrame->BringForward();
         }
     });
+    m_guard.SetStatusHandler(
+        [this] { return m_pApp->m_pInstanceStatus->Report(*m_pApp, "tessivo"); });
     return true;
 }
 

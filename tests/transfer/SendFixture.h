@@ -146,7 +146,7 @@ public:
         ++m_nEndSendFileMode;
         *m_pSendFileMode = false;
     }
-    void OnUploadDone(bool landed) override {
+    void OnUploadDone(bool landed, const std::string&) override {
         ++(landed ? m_nLanded : m_nFailed);
         if (onUpload) {
             onUpload(landed);
