@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <future>
+
+#include "app/UiThreadPost.h"
 
 namespace {
 constexpr int kQueryMilliseconds = 3000;
@@ -92,6 +95,18 @@ bool HasWebBrowser() {
     return false;
 }
 
+bool HasWebBrowserOffUiThread() {
+    // The desktop's answer can take seconds (xdg-mime): the window keeps turning meanwhile.
+    auto answer = std::async(std::launch::async, [] {
+        const bool found = HasWebBrowser();
+        PostToUiThread([] {});  // wakes the loop below
+        return found;
+    });
+    TurnEventsUntil(
+        [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return answer.get();
+}
+
 IAppHost::OpenResult OpenWithDesktop(const std::string& target) {
     const QString text = QString::fromStdString(target);
     const bool isAddress = text.contains("://");
@@ -100,7 +115,7 @@ IAppHost::OpenResult OpenWithDesktop(const std::string& target) {
         return IAppHost::OpenResult::NotFound;
     }
     const bool isPage = isAddress || text.endsWith(".htm") || text.endsWith(".html");
-    if (isPage && !HasWebBrowser()) {
+    if (isPage && !HasWebBrowserOffUiThread()) {
         return isAddress ? IAppHost::OpenResult::Failed : IAppHost::OpenResult::NoApplication;
     }
     if (QDesktopServices::openUrl(url)) {

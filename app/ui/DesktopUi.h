@@ -35,5 +35,7 @@ private:
 // HTML, the one $BROWSER names, or one of the usual browsers on the search path. Without it the
 // open action would start, find nothing and say nothing.
 bool HasWebBrowser();
+// The same on a thread of its own, the window's event loop turning until the answer is there.
+bool HasWebBrowserOffUiThread();
 
 IAppHost::OpenResult OpenWithDesktop(const std::string& target);

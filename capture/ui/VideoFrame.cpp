@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 
@@ -142,7 +143,13 @@ void CVideoFrame::MoveVideoWindow(int x, int y, int width, int height) {
         m_pView->resize(width, height);
     }
     ShowDriverName();
-    move(x, y);
+    // The border too stays inside the client area: a window at the right edge is moved in by
+    // its width.
+    const int client = ClientWidth();
+    if (m_pArea != nullptr && x + frameGeometry().width() > client) {
+        x = client - frameGeometry().width();
+    }
+    move(std::max(x, 0), y);
     m_pView->update();
 }
 

@@ -476,3 +476,37 @@ TEST_F(MainFrameTest, SingleFrameOpensNumberedUntitledSnapshotsOfTheFrame) {
     windowMenu->actions()[windowMenu->actions().size() - 2]->trigger();
     EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), StillImages().front());
 }
+
+TEST_F(MainFrameTest, ARestoredWindowHasTheLiveVideoInsideItsClientArea) {
+    // Centre and right are worked out from the client area's width: it must be the width the
+    // restored window really has, not that of a window not yet laid out.
+    for (const int position : {1, 2}) {
+        CProfileStore profile;
+        for (auto [name, value] : {std::pair{"flags", 0},
+                                   {"showCmd", 1},
+                                   {"x1", 40},
+                                   {"y1", 30},
+                                   {"x2", 1040},
+                                   {"y2", 730}}) {
+            profile.WriteProfileInt(" \"Version 0.1\"", name, value);
+        }
+        ASSERT_TRUE(InstallDefaults().ok);
+        CPromptRecorder prompt;
+        CSettingsStore(prompt).SetVideoPosition(position);
+        Start();
+        CVideoFrame& video = runner->LiveVideo()->Window();
+        ASSERT_TRUE(SpinUntil([&] { return video.Controller().Idle() && video.isVisible(); }));
+        const QRect client = Frame().MdiArea()->viewport()->rect();
+        ASSERT_GT(client.width(), 640) << "the restored size was not applied";
+        const int expected = position == 1 ? client.width() / 2 - 160
+                                           : client.width() - video.frameGeometry().width();
+        EXPECT_EQ(video.x(), expected) << position;
+        EXPECT_EQ(video.y(), 0);
+        EXPECT_TRUE(
+            client.contains(video.View()->mapTo(Frame().MdiArea()->viewport(), QPoint(0, 0))));
+        EXPECT_TRUE(
+            client.contains(video.View()->mapTo(Frame().MdiArea()->viewport(), QPoint(319, 239))));
+        runner->Finish();
+        runner.reset();
+    }
+}

@@ -269,8 +269,8 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     ASSERT_EQ(ShownBars().size(), 1u);
     EXPECT_EQ(ShownBars()[0], Bars().m_wndTextBar);
     EXPECT_FALSE(Bars().m_wndTextBar->IsFlat());
-    // Right: the client area's width less the image's.
-    EXPECT_EQ(video->x(), Frame().MdiArea()->viewport()->width() - 320);
+    // Right: against the client area's right edge, the window's border inside it too.
+    EXPECT_EQ(video->x(), Frame().MdiArea()->viewport()->width() - video->frameGeometry().width());
     EXPECT_EQ(video->y(), 0);
     const std::string logPath = settings.Home() + "/Tessivo.log";
     const auto size = fs::file_size(logPath);
@@ -511,4 +511,18 @@ TEST_F(ShellUiTest, WithoutABrowserAHelpPageGetsOneBoxThatNamesIt) {
     fs::remove(settings.Root() + "/bin/x-www-browser");
     setenv("BROWSER", "lynx", 1);
     EXPECT_TRUE(HasWebBrowser());
+}
+
+TEST_F(ShellUiTest, AHelpPageDoesNotHoldTheWindowWhileTheDesktopLooksForABrowser) {
+    Start();
+    CBrowserScene scene(settings.Root() + "/bin");
+    scene.Tool("xdg-open", "exit 0");
+    scene.Tool("xdg-mime", "/bin/sleep 1; echo firefox-esr.desktop");
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    Frame().Router().Execute(ID_HELP);
+    // About twenty ticks in the second the look-up takes; none if the window waited for it.
+    EXPECT_GE(ticks, 5);
 }

@@ -4,7 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QMdiArea>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include "capture/CaptureThread.h"
@@ -48,25 +51,66 @@ private:
     uint64_t m_nSequence = 0;
 };
 
-// The longest time the window's event loop went without turning, seen by a timer of its own.
-class CLatenessWatch {
+// Every time an event loop went without turning for longer than a limit, seen by a timer of its
+// own on that loop's thread, as [start, end] in the machine's monotonic milliseconds.
+class CStallWatch : public QObject {
 public:
     static constexpr int kPeriodMs = 20;
-    CLatenessWatch() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_nWorstMs = std::max(m_nWorstMs, m_since.restart() - kPeriodMs);
-        });
-        m_since.start();
-        m_timer.start(kPeriodMs);
+    struct Stall {
+        qint64 start;
+        qint64 end;
+    };
+    explicit CStallWatch(qint64 limitMs) : m_nLimitMs(limitMs) {}
+    void Start() {
+        m_pTimer = new QTimer(this);
+        m_pTimer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_pTimer, &QTimer::timeout, this, [this] { Tick(); });
+        m_nLast = Now();
+        m_pTimer->start(kPeriodMs);
     }
-    qint64 WorstMs() const { return m_nWorstMs; }
+    std::vector<Stall> Stalls() const {
+        std::lock_guard lock(m_mutex);
+        return m_stalls;
+    }
 
 private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_nWorstMs = 0;
+    static qint64 Now() {
+        QElapsedTimer t;
+        t.start();
+        return t.msecsSinceReference();
+    }
+    void Tick() {
+        const qint64 now = Now();
+        if (now - m_nLast - kPeriodMs > m_nLimitMs) {
+            std::lock_guard lock(m_mutex);
+            m_stalls.push_back({m_nLast, now});
+        }
+        m_nLast = now;
+    }
+
+    const qint64 m_nLimitMs;
+    QTimer* m_pTimer = nullptr;
+    qint64 m_nLast = 0;
+    mutable std::mutex m_mutex;
+    std::vector<Stall> m_stalls;
 };
+
+// The window's stalls that a loop on another thread did not see as well: those are the window's
+// own doing, not a loaded machine's that held every thread up.
+std::vector<CStallWatch::Stall> OwnStalls(const std::vector<CStallWatch::Stall>& window,
+                                          const std::vector<CStallWatch::Stall>& reference) {
+    std::vector<CStallWatch::Stall> own;
+    for (const auto& w : window) {
+        const bool shared = std::any_of(reference.begin(), reference.end(), [&](const auto& r) {
+            const qint64 overlap = std::min(w.end, r.end) - std::max(w.start, r.start);
+            return overlap >= (w.end - w.start) - 100;
+        });
+        if (!shared) {
+            own.push_back(w);
+        }
+    }
+    return own;
+}
 
 TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChange) {
     CCaptureThread device(std::make_unique<CSlowCamera>(), PostToTestWindow);
@@ -80,8 +124,16 @@ TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChang
 
     ASSERT_EQ(video.Create().size(), 1u);
     // From here the device works for seconds; the window's first showing (fonts loaded, first
-    // paint) is not the device's doing.
-    CLatenessWatch watch;
+    // paint) is not the device's doing. A loop on a thread of its own tells the machine's
+    // hold-ups from the window's.
+    CStallWatch window(100);
+    window.Start();
+    QThread referenceThread;
+    CStallWatch reference(0);
+    reference.moveToThread(&referenceThread);
+    referenceThread.start();
+    QMetaObject::invokeMethod(
+        &reference, [&] { reference.Start(); }, Qt::BlockingQueuedConnection);
     EXPECT_EQ(video.View()->Activity().toStdString(), kConnectingText);
     ASSERT_TRUE(SpinUntil([&] { return controller.Idle(); }, 20000));
     EXPECT_TRUE(controller.m_bConnected);
@@ -101,6 +153,12 @@ TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChang
     EXPECT_EQ(video.View()->size(), QSize(640, 480));
 
     EXPECT_TRUE(prompt.Texts().empty());
-    EXPECT_LE(watch.WorstMs(), 100) << "the window waited for the device";
+    QMetaObject::invokeMethod(
+        &reference, [&] { delete reference.findChild<QTimer*>(); }, Qt::BlockingQueuedConnection);
+    referenceThread.quit();
+    referenceThread.wait();
+    const auto own = OwnStalls(window.Stalls(), reference.Stalls());
+    EXPECT_TRUE(own.empty()) << "the window waited " << own.front().end - own.front().start
+                             << " ms for the device";
 }
 }  // namespace

@@ -66,10 +66,12 @@ TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
             area.show();
             ASSERT_TRUE(SpinUntil([&] { return area.viewport()->width() > 320; }));
             const QRect client = area.viewport()->rect();
-            const int expected = position == 1 ? client.width() / 2 - 160 : client.width() - 320;
+            const int expected = position == 1 ? client.width() / 2 - 160
+                                               : client.width() - video.frameGeometry().width();
             EXPECT_EQ(video.View()->width(), 320);
             EXPECT_EQ(video.x(), expected) << position << " at " << width;
             EXPECT_GE(video.geometry().left(), 0);
+            EXPECT_LE(video.geometry().right(), client.right());
         }
     }
 }
