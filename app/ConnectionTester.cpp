@@ -3,6 +3,7 @@
 #include "config/Transfer.h"
 #include "framework/LogWriter.h"
 #include "framework/StatusText.h"
+#include "framework/VisibleText.h"
 #include "ftp/LoginCheck.h"
 
 namespace {
@@ -39,14 +40,17 @@ bool CConnectionTester::Run(const CTransfer& values, IStatusText& status,
     if (!result.bLoggedIn) {
         return false;
     }
+    // What the server said is shown as the log shows it.
     if (!result.bFolderEntered) {
-        status.SetStatusText("The remote folder could not be entered or created: " +
-                             result.error.m_strDescription);
+        status.SetStatusText((values.m_strRemoteDir.empty()
+                                  ? "Uploads to the login folder would fail: "
+                                  : "The remote folder could not be entered or created: ") +
+                             VisibleText(result.error.m_strDescription));
         return false;
     }
     if (!result.bDataConnection) {
         return false;  // the status field shows the send's text for it
     }
-    status.SetStatusText("Connection test passed: images go to " + result.strFolder);
+    status.SetStatusText("Connection test passed: images go to " + VisibleText(result.strFolder));
     return true;
 }

@@ -9,7 +9,8 @@
 class CRecordFolder {
 public:
     // A record file holds a few short texts and numbers; anything larger is refused before it is
-    // read, so a stray huge file costs no memory.
+    // read, so a stray huge file costs no memory. The bound of every record reader: kMaxFileBytes
+    // of memory for the bytes, texts cut from them only within what is there, time linear in it.
     static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
     enum class ReadResult { Read, Missing, Failed };

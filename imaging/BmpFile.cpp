@@ -1,4 +1,8 @@
 // BMP files and headerless DIB files: the packed block with a 14-byte file header in front.
+//
+// Bounds of the reader: memory is the packed block, at most kMaxPixelBytes, refused from the
+// header before anything is allocated (a file that ends before its pixels still costs the whole
+// block, whose missing rows stay black); time is linear in the block, read in kPiece pieces.
 #include <algorithm>
 #include <cstring>
 #include <memory>

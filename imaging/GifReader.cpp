@@ -1,5 +1,9 @@
 // The first image of a GIF file (87a or 89a), decoded by our own LZW decoder. Extensions are
 // skipped; a damaged image stream still gives the rows decoded up to the damage.
+//
+// Bounds of the reader: memory is the packed block, at most kMaxPixelBytes and never more than
+// the file's image data can fill (kMaxPixelsPerByte), plus the decoder's fixed 4096-entry table;
+// time is linear in the file and the block.
 #include <cstring>
 #include <memory>
 #include <new>

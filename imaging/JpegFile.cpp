@@ -1,6 +1,10 @@
 // JPEG files through libjpeg-turbo's jpeglib interface. Library errors come back here through
 // setjmp/longjmp; every object with a destructor lives in the caller of the setjmp frame, so
 // the jump never skips a destructor.
+//
+// Bounds of the reader: memory is the packed block (at most kMaxPixelBytes, refused from the
+// header before anything is allocated) and at most kMaxLibraryMemory of the library's working
+// memory; time is at most kMaxScans passes over the image, then the file is damaged.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>

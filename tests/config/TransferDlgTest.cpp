@@ -37,6 +37,12 @@ struct TransferDlgTest : ::testing::Test, TransferEntryFixture {
     static QString TestStatus(const QWidget& dialog) {
         return dialog.findChild<QLabel*>("testStatus")->text();
     }
+    // The form aimed at the server with its account.
+    static void TypeAccount(QWidget& dialog, const CFtpTestServer& server) {
+        Type(dialog, kHost, QString::fromStdString(server.Address()));
+        Type(dialog, kUser, CFtpTestServer::kUser);
+        Type(dialog, kPassword, CFtpTestServer::kPassword);
+    }
     // Runs Test Connection to its end; the status texts it showed.
     static QString RunTest(const QWidget& dialog) {
         auto* button = dialog.findChild<QPushButton*>("testConnection");
@@ -166,9 +172,7 @@ TEST_F(TransferDlgTest, TestConnectionLogsInWithTheFormsValues) {
     std::string why;
     ASSERT_TRUE(server.Start(why)) << why;
     auto dialog = Dialog();
-    Type(*dialog, kHost, QString::fromStdString(server.Address()));
-    Type(*dialog, kUser, CFtpTestServer::kUser);
-    Type(*dialog, kPassword, CFtpTestServer::kPassword);
+    TypeAccount(*dialog, server);
     Type(*dialog, kRemoteDir, "pub/roof");
     const QString status = RunTest(*dialog);
     EXPECT_TRUE(status.startsWith("FTP Connecting\nFTP Connected\n")) << status.toStdString();
@@ -182,6 +186,21 @@ TEST_F(TransferDlgTest, TestConnectionLogsInWithTheFormsValues) {
 
     Type(*dialog, kPassword, "wrong");
     EXPECT_EQ(RunTest(*dialog), "FTP Connecting\nIncorrect Password");  // each run starts afresh
+}
+
+// Without a remote folder the test tries the login folder as a send names it; one that a send
+// cannot use fails here too, and the server's bytes are shown, not obeyed.
+TEST_F(TransferDlgTest, TestConnectionTriesTheLoginFolderASendWouldUse) {
+    CFtpTestServer server("control-pwd");
+    std::string why;
+    ASSERT_TRUE(server.Start(why)) << why;
+    auto dialog = Dialog();
+    TypeAccount(*dialog, server);
+    const QString status = RunTest(*dialog);
+    EXPECT_FALSE(status.contains("passed")) << status.toStdString();
+    EXPECT_TRUE(status.contains("Uploads to the login folder would fail")) << status.toStdString();
+    EXPECT_TRUE(status.contains("\\x1B]0;owned\\x07")) << status.toStdString();
+    EXPECT_FALSE(status.contains(QChar(0x1B))) << status.toStdString();
 }
 
 TEST_F(TransferDlgTest, TestConnectionToAClosedPortShowsItsFailure) {
