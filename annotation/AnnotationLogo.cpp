@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -14,27 +15,29 @@ bool EndsWith(const std::string& text, const char* tail) {
     return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
 }
 
-QImage ReadImage(const QByteArray& bytes, const char* format, int index = 0) {
+QImage ReadImage(const QByteArray& bytes, const char* format) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAllocationLimit(kMaxLogoMegabytes);
-    if (index > 0 && !reader.jumpToImage(index)) {
-        return {};
-    }
     return reader.read();
 }
 
-// The icon image of the standard size, or the largest one scaled to it.
+// The icon image of the standard size, or the largest one scaled to it, among the first
+// kMaxIconImages: a directory may list thousands, all of one large picture.
 QImage ReadIcon(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    const int count = QImageReader(&buffer, "ico").imageCount();
+    QImageReader reader(&buffer, "ico");
+    reader.setAllocationLimit(kMaxLogoMegabytes);
     QImage best;
-    for (int i = 0; i < std::max(1, count); ++i) {
-        const QImage image = ReadImage(bytes, "ico", i);
+    for (int i = 0; i < std::min(std::max(1, reader.imageCount()), kMaxIconImages); ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) {
+            break;
+        }
+        const QImage image = reader.read();
         if (image.isNull()) {
             continue;
         }

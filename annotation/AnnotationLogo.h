@@ -5,8 +5,9 @@
 //
 // Bounds: only a regular file is opened (never a FIFO or a device, which could block or never
 // end), of at most kMaxLogoBytes, read once into memory; a picture of more than kMaxLogoMegabytes
-// of pixels is not decoded, and of a PNG file only the chunks a picture needs reach the decoder,
-// so no text or profile chunk can make it allocate or inflate more. Time is linear in those.
+// of pixels is not decoded, of an icon file at most kMaxIconImages pictures, and of a PNG file
+// only the chunks a picture needs reach the decoder, so no text or profile chunk can make it
+// allocate or inflate more. Time is linear in those.
 #include <QImage>
 #include <string>
 
@@ -22,5 +23,6 @@ struct AnnotationLogo {
 inline constexpr int kStandardIconSize = 32;
 inline constexpr long long kMaxLogoBytes = 8LL << 20;
 inline constexpr int kMaxLogoMegabytes = 64;
+inline constexpr int kMaxIconImages = 64;
 
 AnnotationLogo LoadAnnotationLogo(const std::string& path);

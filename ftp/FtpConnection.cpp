@@ -41,9 +41,10 @@ std::string PeerAddress(curl_socket_t socket) {
     return text;
 }
 
-// An IPv4 address may come back IPv4-mapped on an IPv6 socket.
+// An IPv4 address may come back IPv4-mapped on an IPv6 socket, a link-local one with its zone.
 bool SameAddress(std::string a, std::string b) {
     for (std::string* text : {&a, &b}) {
+        text->erase(std::min(text->find('%'), text->size()));
         if (text->rfind("::ffff:", 0) == 0 && text->find('.') != std::string::npos) {
             text->erase(0, 7);
         }
