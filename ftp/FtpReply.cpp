@@ -51,9 +51,13 @@ void MarkPieces(std::string_view text, const std::string& form, std::size_t mini
     for (std::size_t i = 0; i < text.size(); ++i) {
         for (std::size_t j = 0; j < form.size(); ++j) {
             next[j + 1] = Lower(text[i]) == Lower(form[j]) ? run[j] + 1 : 0;
-            if (next[j + 1] >= minimum) {
-                std::fill(marked.begin() + static_cast<std::ptrdiff_t>(i + 1 - next[j + 1]),
+            // A piece that has just grown long enough is marked whole; one that grows on has
+            // its earlier bytes marked already.
+            if (next[j + 1] == minimum) {
+                std::fill(marked.begin() + static_cast<std::ptrdiff_t>(i + 1 - minimum),
                           marked.begin() + static_cast<std::ptrdiff_t>(i + 1), true);
+            } else if (next[j + 1] > minimum) {
+                marked[i] = true;
             }
         }
         std::swap(run, next);

@@ -3,8 +3,9 @@
 // (as sent, in another letter case, cut short, in hex or base64) masked, the line end gone, and
 // the reply code taken from the last line of a reply.
 //
-// Bounds: a line of any length costs O(kMaxReplyText + password forms) time and memory, because
-// only that much of its start is looked at; nothing else is kept from it.
+// Bounds: only the first kMaxReplyText bytes of a line and as many again as the password's forms
+// are long are looked at, whatever the line's length: memory in proportion to that, time to that
+// times the length of the password's forms. Nothing else is kept from the line.
 #include <string>
 #include <string_view>
 
