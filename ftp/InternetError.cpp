@@ -50,7 +50,14 @@ const char* InternetStatusText(int code) {
 }
 
 void InternetErrorText(const CInternetError& error, IStatusText& status, ILogWriter& log) {
-    status.SetStatusText(InternetStatusText(error.m_nCode));
     // The description quotes names and the server's words: one line, control bytes shown.
-    log.WriteLog(VisibleText(error.m_strDescription));
+    const std::string description = VisibleText(error.m_strDescription);
+    // The reason is what the log says, with the server's own words where it does not quote them.
+    std::string reason = description;
+    const std::string reply = VisibleText(error.m_strServerReply);
+    if (!reply.empty() && description.find(reply) == std::string::npos) {
+        reason += (reason.empty() ? "" : " ") + std::string("(the server said: ") + reply + ")";
+    }
+    status.SetErrorStatus(InternetStatusText(error.m_nCode), reason);
+    log.WriteLog(description);
 }

@@ -42,5 +42,6 @@ struct CInternetError {
 // The status-field text of an error code.
 const char* InternetStatusText(int code);
 
-// Shows the error's status text and logs its description.
+// Shows the error's status text with its description (and the server's reply, when the
+// description does not hold it) as the reason, and logs the description.
 void InternetErrorText(const CInternetError& error, IStatusText& status, ILogWriter& log);

@@ -125,6 +125,7 @@ constexpr int IDC_BUTTON_TOOLBAR = 1073;
 constexpr int IDC_OPTIONS_HELP = 3;
 // The Sending group, added since: settings for programs left running unattended.
 constexpr int IDC_ATOMIC_UPLOAD = 1301;
+constexpr int IDC_KEEP_SENDING = 1302;
 constexpr int IDC_TRUSTED_CA_FILE = 1310;
 constexpr int IDC_TRUSTED_CA_BROWSE = 1311;
 

@@ -40,6 +40,7 @@ void COptionsForm::Load(const COptions& options) {
 
 void COptionsForm::LoadSending(CSettingsStore& store) {
     m_bAtomicUpload = m_bStoredAtomicUpload = store.GetAtomicUpload();
+    m_bKeepSending = m_bStoredKeepSending = store.GetKeepSending();
     m_strTrustedCaFile = m_strStoredTrustedCaFile = store.GetTrustedCaFile();
 }
 
@@ -94,6 +95,10 @@ void COptionsForm::Accept(bool keepLogChecked, CSettingsStore& store, COptions& 
     if (m_bAtomicUpload != m_bStoredAtomicUpload) {
         store.SetAtomicUpload(m_bAtomicUpload);
         m_bStoredAtomicUpload = m_bAtomicUpload;
+    }
+    if (m_bKeepSending != m_bStoredKeepSending) {
+        store.SetKeepSending(m_bKeepSending);
+        m_bStoredKeepSending = m_bKeepSending;
     }
     if (m_strTrustedCaFile != m_strStoredTrustedCaFile) {
         store.SetTrustedCaFile(m_strTrustedCaFile);

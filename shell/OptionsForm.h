@@ -40,6 +40,7 @@ public:
     // opens; OK writes those that changed.
     void LoadSending(CSettingsStore& store);
     bool m_bAtomicUpload = false;
+    bool m_bKeepSending = false;
     std::string m_strTrustedCaFile;  // empty: the system's certificates alone
 
     int32_t m_nButtonStyle = 0;
@@ -50,5 +51,6 @@ public:
 
 private:
     bool m_bStoredAtomicUpload = false;
+    bool m_bStoredKeepSending = false;
     std::string m_strStoredTrustedCaFile;
 };

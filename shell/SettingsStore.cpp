@@ -75,6 +75,10 @@ constexpr SValueSpec kAtomicUpload{SettingsKeys::kAtomicUpload,
     "", "",
     "Could not open Tessivo registry settings.",
     "Could not write to the registry for Atomic Upload"};
+constexpr SValueSpec kKeepSending{SettingsKeys::kKeepSending,
+    "", "",
+    "Could not open Tessivo registry settings.",
+    "Could not write to the registry for Keep Sending"};
 constexpr SValueSpec kTrustedCaFile{SettingsKeys::kTrustedCaFile,
     "", "",
     "Could not open Tessivo registry settings.",
@@ -263,12 +267,25 @@ void CSettingsStore::SetVideoPosition(int32_t value) {
     WriteNumber(m_prompt, kVideoPosition, value);
 }
 
-bool CSettingsStore::GetAtomicUpload() {
+namespace {
+// A setting added since: a missing or unreadable value is off, without a box.
+bool ReadFlag(const SValueSpec& spec) {
     const auto settings = OpenKey();
-    return settings && DecodeNumber(settings->value(KeyOf(kAtomicUpload))) == 1;
+    return settings && DecodeNumber(settings->value(KeyOf(spec))) == 1;
+}
+}  // namespace
+
+bool CSettingsStore::GetAtomicUpload() {
+    return ReadFlag(kAtomicUpload);
 }
 void CSettingsStore::SetAtomicUpload(bool on) {
     WriteNumber(m_prompt, kAtomicUpload, on ? 1 : 0);
+}
+bool CSettingsStore::GetKeepSending() {
+    return ReadFlag(kKeepSending);
+}
+void CSettingsStore::SetKeepSending(bool on) {
+    WriteNumber(m_prompt, kKeepSending, on ? 1 : 0);
 }
 
 std::string CSettingsStore::GetTrustedCaFile() {

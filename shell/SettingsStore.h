@@ -23,6 +23,7 @@ inline constexpr char kButtonStyle[] = "Button Style";
 inline constexpr char kVideoPosition[] = "Video Position";
 // Settings added since; a missing one holds its default and is not reported.
 inline constexpr char kAtomicUpload[] = "Atomic Upload";
+inline constexpr char kKeepSending[] = "Keep Sending";
 inline constexpr char kTrustedCaFile[] = "Trusted CA File";
 inline constexpr char kCaptureDevice[] = "Capture Device";
 }  // namespace SettingsKeys
@@ -59,6 +60,10 @@ public:
     // Off unless stored as 1; settings files of earlier versions lack it, so no box is shown.
     bool GetAtomicUpload();
     void SetAtomicUpload(bool on);
+    // Off unless stored as 1, like Atomic Upload: a continuous send goes on after a failed
+    // upload, logging in again after its delay.
+    bool GetKeepSending();
+    void SetKeepSending(bool on);
     // The certificates that ftpes:// and ftps:// sends trust besides the system's; empty (and
     // missing, in files of earlier versions) for the system's store alone.
     std::string GetTrustedCaFile();

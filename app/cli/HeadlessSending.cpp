@@ -30,6 +30,15 @@ void CPrintedStatus::SetStatusText(const std::string& text) {
     std::fflush(stdout);
 }
 
+void CPrintedStatus::SetErrorStatus(const std::string& text, const std::string& reason) {
+    std::lock_guard lock(m_mutex);
+    std::printf("status: %s\n", VisibleText(text).c_str());
+    if (!reason.empty()) {
+        std::printf("reason: %s\n", VisibleText(reason).c_str());
+    }
+    std::fflush(stdout);
+}
+
 bool TakeCommonOptions(const std::vector<std::string>& args, bool& testPattern,
                        std::vector<std::string>& rest, std::string& why) {
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -25,10 +25,11 @@ private:
     std::atomic<ILogWriter*> m_pLog{nullptr};
 };
 
-// "status: TEXT", a line each, from any thread.
+// "status: TEXT", a line each, from any thread; a failure's reason follows as "reason: TEXT".
 class CPrintedStatus : public IStatusText {
 public:
     void SetStatusText(const std::string& text) override;
+    void SetErrorStatus(const std::string& text, const std::string& reason) override;
 
 private:
     std::mutex m_mutex;

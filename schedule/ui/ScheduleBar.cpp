@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "config/Transfer.h"
 #include "config/TransferNames.h"
 #include "framework/Prompt.h"
+#include "framework/TimeFormat.h"
 #include "framework/ui/DialogBinding.h"
 #include "schedule/NextSendText.h"
 #include "schedule/ScheduleBarHost.h"
@@ -95,11 +97,36 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
         value->setMinimumWidth(layout.valueWidth);
         grid->addWidget(value, row, 1);
     }
-    // Two lines high: connection and sending texts may run long.
     auto* status = static_cast<QLabel*>(Control(kStatus));
     status->setWordWrap(true);
-    status->setMinimumHeight(2 * status->fontMetrics().lineSpacing());
     status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A failure's reason names the host, the port and the server's reply: it may run long.
+    m_pReason = new QLabel(panel);
+    m_pReason->setObjectName("StatusReason");
+    m_pReason->setWordWrap(true);
+    m_pReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pReason->setMinimumWidth(layout.valueWidth);
+    m_pReason->setMinimumHeight(m_pReason->fontMetrics().lineSpacing());
+    m_pReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(m_pReason, 6, 1);
+
+    grid->addWidget(new QLabel("Last Upload:", panel), 7, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_pLastUpload = new QLabel("None yet", panel);
+    m_pLastUpload->setObjectName("LastUpload");
+    grid->addWidget(m_pLastUpload, 7, 1);
+    grid->addWidget(new QLabel("This Run:", panel), 8, 0, Qt::AlignLeft | Qt::AlignTop);
+    auto* run = new QHBoxLayout;
+    m_pCounts = new QLabel(panel);
+    m_pCounts->setObjectName("UploadCounts");
+    m_pCounts->setText("0 sent, 0 failed");
+    m_pProgress = new QProgressBar(panel);
+    m_pProgress->setObjectName("UploadProgress");
+    m_pProgress->setRange(0, 1000);
+    m_pProgress->setMaximumHeight(m_pCounts->fontMetrics().height() + 4);
+    m_pProgress->hide();
+    run->addWidget(m_pCounts);
+    run->addWidget(m_pProgress, 1);
+    grid->addLayout(run, 8, 1);
 
     auto* nextSend = new QHBoxLayout;
     QLabel* caption = AddText(kNextSendCaption, "Next Send Time:");
@@ -205,15 +232,34 @@ void CScheduleBar::ShowTransferInfo() {
         SetText(kLocalFile, std::string(16, ' '));
         SetText(kAnnotationName, std::string(15, ' '));
     }
-    SetStatusText("Disconnected");
+    // A running send's status is the true one, and a failure stays until the next send says
+    // more.
+    bool keep = m_host.IsSending();
+    {
+        std::lock_guard<std::mutex> lock(m_statusMutex);
+        keep = keep || m_bStatusError;
+    }
+    if (!keep) {
+        SetStatusText("Disconnected");
+    }
 }
 
 void CScheduleBar::SetStatusText(const std::string& text) {
+    SetStatus(text, {}, false);
+}
+
+void CScheduleBar::SetErrorStatus(const std::string& text, const std::string& reason) {
+    SetStatus(text, reason, true);
+}
+
+void CScheduleBar::SetStatus(const std::string& text, const std::string& reason, bool error) {
     const bool here = QThread::currentThread() == thread();
     bool post = false;
     {
         std::lock_guard<std::mutex> lock(m_statusMutex);
         m_strStatus = text;
+        m_strReason = reason;
+        m_bStatusError = error;
         // One hand-over at a time: a text set meanwhile is shown by the pending one.
         if (!here && !m_bStatusPosted) {
             m_bStatusPosted = true;
@@ -230,12 +276,37 @@ void CScheduleBar::SetStatusText(const std::string& text) {
 
 void CScheduleBar::ApplyStatusText() {
     std::string text;
+    std::string reason;
     {
         std::lock_guard<std::mutex> lock(m_statusMutex);
         text = m_strStatus;
+        reason = m_strReason;
         m_bStatusPosted = false;
     }
     SetText(kStatus, text);
+    m_pReason->setText(ToText(reason));
+    Control(kStatus)->setToolTip(ToText(reason));
+}
+
+void CScheduleBar::ShowUploadProgress(int64_t sent, int64_t total, int64_t elapsedMs) {
+    // A short upload is over before a bar would tell the user anything.
+    if (total <= 0 || elapsedMs < 1000) {
+        return;
+    }
+    m_pProgress->setValue(static_cast<int>(std::min<int64_t>(sent, total) * 1000 / total));
+    m_pProgress->setFormat(QString("%1 of %2 KB").arg(sent / 1024).arg(total / 1024));
+    m_pProgress->show();
+}
+
+void CScheduleBar::ShowUploadDone(const std::string& remoteName, std::time_t when, bool landed) {
+    m_pProgress->hide();
+    if (landed) {
+        ++m_nUploads;
+        m_pLastUpload->setText(ToText(remoteName + " at " + FormatLocalTime("%I:%M:%S %p", when)));
+    } else {
+        ++m_nFailures;
+    }
+    m_pCounts->setText(QString("%1 sent, %2 failed").arg(m_nUploads).arg(m_nFailures));
 }
 
 void CScheduleBar::SetLocalFileText(const std::string& text) {

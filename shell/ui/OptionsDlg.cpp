@@ -36,6 +36,8 @@ COptionsDlg::COptionsDlg(CSettingsStore& store, COptions& options, IOptionsView&
     connect(m_pUi->IDC_1221, &QCheckBox::clicked, this, &COptionsDlg::OnKeepLogFile);
     connect(m_pUi->IDC_1301, &QCheckBox::toggled, this,
             [this](bool on) { m_form.m_bAtomicUpload = on; });
+    connect(m_pUi->IDC_1302, &QCheckBox::toggled, this,
+            [this](bool on) { m_form.m_bKeepSending = on; });
     connect(m_pUi->IDC_1310, &QLineEdit::textChanged, this,
             [this](const QString& path) { m_form.m_strTrustedCaFile = path.toStdString(); });
     connect(m_pUi->IDC_1311, &QPushButton::clicked, this, [this] {
@@ -78,6 +80,7 @@ void COptionsDlg::OnInitDialog() {
     m_form.Load(m_options);
     m_form.LoadSending(m_store);
     m_pUi->IDC_1301->setChecked(m_form.m_bAtomicUpload);
+    m_pUi->IDC_1302->setChecked(m_form.m_bKeepSending);
     m_pUi->IDC_1310->setText(QString::fromStdString(m_form.m_strTrustedCaFile));
 }
 

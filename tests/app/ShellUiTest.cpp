@@ -259,6 +259,7 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     // Settings files of earlier versions have no Atomic Upload: off, without a box.
     EXPECT_FALSE(dialog.Control(IDC_ATOMIC_UPLOAD)->isChecked());
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
+    dialog.Control(IDC_KEEP_SENDING)->click();
     // ... nor a Trusted CA File: the system's certificates alone.
     auto* caFile = dialog.findChild<QLineEdit*>(QString("IDC_%1").arg(IDC_TRUSTED_CA_FILE));
     ASSERT_NE(caFile, nullptr);
@@ -278,6 +279,7 @@ TEST_F(ShellUiTest, TheOptionsDialogTakesEffectAtOnce) {
     EXPECT_EQ(fs::file_size(logPath), size);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 2);
     EXPECT_TRUE(CSettingsStore(boxes).GetAtomicUpload());
+    EXPECT_TRUE(CSettingsStore(boxes).GetKeepSending());
     EXPECT_EQ(CSettingsStore(boxes).GetTrustedCaFile(), "/etc/tessivo/our-ca.pem");
     EXPECT_TRUE(boxes.Texts().empty());
 }
@@ -289,6 +291,7 @@ TEST_F(ShellUiTest, CancelInTheOptionsDialogChangesNothing) {
     dialog.Control(IDC_SMALL_BUTTONS)->click();
     dialog.Control(IDC_BUTTON_TOOLBAR)->click();
     dialog.Control(IDC_ATOMIC_UPLOAD)->click();
+    dialog.Control(IDC_KEEP_SENDING)->click();
     dialog.findChild<QLineEdit*>(QString("IDC_%1").arg(IDC_TRUSTED_CA_FILE))->setText("/ca.pem");
     dialog.reject();
     EXPECT_EQ(ShownBars()[0], Bars().m_wndLargeBar);
@@ -296,6 +299,7 @@ TEST_F(ShellUiTest, CancelInTheOptionsDialogChangesNothing) {
     EXPECT_EQ(app.m_pOptions->GetButtonStyle(), 0);
     EXPECT_EQ(CSettingsStore(boxes).GetButtonStyle(), 0);
     EXPECT_FALSE(CSettingsStore(boxes).GetAtomicUpload());
+    EXPECT_FALSE(CSettingsStore(boxes).GetKeepSending());
     EXPECT_EQ(CSettingsStore(boxes).GetTrustedCaFile(), "");
 }
 

@@ -33,7 +33,7 @@ TEST(FtpErrorTest, EachCodeHasItsStatusText) {
     }
 }
 
-TEST(FtpErrorTest, InternetErrorTextShowsTheStatusTextAndLogsTheDescription) {
+TEST(FtpErrorTest, InternetErrorTextShowsTheStatusTextWithTheLoggedDescriptionAsItsReason) {
     CInternetError error;
     error.Set(kErrIncorrectPassword, "Could not log in: Login denied");
     CStatusRecorder status;
@@ -41,6 +41,27 @@ TEST(FtpErrorTest, InternetErrorTextShowsTheStatusTextAndLogsTheDescription) {
     InternetErrorText(error, status, log);
     EXPECT_EQ(status.m_texts, std::vector<std::string>{"Incorrect Password"});
     EXPECT_EQ(log.Lines(), std::vector<std::string>{"Could not log in: Login denied"});
+    EXPECT_EQ(status.m_reasons, log.Lines());
+
+    // The server's words join the reason where the description does not already quote them.
+    const struct {
+        const char* description;
+        const char* reply;
+        const char* reason;
+    } cases[] = {
+        {"Could not log in to 127.0.0.1 port 2121", "530 Login incorrect.",
+         "Could not log in to 127.0.0.1 port 2121 (the server said: 530 Login incorrect.)"},
+        {"Could not log in: 530 Login incorrect.", "530 Login incorrect.",
+         "Could not log in: 530 Login incorrect."},
+    };
+    for (const auto& c : cases) {
+        CStatusRecorder reasons;
+        CLogRecorder lines;
+        error.Set(kErrIncorrectPassword, c.description, c.reply);
+        InternetErrorText(error, reasons, lines);
+        EXPECT_EQ(reasons.m_reasons, std::vector<std::string>{c.reason});
+        EXPECT_EQ(lines.Lines(), std::vector<std::string>{c.description});
+    }
 }
 
 TEST(FtpErrorTest, DescriptionsAreCutAt1024Bytes) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
@@ -390,6 +391,59 @@ TEST_F(ScheduleBarTest, ClearAllStopsAtAFileThatStaysAndOtherwiseEmptiesTheList)
     EXPECT_EQ(list.RowCount(), 0);
     EXPECT_EQ(Text(1146), "No Active Schedules");
     EXPECT_FALSE(Enabled(1097));
+}
+
+TEST_F(ScheduleBarTest, AFailureKeepsItsTextAndReasonThroughEvaluationsAsARunningSendDoes) {
+    host.current = &roof;
+    const std::string reason =
+        "Could not connect to 127.0.0.1 port 2121: Connection refused (the server did not answer)";
+
+    // From the send thread, like every status text.
+    std::thread([&] { bar.SetErrorStatus("Cannot connect to Internet", reason); }).join();
+    QApplication::processEvents();
+    EXPECT_EQ(Text(1145), "Cannot connect to Internet");
+    EXPECT_EQ(bar.ReasonLine()->text().toStdString(), reason);
+    EXPECT_EQ(bar.Control(1145)->toolTip().toStdString(), reason);
+    bar.FillScheduleList();
+    EXPECT_EQ(Text(1145), "Cannot connect to Internet");
+    EXPECT_EQ(bar.ReasonLine()->text().toStdString(), reason);
+
+    // The next send's first text replaces it, reason and all; while it runs, evaluations leave
+    // its status alone.
+    host.sending = true;
+    bar.SetStatusText("FTP Connected");
+    EXPECT_EQ(bar.ReasonLine()->text(), "");
+    EXPECT_EQ(bar.Control(1145)->toolTip(), "");
+    bar.FillScheduleList();
+    EXPECT_EQ(Text(1145), "FTP Connected");
+
+    // Once no send runs and nothing failed, an evaluation shows the line is down.
+    host.sending = false;
+    bar.FillScheduleList();
+    EXPECT_EQ(Text(1145), "Disconnected");
+}
+
+TEST_F(ScheduleBarTest, TheProgressPanelCountsThisRunsUploadsAndShowsALongOnesProgress) {
+    EXPECT_EQ(bar.LastUpload()->text(), "None yet");
+    EXPECT_EQ(bar.UploadCounts()->text(), "0 sent, 0 failed");
+
+    const std::time_t tenPast = LocalTime("2026-06-02 22:10:05");
+    bar.ShowUploadProgress(1024, 4096, 999);
+    EXPECT_TRUE(bar.UploadProgress()->isHidden());  // under a second so far
+    bar.ShowUploadDone("pic3.jpg", tenPast, true);
+    EXPECT_EQ(bar.LastUpload()->text(), "pic3.jpg at 10:10:05 PM");
+    EXPECT_EQ(bar.UploadCounts()->text(), "1 sent, 0 failed");
+
+    // An upload that takes more than a second shows how far it is.
+    bar.ShowUploadProgress(100 * 1024, 300 * 1024, 1000);
+    EXPECT_TRUE(bar.UploadProgress()->isVisible());
+    EXPECT_EQ(bar.UploadProgress()->value(), 333);
+    EXPECT_EQ(bar.UploadProgress()->format(), "100 of 300 KB");
+    // A failed one counts as such and leaves the last upload as it was.
+    bar.ShowUploadDone("pic4.jpg", tenPast + 9, false);
+    EXPECT_TRUE(bar.UploadProgress()->isHidden());
+    EXPECT_EQ(bar.LastUpload()->text(), "pic3.jpg at 10:10:05 PM");
+    EXPECT_EQ(bar.UploadCounts()->text(), "1 sent, 1 failed");
 }
 
 TEST_F(ScheduleBarTest, StatusTextFromAnotherThreadWhileTheListRefills) {
