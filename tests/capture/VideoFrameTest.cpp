@@ -10,7 +10,6 @@
 #include "capture/ui/VideoView.h"
 #include "tests/capture/ManualClock.h"
 #include "tests/capture/TestSources.h"
-#include "tests/capture/WindowPoster.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PromptRecorder.h"
 
@@ -21,10 +20,9 @@ TEST(VideoFrameTest, AnUnpluggedCameraShowsNoSignalStopsCaptureAndComesBackByIts
     CaptureTiming timing = QuickTiming();
     timing.retryInterval = std::chrono::seconds(1);
     CCaptureThread device(std::make_unique<CGstCaptureDriver>(
-                              std::vector<DriverEntry>{CameraDriver(MakeElementSource(
-                                  "videotestsrc", {{"is-live", "true"}, {"num-buffers", "15"}}))},
-                              timing),
-                          PostToTestWindow);
+        std::vector<DriverEntry>{CameraDriver(
+            MakeElementSource("videotestsrc", {{"is-live", "true"}, {"num-buffers", "15"}}))},
+        timing));
     CPromptRecorder prompt;
     QMdiArea area;
     area.resize(700, 500);
@@ -51,8 +49,7 @@ TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
     // the picture fits.
     for (const int position : {1, 2}) {
         CCaptureThread device(
-            std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()}),
-            PostToTestWindow);
+            std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()}));
         CPromptRecorder prompt;
         QMdiArea area;
         area.resize(100, 100);  // not laid out yet: far narrower than the picture
