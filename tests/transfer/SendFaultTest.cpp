@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The server took part of it and then refused: what it kept is removed.
                       KeptImage{"refused_part_way", "full-midway", false, false},
                       KeptImage{"dropped_part_way", "drop-data", false, false},
+                      // Refused at once, but the server emptied the file first.
+                      KeptImage{"emptied_then_refused", "quota-empties", false, false},
                       // A server that creates files but replaces none: the old one goes first.
                       KeptImage{"replaces_none", "no-replace", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
