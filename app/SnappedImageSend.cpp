@@ -31,7 +31,12 @@ void SendDisplayedImage(CTessivoApp& app, CSendController& sends, IPrompt& promp
     }
     app.m_bSendFileMode = true;
     if (!shown.HasFile()) {
-        prompt.Message(kPleaseSaveText, MsgButtons::OkCancel);
+        // Cancel gives up the send before Save As is offered.
+        if (prompt.Message(kPleaseSaveText, MsgButtons::OkCancel) == MsgResult::Cancel) {
+            app.m_bSendFileMode = false;
+            app.m_bSending = false;
+            return;
+        }
         shown.SaveAs();
         if (!app.m_bSendFileMode) {
             app.m_bSending = false;

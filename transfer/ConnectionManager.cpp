@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "config/ConnectionKind.h"
 #include "config/Transfer.h"
 #include "dialup/DialError.h"
 #include "dialup/DialService.h"
@@ -16,9 +17,9 @@
 
 namespace {
 const char kNoDialService[] =
-    "rasapi32.dll could not be loaded.  Perhaps you don't have\nRemote Access Service "
-    "installed.  Or you are\nusing a local network and should configure this\nin 'Networking "
-    "Setup...'";
+    "The pppd dial-up service could not be started.  Perhaps you don't have\nthe ppp package "
+    "installed.  Or you are\nusing a local network and should configure this\nin "
+    "'Network...'";
 const char kNoPhonebookEntry[] =
     "Please configure your RAS phonebook to have\nat least one entry.  The first entry will "
     "be\nused when a connection is needed but not present.";
@@ -64,16 +65,16 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
         m_strTrustedCaFile = m_services.host.GetTrustedCaFile();
     }
     m_state.m_bActive = true;
-    if (m_services.host.GetUseRas() == 0) {
+    if (!UsesDialUpConnection(m_services.host.GetUseRas())) {
         m_services.log.WriteLog("Sending File Using the Network");
         StartSendThread(transfer);
         m_services.host.Reschedule();
         return true;
     }
 
+    // Without the service LoadRasLibrary has said so: one box for one condition.
     IDialer* dialer = LoadRasLibrary();
     if (dialer == nullptr) {
-        Box("Cannot Find DLL -> (rasapi32.dll).");
         CloseConnection();
         return true;
     }
@@ -120,7 +121,7 @@ void CConnectionManager::StopSending() {
     m_state.m_bContinuous = false;
     m_state.m_bActive = false;
     m_state.Wake();
-    if (m_services.host.GetUseRas() != 0) {
+    if (UsesDialUpConnection(m_services.host.GetUseRas())) {
         HangUpDialled();
     }
     // A send thread clears the busy flag itself once it has closed its connection, so that no

@@ -241,13 +241,13 @@ TEST_F(TessivoAppTest, AFolderThatCannotBeMadeIsReportedAndStartUpGoesOn) {
 TEST_F(TessivoAppTest, ReportErrorShowsAStopBoxAndLogsTheSameText) {
     Install();
     ASSERT_TRUE(app.InitInstance({}));
-    app.ReportError("Windows timer resources exhausted", "");
+    app.ReportError("System timer resources exhausted", "");
     app.ReportError("Could not connect", "The host was not found");
     const auto requests = prompt.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].icon, MsgIcon::Stop);
     EXPECT_EQ(requests[1].text, "Could not connect\n\nThe host was not found");
-    EXPECT_NE(Log().find("Windows timer resources exhausted\n\rCould not connect\n\nThe host was "
+    EXPECT_NE(Log().find("System timer resources exhausted\n\rCould not connect\n\nThe host was "
                          "not found\n\r"),
               std::string::npos);
 }
