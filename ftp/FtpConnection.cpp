@@ -748,6 +748,11 @@ void CFtpConnection::Describe(int result, const std::string& what, CInternetErro
     if (!said.empty()) {
         text += "; the server said: " + said;
     }
+    if (result == CURLE_SSH && m_lastCommand == FtpCommand::Store) {
+        text +=
+            "; the SSH server refused the data without giving a reason, as it does when its "
+            "disk or the account's quota is full";
+    }
     error.Set(InternetCodeForCurl(result, m_lastCommand, reply, said), text,
               reply >= 400 ? said : std::string());
 }

@@ -308,3 +308,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SshCase{"key_changed", "stranger-ed25519", kErrHostKey, "intercepting"}),
     CCaseName());
 }  // namespace
+
+namespace {
+// The SSH server gives no reason when a write fails (a full disk is a plain failure), so the
+// text says what is known: the server could not store what it was sent.
+TEST(FtpSshStoreTest, AWriteTheServerCannotStoreSaysSo) {
+    CSshTestServer server;
+    std::string why;
+    if (!server.Start(why)) {
+        GTEST_SKIP() << "sshd cannot run here: " << why;
+    }
+    std::ofstream(server.ClientHome() + "/.ssh/known_hosts") << server.KnownHostsLine("ed25519");
+    CEnvGuard home("HOME", server.ClientHome());
+    CEnvGuard agent("SSH_AUTH_SOCK", std::nullopt);
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    std::unique_ptr<CFtpConnection> connection =
+        session.GetFtpConnection(server.Address(), CSshTestServer::User(), "", error);
+    ASSERT_TRUE(connection) << error.m_strDescription;
+    ASSERT_TRUE(connection->SetCurrentDirectory("/dev", error)) << error.m_strDescription;
+    EXPECT_FALSE(UploadBytes(*connection, "full", RandomBytes(256 * 1024), error));
+    EXPECT_EQ(error.m_nCode, kErrNotStored) << error.m_strDescription;
+    EXPECT_NE(error.m_strDescription.find("/dev/full"), std::string::npos);
+    EXPECT_NE(error.m_strDescription.find("quota"), std::string::npos) << error.m_strDescription;
+    EXPECT_STREQ(InternetStatusText(error.m_nCode),
+                 "The server could not store the file. Its disk or quota may be full");
+}
+}  // namespace
