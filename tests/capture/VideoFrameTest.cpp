@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMdiArea>
+#include <tuple>
 
 #include "capture/CaptureThread.h"
 #include "capture/GstCaptureDriver.h"
@@ -70,6 +72,25 @@ TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
             EXPECT_GE(video.geometry().left(), 0);
             EXPECT_LE(video.geometry().right(), client.right());
         }
+    }
+}
+TEST(VideoViewTest, APictureSmallerThanTheViewHasBlackOnlyBesideAndBelowIt) {
+    // A white 4 x 2 frame in an 8 x 4 view.
+    auto frame = std::make_shared<CapturedFrame>();
+    frame->format = MakeVideoFormat(4, 2, 24);
+    const auto header = frame->format.ToBytes();
+    frame->block.assign(header.begin(), header.end());
+    frame->block.resize(40 + frame->format.header.imageSize, 0xff);
+    CVideoView view;
+    view.resize(8, 4);
+    view.SetFrame(frame);
+    const QImage shown = view.grab().toImage();
+    for (const auto& [x, y, colour] : {std::tuple{0, 0, Qt::white},
+                                       {3, 1, Qt::white},
+                                       {4, 0, Qt::black},
+                                       {7, 3, Qt::black},
+                                       {0, 2, Qt::black}}) {
+        EXPECT_EQ(shown.pixelColor(x, y), QColor(colour)) << x << "," << y;
     }
 }
 }  // namespace
