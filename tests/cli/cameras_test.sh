@@ -21,7 +21,7 @@ export HOME="$work/user" LC_ALL=C XDG_RUNTIME_DIR="$work/run"
 unset XDG_CONFIG_HOME XDG_DATA_HOME TESSIVO_HOME
 mkdir -p "$HOME" "$work/ftp"
 mkdir -m 700 "$work/run"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() { echo "FAIL: $*" >&2; echo "The server received:" >&2; tail -n 30 "$work/commands.log" >&2 || true; exit 1; }
 source "$(dirname "$0")/records.sh"
 
 password='Tq9-secret!x'
