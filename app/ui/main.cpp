@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "app/HeadlessRunner.h"
 #include "app/QuitOnSignal.h"
 #include "app/ui/AppRunner.h"
 #include "framework/UiThread.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Tessivo");
     // The desktop matches the windows to the installed desktop entry (and its icon) by this.
     QGuiApplication::setDesktopFileName("example.brenlo.Tessivo");
-    CAppRunner runner(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName());
+    // The same lock as tessivo-cli run, whatever name the program was started under.
+    CAppRunner runner(CHeadlessRunner::kDesktopInstanceName);
     return runner.Run(args);
 }
