@@ -1,5 +1,8 @@
 #include "app/TessivoApp.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "app/DeviceChoice.h"
@@ -9,7 +12,7 @@
 #include "app/RecordDialogHost.h"
 #include "app/RecordLists.h"
 #include "app/ScheduleTimer.h"
-#include "app/SendController.h"
+#include "app/send/SendController.h"
 #include "capture/DriverList.h"
 #include "framework/VisibleText.h"
 #include "resources/ResourceIds.h"
@@ -289,7 +292,6 @@ bool CTessivoApp::Writes() const {
 }
 
 void CTessivoApp::DeleteRecordLists() {
-    m_pSendFileTransfer = nullptr;
     m_pCurrentTransfer = nullptr;
     m_pCurrentAnnotation = nullptr;
     m_pActiveSchedule = nullptr;
@@ -338,6 +340,13 @@ CAnnotation* CTessivoApp::FindAnnotation(const std::string& name) const {
 
 CSchedule* CTessivoApp::FindSchedule(const std::string& name) const {
     return FindByName(m_pSchedules, name);
+}
+
+void CTessivoApp::EndAtOnce() {
+    // The log writes each line through to its file as it comes; what the standard streams hold
+    // goes out here.
+    std::fflush(nullptr);
+    ::_exit(1);
 }
 
 void CTessivoApp::WriteLog(const std::string& text) {

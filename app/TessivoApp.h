@@ -53,6 +53,9 @@ public:
     int ExitInstance();
 
     void WriteLog(const std::string& text) override;
+    // A thread that cannot be stopped still uses what exit would free: the process ends now,
+    // its log and its output written.
+    [[noreturn]] void EndAtOnce();
     // Where every log line goes besides the file (the journal of a service); set before start-up.
     void SetLogMirror(ILogWriter* mirror) { m_pLogMirror = mirror; }
     void ReportError(const std::string& text, const std::string& detail);
@@ -128,12 +131,8 @@ public:
     std::unique_ptr<CTransferEntry> m_pTransferDlg;
 
     int32_t m_nUseRas = 0;
+    // A send holds the slot; written on the UI thread by the send engine.
     std::atomic<bool> m_bSending{false};
-    std::atomic<bool> m_bSendFileMode{false};
-    std::string m_strSavedLocalDir;
-    std::string m_strSavedLocalName;
-    // The transfer whose local file a snapped-image send borrowed, given back at its end.
-    CTransfer* m_pSendFileTransfer = nullptr;
     std::atomic<int32_t> m_nDelay{5000};
     int m_nDelayCmd;
     bool m_bExitEarly = false;

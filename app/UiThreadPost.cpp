@@ -4,11 +4,10 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include "framework/UiThread.h"
+
 void PostToUiThread(std::function<void()> fn) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr) {
-        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
-    }
+    PostToUi(std::move(fn));
 }
 
 void TurnEventsUntil(const std::function<bool()>& done) {

@@ -4,7 +4,7 @@
 // order while the window (its timers, its painting) goes on.
 #include <functional>
 
-// Runs fn on the event loop's thread; dropped when there is no application any more.
+// Runs fn on the event loop's thread (the framework's PostToUi); dropped at exit.
 void PostToUiThread(std::function<void()> fn);
 // Turns the event loop until done() holds.
 void TurnEventsUntil(const std::function<bool()>& done);

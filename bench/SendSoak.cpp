@@ -6,17 +6,17 @@
 //   send_soak [UPLOADS]   (1000 unless given; the first figures are taken after 10)
 #include <dirent.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <string>
 
 #include "annotation/Annotation.h"
-#include "app/CaptureAnnotations.h"
-#include "capture/CaptureAndSave.h"
+#include "app/send/CaptureAndSave.h"
+#include "app/send/CaptureAnnotations.h"
 #include "capture/DriverList.h"
 #include "capture/GstCaptureDriver.h"
 #include "config/Transfer.h"
@@ -52,8 +52,9 @@ private:
 class CCapture : public IFrameCapture {
 public:
     explicit CCapture(CCaptureAndSave& pipeline) : m_pipeline(pipeline) {}
-    bool CaptureAndSave(CTransfer& transfer) override {
-        return m_pipeline.CaptureAndSave(transfer);
+    bool CaptureAndSave(const CTransfer& transfer, IStatusText&) override {
+        CTransfer own = transfer;
+        return m_pipeline.CaptureAndSave(own);
     }
 
 private:
@@ -82,21 +83,16 @@ int OpenDescriptors() {
     return count - 1;  // the listing's own
 }
 
-// Counts uploads on the send thread; the main thread samples after the first few and stops the
-// send after the last.
+// Counts uploads as their results reach the main thread; samples after the first few and stops
+// the send after the last.
 class CSoakHost : public ISendHost {
 public:
-    CSoakHost(std::string baseDir, int uploads)
-        : m_strBaseDir(std::move(baseDir)), m_nUploads(uploads) {}
-    int32_t GetUseRas() override { return 0; }
-    std::string GetRasEntryName() override { return {}; }
-    std::string GetBaseDir() override { return m_strBaseDir; }
+    explicit CSoakHost(int uploads) : m_nUploads(uploads) {}
     void Reschedule() override {}
-    void EndSendFileMode() override {}
-    void OnUploadDone(bool landed, const std::string&) override {
-        std::unique_lock lock(m_mutex);
+    void OnSendEnded(const SendEnd&) override { m_bEnded = true; }
+    void OnUploaded(const UploadResult& result) override {
         ++m_nDone;
-        m_nFailed += landed ? 0 : 1;
+        m_nFailed += result.bLanded ? 0 : 1;
         if (m_nDone == kFirst) {
             Sample(m_first);
             m_start = std::chrono::steady_clock::now();
@@ -121,9 +117,8 @@ public:
     }
 
     CConnectionManager* m_pManager = nullptr;
-    std::mutex m_mutex;
     Figures m_first, m_last;
-    std::string m_strBaseDir;
+    bool m_bEnded = false;
     int m_nUploads;
     int m_nDone = 0;
     int m_nFailed = 0;
@@ -174,16 +169,21 @@ int main(int argc, char** argv) {
     CCaptureAnnotations drawn(annotations, quiet);
     const std::string baseDir = server.Home() + "/..";
     CCaptureAndSave pipeline(CaptureServices{driver, inUse, quiet, quiet, quiet, drawn}, baseDir);
-    CCapture capture(pipeline);
-    CSoakHost host(baseDir, uploads);
-    std::atomic<bool> sending{false}, fileMode{false};
+    CSoakHost host(uploads);
+    std::atomic<bool> sending{false};
     std::atomic<int32_t> delay{0};
-    CConnectionManager manager(
-        SendServices{quiet, quiet, quiet, capture, host, SendFlags{sending, fileMode, delay}});
+    CConnectionManager manager(SendServices{quiet, quiet, quiet, host, SendFlags{sending, delay}});
     host.m_pManager = &manager;
 
-    manager.StartContinuous(transfer);
-    manager.WaitForEnd(std::chrono::hours(1));
+    SendRequest request;
+    request.bContinuous = true;
+    request.transfer = transfer;
+    request.strBaseDir = baseDir;
+    request.pCapture = std::make_shared<CCapture>(pipeline);
+    manager.Send(std::move(request));
+    while (!host.m_bEnded) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     const CSoakHost::Figures& a = host.m_first;
     const CSoakHost::Figures& b = host.m_last;
     const double ms = std::chrono::duration<double, std::milli>(host.m_end - host.m_start).count() /

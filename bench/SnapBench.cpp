@@ -12,8 +12,8 @@
 #include <string>
 
 #include "annotation/Annotation.h"
-#include "app/CaptureAnnotations.h"
-#include "capture/CaptureAndSave.h"
+#include "app/send/CaptureAndSave.h"
+#include "app/send/CaptureAnnotations.h"
 #include "capture/CaptureServices.h"
 #include "capture/GstCaptureDriver.h"
 #include "capture/GstRuntime.h"

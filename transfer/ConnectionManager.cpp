@@ -1,14 +1,14 @@
 #include "transfer/ConnectionManager.h"
 
+#include <unistd.h>
+
 #include <ctime>
 
-#include "config/Transfer.h"
 #include "dialup/DialError.h"
 #include "dialup/DialService.h"
 #include "framework/LogLines.h"
 #include "framework/LogWriter.h"
 #include "framework/Prompt.h"
-#include "framework/StatusText.h"
 #include "framework/VisibleText.h"
 #include "framework/WorkerThread.h"
 #include "transfer/DialTexts.h"
@@ -26,47 +26,84 @@ const char kNoDialParams[] =
     "Could not get all of information from\nthe default phonebook entry.  Perhaps\nyou don't "
     "have any Remote Access\nphonebook entries configured?";
 const char kNoLine[] = "RAS didn't connect. Check your dial-up configuration";
+// How long after Stop Send the close step may still wait on the server: a server that answers
+// gets the upload's end and the logout, a silent one is left well within a second.
+constexpr std::chrono::milliseconds kStopGrace{400};
 }  // namespace
 
+CConnectionManager::CSlot& CConnectionManager::CSlot::operator=(CSlot&& other) noexcept {
+    if (this != &other) {
+        if (m_pManager != nullptr) {
+            m_pManager->ReleaseSlot();
+        }
+        m_pManager = std::exchange(other.m_pManager, nullptr);
+    }
+    return *this;
+}
+
+CConnectionManager::CSlot::~CSlot() {
+    if (m_pManager != nullptr) {
+        m_pManager->ReleaseSlot();
+    }
+}
+
+void CConnectionManager::CPostedStatus::SetStatusText(const std::string& text) {
+    m_poster.Post([status = &m_status, text] { status->SetStatusText(text); });
+}
+
 CConnectionManager::CConnectionManager(const SendServices& services, FtpSettings ftp,
-                                       DialerFactory dialer, ConnectionTimings timings)
+                                       DialerFactory dialer, ConnectionTimings timings,
+                                       EndProcess endProcess)
     : m_services(services),
       m_ftp(std::move(ftp)),
       m_makeDialer(std::move(dialer)),
-      m_timings(timings) {}
+      m_timings(timings),
+      m_endProcess(std::move(endProcess)) {}
 
 CConnectionManager::~CConnectionManager() {
     StopSendThread();
+    {
+        // A notice under way ends first (exit has cut its waits short); later ones find the
+        // gate shut.
+        std::lock_guard lock(m_pGate->mutex);
+        m_pGate->bOpen = false;
+    }
     // Its lines are hung up while what their notices use still exists.
     m_pDialer.reset();
 }
 
-bool CConnectionManager::Send(CTransfer& transfer) {
-    return SendWith(transfer, false);
-}
-
-bool CConnectionManager::StartContinuous(CTransfer& transfer) {
-    return SendWith(transfer, true);
-}
-
-bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
-    if (!ClaimSlot()) {
-        m_services.log.WriteLog("Another send is under way; \"" + VisibleText(transfer.m_strName) +
+CConnectionManager::CSlot CConnectionManager::Reserve(const std::string& transferName) {
+    if (!ClaimSlot(transferName)) {
+        m_services.log.WriteLog("Another send is under way; \"" + VisibleText(transferName) +
                                 "\" is not sent now.");
+        return CSlot();
+    }
+    return CSlot(this);
+}
+
+bool CConnectionManager::Send(SendRequest request) {
+    CSlot slot = Reserve(request.transfer.m_strName);
+    return Send(std::move(request), std::move(slot));
+}
+
+bool CConnectionManager::Send(SendRequest request, CSlot slot) {
+    if (slot.m_pManager != this) {
         return false;
     }
-    m_services.flags.m_bSending = true;
-    m_pSending = &transfer;
-    m_state.m_bContinuous = continuous;
-    m_state.m_bAtomicUpload = m_services.host.GetAtomicUpload();
+    slot.m_pManager = nullptr;  // from here on the send frees the slot at its end
+    m_state.ClearStop();
+    m_state.m_bContinuous = request.bContinuous;
+    m_state.m_bActive = true;
+    const bool network = request.connection == SendConnection::Network;
+    const std::string entryName = request.strRasEntry;
+    const std::string name = request.transfer.m_strName;
     {
         std::lock_guard lock(m_threadMutex);
-        m_strTrustedCaFile = m_services.host.GetTrustedCaFile();
+        m_pRequest = std::make_unique<SendRequest>(std::move(request));
     }
-    m_state.m_bActive = true;
-    if (m_services.host.GetUseRas() == 0) {
+    if (network) {
         m_services.log.WriteLog("Sending File Using the Network");
-        StartSendThread(transfer);
+        StartSendThread();
         m_services.host.Reschedule();
         return true;
     }
@@ -74,18 +111,18 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
     IDialer* dialer = LoadRasLibrary();
     if (dialer == nullptr) {
         Box("Cannot Find DLL -> (rasapi32.dll).");
-        CloseConnection();
+        CloseConnection(SendOutcome::NotStarted);
         return true;
     }
     m_services.log.WriteLog("Sending File Using RAS");
     m_services.log.WriteLog(kLogSeparator);
-    m_services.log.WriteLog(LogTransferHeader(transfer.m_strName));
+    m_services.log.WriteLog(LogTransferHeader(name));
     m_services.log.WriteLog(LogTimeLine(std::time(nullptr)));
     std::vector<std::string> entries;
-    const int entry = FindPhonebookEntry(entries);
+    const int entry = FindPhonebookEntry(entryName, entries);
     if (entry < 0) {
         Box(kNoPhonebookEntry);
-        CloseConnection();
+        CloseConnection(SendOutcome::NotStarted);
         return true;
     }
     CDialParams params;
@@ -94,7 +131,7 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
     }
     if (HasConnection()) {
         // Another program's line: used, never hung up by this one.
-        StartSendThread(transfer);
+        StartSendThread();
     } else {
         DialHandle conn = 0;
         int code = 0;
@@ -103,7 +140,12 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
             std::lock_guard lock(m_rasMutex);
             code = dialer->Dial(
                 params,
-                [this](DialHandle c, int state, int error) { RasDialNotify(c, state, error); },
+                [this, gate = m_pGate](DialHandle c, int state, int error) {
+                    std::lock_guard open(gate->mutex);
+                    if (gate->bOpen) {
+                        RasDialNotify(c, state, error);
+                    }
+                },
                 conn);
             m_hRasConn = conn;
             m_hDialling = code == 0 ? conn : 0;
@@ -117,21 +159,17 @@ bool CConnectionManager::SendWith(CTransfer& transfer, bool continuous) {
 }
 
 void CConnectionManager::StopSending() {
+    m_state.MarkStopped();
     m_state.m_bContinuous = false;
     m_state.m_bActive = false;
     m_state.Wake();
-    if (m_services.host.GetUseRas() != 0) {
-        HangUpDialled();
-    }
-    // A send thread clears the busy flag itself once it has closed its connection, so that no
-    // second send can start beside it.
-    const Phase phase = GetPhase();
-    if (phase != Phase::Sending) {
-        m_services.flags.m_bSending = false;
-    }
-    if (phase == Phase::Stuck) {
-        m_pSending = nullptr;
-        SetPhase(Phase::Idle);
+    HangUpDialled();
+    // A send thread frees the slot itself once it has closed its connection, so that no second
+    // send can start beside it; a dial ends through its cancel notice. A line that never showed
+    // up has nothing left to wait for.
+    if (GetPhase() == Phase::Stuck) {
+        DropRequest();
+        EndSend(SendOutcome::Stopped);
     }
 }
 
@@ -148,9 +186,20 @@ void CConnectionManager::StopSendThread() {
     }
     if (thread && !thread->Join(m_timings.exitJoin)) {
         m_services.log.WriteLog(
-            "The send thread did not end in time; the program ends without it.");
-        // Never killed: the thread is left to the ending process.
+            "The send thread did not end in time; the program ends at once without it.");
+        // What the thread uses may not be freed while it runs, and it is never killed: the
+        // process ends here, its log written.
+        if (m_endProcess) {
+            m_endProcess();
+        } else {
+            ::_exit(1);
+        }
         static_cast<void>(thread.release());
+        return;
+    }
+    // Joined: nothing is sending any more, whatever is still queued for this thread.
+    if (GetPhase() == Phase::Idle) {
+        m_services.flags.m_bSending = false;
     }
 }
 
@@ -164,21 +213,31 @@ bool CConnectionManager::WaitForEnd(std::chrono::milliseconds timeout) const {
         lock, timeout, [this] { return m_phase == Phase::Idle || m_phase == Phase::Stuck; });
 }
 
-bool CConnectionManager::ClaimSlot() {
+std::string CConnectionManager::SendingTransfer() const {
+    std::lock_guard lock(m_phaseMutex);
+    return m_phase == Phase::Idle ? std::string() : m_strSending;
+}
+
+bool CConnectionManager::ClaimSlot(const std::string& name) {
     if (m_state.m_bExiting) {
         return false;
     }
-    std::unique_lock lock(m_phaseMutex);
-    // A send that has cleared the busy flag is past its last step: let it end.
-    if (m_phase == Phase::Sending && !m_services.flags.m_bSending) {
-        m_phaseChanged.wait_for(lock, m_timings.previousSendEnd,
-                                [this] { return m_phase == Phase::Idle; });
+    {
+        std::lock_guard lock(m_phaseMutex);
+        if (m_phase != Phase::Idle) {
+            return false;
+        }
+        m_phase = Phase::Starting;
+        m_strSending = name;
+        ++m_nSlot;
     }
-    if (m_phase != Phase::Idle) {
-        return false;
-    }
-    m_phase = Phase::Starting;
+    m_services.flags.m_bSending = true;
     return true;
+}
+
+void CConnectionManager::ReleaseSlot() {
+    SetPhase(Phase::Idle);
+    m_services.flags.m_bSending = false;
 }
 
 void CConnectionManager::SetPhase(Phase phase) {
@@ -192,37 +251,82 @@ CConnectionManager::Phase CConnectionManager::GetPhase() const {
     return m_phase;
 }
 
-bool CConnectionManager::StartSendThread(CTransfer& transfer) {
+void CConnectionManager::DropRequest() {
     std::lock_guard lock(m_threadMutex);
-    if (m_state.m_bExiting) {
-        CloseConnection();
+    m_pRequest.reset();
+}
+
+void CConnectionManager::EndSend(SendOutcome outcome) {
+    std::string name;
+    uint64_t slot = 0;
+    {
+        std::lock_guard lock(m_phaseMutex);
+        name = m_strSending;
+        slot = m_nSlot;
+        m_phase = Phase::Idle;
+        m_phaseChanged.notify_all();
+    }
+    m_poster.Post([this, slot, end = SendEnd{name, outcome}] {
+        bool current = false;
+        {
+            std::lock_guard lock(m_phaseMutex);
+            current = slot == m_nSlot && m_phase == Phase::Idle;
+        }
+        // A send that started meanwhile keeps the busy flag up.
+        if (current) {
+            m_services.flags.m_bSending = false;
+        }
+        m_services.host.OnSendEnded(end);
+    });
+}
+
+bool CConnectionManager::StartSendThread() {
+    std::lock_guard lock(m_threadMutex);
+    if (m_state.m_bExiting || !m_pRequest) {
+        m_pRequest.reset();
+        m_state.m_bActive = false;
+        HangUpDialled();
+        m_services.log.WriteLog("Disconnected");
+        EndSend(SendOutcome::Stopped);
         return false;
     }
     if (!m_pSendThread) {
         m_pSendThread = std::make_unique<CWorkerThread>();
     } else {
         // The previous body has returned; its thread is about to end.
-        m_pSendThread->Join(m_timings.previousSendEnd);
+        m_pSendThread->Join(std::chrono::seconds(3));
     }
-    m_pSending = &transfer;
-    m_services.flags.m_bSending = true;
     SetPhase(Phase::Sending);
     FtpSettings ftp = m_ftp;
-    if (!m_strTrustedCaFile.empty()) {
-        ftp.strTrustedCaFile = m_strTrustedCaFile;
+    if (!m_pRequest->strTrustedCaFile.empty()) {
+        ftp.strTrustedCaFile = m_pRequest->strTrustedCaFile;
     }
-    ftp.fnAbort = [this] { return m_state.m_bExiting.load(); };
-    const bool started = m_pSendThread->Start([this, &transfer, ftp](std::stop_token) {
+    // Every stop ends what the FTP layer waits for, within the grace.
+    ftp.fnAbort = [this] { return m_state.StopIsDue(kStopGrace); };
+    SendThreadLinks links{m_services.log,
+                          m_status,
+                          m_services.prompt,
+                          m_services.flags.m_nDelay,
+                          [this](const UploadResult& result) {
+                              m_poster.Post([this, result] { m_services.host.OnUploaded(result); });
+                          },
+                          [this] { HangUpDialled(); }};
+    auto request = std::make_shared<SendRequest>(std::move(*m_pRequest));
+    m_pRequest.reset();
+    const bool started = m_pSendThread->Start([this, request, links, ftp](std::stop_token) mutable {
+        SendOutcome outcome = SendOutcome::Completed;
         {
-            CSendThread thread(transfer, m_state, m_services, ftp, [this] { HangUpDialled(); });
-            thread.SendThreadProc();
+            CSendThread thread(std::move(*request), m_state, links, ftp);
+            outcome = thread.SendThreadProc();
         }
-        m_pSending = nullptr;
-        SetPhase(Phase::Idle);
+        EndSend(outcome);
     });
     if (!started) {
         m_services.log.WriteLog("The send thread could not be started.");
-        CloseConnection();
+        m_state.m_bActive = false;
+        HangUpDialled();
+        m_services.log.WriteLog("Disconnected");
+        EndSend(SendOutcome::NotStarted);
     }
     return started;
 }
@@ -239,12 +343,12 @@ IDialer* CConnectionManager::LoadRasLibrary() {
     return m_pDialer.get();
 }
 
-int CConnectionManager::FindPhonebookEntry(std::vector<std::string>& names) {
+int CConnectionManager::FindPhonebookEntry(const std::string& wanted,
+                                           std::vector<std::string>& names) {
     names.clear();
     if (!m_pDialer->GetEntries(names) || names.empty()) {
         return -1;
     }
-    const std::string wanted = m_services.host.GetRasEntryName();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == wanted) {
             return static_cast<int>(i);
@@ -256,7 +360,7 @@ int CConnectionManager::FindPhonebookEntry(std::vector<std::string>& names) {
 bool CConnectionManager::GetDialParams(const std::string& entry, CDialParams& params) {
     if (!m_pDialer->GetDialParams(entry, params)) {
         Box(kNoDialParams);
-        CloseConnection();
+        CloseConnection(SendOutcome::NotStarted);
         return false;
     }
     return true;
@@ -280,7 +384,7 @@ void CConnectionManager::RasDialNotify(DialHandle conn, int state, int error) {
             // The last word of a dial that was already given up: reported, nothing else.
             const std::string text = RasErrorText(error);
             m_services.log.WriteLog("Disconnected");
-            m_services.status.SetStatusText(text);
+            m_status.SetStatusText(text);
         }
         return;
     }
@@ -316,20 +420,17 @@ void CConnectionManager::RasDialNotify(DialHandle conn, int state, int error) {
         }
         if (HasConnection()) {
             m_services.log.WriteLog(text);
-            m_services.status.SetStatusText(text);
-            if (CTransfer* transfer = m_pSending) {
-                StartSendThread(*transfer);
-            }
+            m_status.SetStatusText(text);
+            StartSendThread();
             return;
         }
-        // Told before the phase changes, so that whoever waits for it finds the text there.
         m_services.log.WriteLog(kNoLine);
-        m_services.status.SetStatusText(kNoLine);
+        m_status.SetStatusText(kNoLine);
         SetPhase(Phase::Stuck);
         return;
     }
     m_services.log.WriteLog(text);
-    m_services.status.SetStatusText(text);
+    m_status.SetStatusText(text);
 }
 
 std::string CConnectionManager::RasErrorText(int code) {
@@ -345,8 +446,7 @@ std::string CConnectionManager::RasErrorText(int code) {
 void CConnectionManager::DialFailed(DialHandle conn, int code) {
     const std::string text = RasErrorText(code);
     m_services.log.WriteLog("Disconnected");
-    m_services.flags.m_bSending = false;
-    m_services.status.SetStatusText(text);
+    m_status.SetStatusText(text);
     if (conn != 0) {
         m_pDialer->HangUp(conn);
     }
@@ -357,27 +457,26 @@ void CConnectionManager::DialFailed(DialHandle conn, int code) {
         }
         m_hDialling = 0;
     }
-    m_pSending = nullptr;
-    SetPhase(Phase::Idle);
+    DropRequest();
+    EndSend(SendOutcome::NotStarted);
 }
 
 void CConnectionManager::DialCancelled() {
     m_services.log.WriteLog("Cancel has been Pushed -- Disconnected");
-    m_services.status.SetStatusText("Disconnected");
+    m_status.SetStatusText("Disconnected");
     {
         std::lock_guard lock(m_rasMutex);
         m_hDialling = 0;
     }
-    CloseConnection();
+    CloseConnection(SendOutcome::Stopped);
 }
 
-void CConnectionManager::CloseConnection() {
+void CConnectionManager::CloseConnection(SendOutcome outcome) {
     m_state.m_bActive = false;
     HangUpDialled();
-    m_services.flags.m_bSending = false;
     m_services.log.WriteLog("Disconnected");
-    m_pSending = nullptr;
-    SetPhase(Phase::Idle);
+    DropRequest();
+    EndSend(outcome);
 }
 
 void CConnectionManager::HangUpDialled() {

@@ -1,7 +1,8 @@
 #pragma once
-// Starts the sends of transfers: over the local network at once, or over a dial-up line that
-// it reuses or dials first, following the dial through its notices. Runs at most one send at a
-// time, stops it when asked, and ends it within a bound when the program exits.
+// Starts the sends: over the local network at once, or over a dial-up line that it reuses or
+// dials first, following the dial through its notices. Runs at most one send at a time, stops
+// it when asked, and ends it within a bound when the program exits. Each send works on its own
+// request; what it moves on is applied on the user-interface thread through the host.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,67 +10,110 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "dialup/Dialer.h"
+#include "framework/StatusText.h"
+#include "framework/UiThread.h"
 #include "ftp/FtpSettings.h"
 #include "transfer/SendHost.h"
 #include "transfer/SendState.h"
 
-class CTransfer;
 class CWorkerThread;
 
 struct ConnectionTimings {
     // After the connected notice the line is looked for this often, this far apart.
     int nConnectPolls = 10;
     std::chrono::milliseconds pollInterval{3000};
-    // How long a new send waits for a stopped one to finish its last steps.
-    std::chrono::milliseconds previousSendEnd{3000};
-    // How long exit waits for the send thread to end.
+    // How long exit waits for the send thread to end before the process ends without it.
     std::chrono::milliseconds exitJoin{15000};
 };
 
 class CConnectionManager {
 public:
     using DialerFactory = std::function<std::unique_ptr<IDialer>()>;
+    // What exit does when a thread cannot be joined in its bound: the process may not free
+    // what the thread still uses. The default ends the process at once.
+    using EndProcess = std::function<void()>;
+
+    // The slot of the one send, held from before the request is complete (a snapped image's
+    // Save As) until the send ends; a slot that is let go unused frees itself.
+    class CSlot {
+    public:
+        CSlot() = default;
+        CSlot(CSlot&& other) noexcept : m_pManager(std::exchange(other.m_pManager, nullptr)) {}
+        CSlot& operator=(CSlot&& other) noexcept;
+        ~CSlot();
+        explicit operator bool() const { return m_pManager != nullptr; }
+
+    private:
+        friend class CConnectionManager;
+        explicit CSlot(CConnectionManager* manager) : m_pManager(manager) {}
+        CConnectionManager* m_pManager = nullptr;
+    };
 
     // dialer: makes the dial-up service on first need (the system's when not given).
     CConnectionManager(const SendServices& services, FtpSettings ftp = {},
-                       DialerFactory dialer = {}, ConnectionTimings timings = {});
+                       DialerFactory dialer = {}, ConnectionTimings timings = {},
+                       EndProcess endProcess = {});
     // Stops a running send as exit does.
     ~CConnectionManager();
     CConnectionManager(const CConnectionManager&) = delete;
     CConnectionManager& operator=(const CConnectionManager&) = delete;
 
-    // Starts one send and returns at once; the busy flag is up from here until the send ends.
-    // False, with a log line, when another send is still under way: that one goes on, nothing
-    // new starts and the flags are left to it.
-    bool Send(CTransfer& transfer);
-    bool StartContinuous(CTransfer& transfer);
-    // Stops the send that is under way, whichever transfer it sends: an upload ends after its
-    // current chunk, a delay or a dial ends at once.
+    // On the UI thread. Claims the slot for a send of the named transfer; an empty slot, with a
+    // log line, when another send holds it (that one goes on).
+    CSlot Reserve(const std::string& transferName);
+    // Starts the request in the slot and returns at once; false when the slot is empty.
+    bool Send(SendRequest request, CSlot slot);
+    // Both at once: false, with the log line, when another send is under way.
+    bool Send(SendRequest request);
+
+    // From any thread. Stops the send that is under way: whatever it waits on ends within a
+    // second, and it opens no new connection.
     void StopSending();
-    // Exit: stops the send, aborts a request in progress, hangs up and waits for the thread,
-    // within the bound. Nothing can be sent afterwards.
+    // Exit: stops the send, hangs up and waits for the thread within the bound. Nothing can be
+    // sent afterwards.
     void StopSendThread();
 
-    // A send is dialling, sending, or stuck on a line that never showed up.
+    // A send holds the slot (dialling, sending, or stuck on a line that never showed up).
     bool IsSendUnderWay() const;
     // Waits until no send is under way (or it is stuck); true when it came to that in time.
     bool WaitForEnd(std::chrono::milliseconds timeout) const;
-    // The transfer of the send under way, or null.
-    const CTransfer* SendingTransfer() const { return m_pSending; }
+    // The name of the transfer of the send under way; empty when there is none.
+    std::string SendingTransfer() const;
 
 private:
     enum class Phase { Idle, Starting, Sending, Stuck };
+    // The status field, its texts posted to the UI thread in the order they come.
+    class CPostedStatus : public IStatusText {
+    public:
+        CPostedStatus(IStatusText& status, const CUiPoster& poster)
+            : m_status(status), m_poster(poster) {}
+        void SetStatusText(const std::string& text) override;
 
-    bool ClaimSlot();
-    bool SendWith(CTransfer& transfer, bool continuous);
+    private:
+        IStatusText& m_status;
+        const CUiPoster& m_poster;
+    };
+    // Dial notices may come from a thread that outlives this object: they pass through here.
+    struct NoticeGate {
+        std::mutex mutex;
+        bool bOpen = true;
+    };
+
+    bool ClaimSlot(const std::string& name);
+    void ReleaseSlot();
     void SetPhase(Phase phase);
     Phase GetPhase() const;
+    // The end of the send in the slot, from any thread: the slot is free, and the end is told
+    // on the UI thread.
+    void EndSend(SendOutcome outcome);
+    void DropRequest();
 
-    bool StartSendThread(CTransfer& transfer);
+    bool StartSendThread();
     IDialer* LoadRasLibrary();
-    int FindPhonebookEntry(std::vector<std::string>& names);
+    int FindPhonebookEntry(const std::string& wanted, std::vector<std::string>& names);
     bool GetDialParams(const std::string& entry, CDialParams& params);
     bool HasConnection();
     void RasDialNotify(DialHandle conn, int state, int error);
@@ -78,8 +122,8 @@ private:
     std::string RasErrorText(int code);
     void DialFailed(DialHandle conn, int code);
     void DialCancelled();
-    // The close step of a send that has no thread: the line hung up, the flags down.
-    void CloseConnection();
+    // The close step of a send that has no thread: the line hung up, the slot free.
+    void CloseConnection(SendOutcome outcome);
     void HangUpDialled();
     void Box(const std::string& text);
 
@@ -87,7 +131,11 @@ private:
     FtpSettings m_ftp;
     DialerFactory m_makeDialer;
     ConnectionTimings m_timings;
+    EndProcess m_endProcess;
     CSendState m_state;
+    CUiPoster m_poster;
+    CPostedStatus m_status{m_services.status, m_poster};
+    std::shared_ptr<NoticeGate> m_pGate = std::make_shared<NoticeGate>();
 
     std::unique_ptr<IDialer> m_pDialer;  // loaded on first need and kept
     std::mutex m_rasMutex;
@@ -97,10 +145,12 @@ private:
 
     std::mutex m_threadMutex;
     std::unique_ptr<CWorkerThread> m_pSendThread;
-    std::string m_strTrustedCaFile;  // the setting, read when the send was asked for
-    std::atomic<CTransfer*> m_pSending{nullptr};
+    // The request of the send in the slot, until its thread takes it (or the send ends first).
+    std::unique_ptr<SendRequest> m_pRequest;
 
     mutable std::mutex m_phaseMutex;
     mutable std::condition_variable m_phaseChanged;
     Phase m_phase = Phase::Idle;
+    std::string m_strSending;  // the transfer's name while the slot is held
+    uint64_t m_nSlot = 0;      // counts the claims: an end applies to its own send only
 };

@@ -8,6 +8,8 @@
 
 #include "config/Transfer.h"
 
+class IStatusText;
+
 enum class SendConnection { Network, DialUp };
 
 // Makes the image of one upload. Built on the UI thread for one send, with its own copy of the
@@ -15,15 +17,19 @@ enum class SendConnection { Network, DialUp };
 class IFrameCapture {
 public:
     virtual ~IFrameCapture() = default;
-    // Captures one frame, annotates it when the transfer asks for it and saves it to path in
-    // the format its name selects. True when the file was saved.
-    virtual bool CaptureAndSave(const CTransfer& transfer, const std::string& path) = 0;
+    // Captures one frame, annotates it when the transfer asks for it and saves it to the
+    // transfer's local file (its numbered local path when it saves locally, else "image.jpg" in
+    // the base folder) in the format the name selects, its steps told in status (in order with
+    // the send's own). True when the file was saved.
+    virtual bool CaptureAndSave(const CTransfer& transfer, IStatusText& status) = 0;
 };
 
 struct SendRequest {
     SendConnection connection = SendConnection::Network;
     std::string strRasEntry;  // the phonebook entry to dial with, for a dial-up send
     bool bContinuous = false;
+    // Each file goes up under a temporary name and replaces the remote one only once whole.
+    bool bAtomicUpload = false;
     // The send's own copy of the record: server, login, folders, names and the counters to use.
     CTransfer transfer;
     // The file to send as it is (a snapped image, saved and annotated before the send); empty:
@@ -31,6 +37,8 @@ struct SendRequest {
     std::string strFile;
     // Where "image.jpg" lies for a transfer that does not save locally.
     std::string strBaseDir;
+    // Certificates that TLS sends trust besides the system's; empty for none.
+    std::string strTrustedCaFile;
     // Makes the frames when strFile is empty; holds the copy of the annotation.
     std::shared_ptr<IFrameCapture> pCapture;
 };
@@ -40,9 +48,9 @@ struct UploadResult {
     std::string strTransfer;  // the record's name, to find it again
     int32_t nLocalCounter = 0;
     int32_t nRemoteCounter = 0;
-    std::string strLocalFile;   // the file that was sent, for the bar
-    std::string strRemoteName;  // the remote name it was sent under, for the bar
-    bool bLanded = false;       // the whole file reached the server
+    std::string strLocalFile;  // the file that was sent, for the bar
+    std::string strSentPath;   // the remote path it was sent to, as the "Sent: " line says
+    bool bLanded = false;      // the whole file reached the server
 };
 
 enum class SendOutcome {

@@ -62,25 +62,26 @@ std::string TemporaryRemoteName(const std::string& remoteName) {
 }
 }  // namespace
 
-CSendThread::CSendThread(CTransfer& transfer, CSendState& state, const SendServices& services,
-                         FtpSettings ftp, std::function<void()> hangUp)
-    : m_transfer(transfer),
+CSendThread::CSendThread(SendRequest request, CSendState& state, SendThreadLinks links,
+                         FtpSettings ftp)
+    : m_request(std::move(request)),
+      m_transfer(m_request.transfer),
       m_state(state),
-      m_services(services),
-      m_ftp(std::move(ftp)),
-      m_hangUp(std::move(hangUp)) {}
+      m_links(std::move(links)),
+      m_ftp(std::move(ftp)) {}
 
 CSendThread::~CSendThread() = default;
 
 void CSendThread::Status(const std::string& text) {
-    m_services.status.SetStatusText(text);
+    m_links.status.SetStatusText(text);
 }
 
 void CSendThread::Log(const std::string& text) {
-    m_services.log.WriteLog(text);
+    m_links.log.WriteLog(text);
 }
 
-int CSendThread::SendThreadProc() {
+SendOutcome CSendThread::SendThreadProc() {
+    m_bStopped = !m_state.m_bActive;
     Log(kLogSeparator);
     Log(LogTransferHeader(m_transfer.m_strName));
     Log(LogTimeLine(std::time(nullptr)));
@@ -92,10 +93,13 @@ int CSendThread::SendThreadProc() {
         m_pConnection = session.GetFtpConnection(m_transfer.m_strHost, m_transfer.m_strUser,
                                                  m_transfer.m_strPassword, error);
         if (!m_pConnection) {
-            InternetErrorText(error, m_services.status, m_services.log);
+            // A stop while logging in is no failure of the server's.
+            const bool stopped = !m_state.m_bActive;
+            if (!stopped) {
+                InternetErrorText(error, m_links.status, m_links.log);
+            }
             CloseConnection();
-            End();
-            return 0;
+            return stopped ? SendOutcome::Stopped : SendOutcome::LoginFailed;
         }
         Status("FTP Connected");
         Log("FTP Connected");
@@ -115,21 +119,19 @@ int CSendThread::SendThreadProc() {
     Log("Transfer Complete");
     Log(LogTimeLine(std::time(nullptr)));
     Log(kLogSeparator);
-    End();
-    return 1;
+    return m_bStopped || m_state.m_bExiting ? SendOutcome::Stopped : SendOutcome::Completed;
 }
 
-void CSendThread::End() {
-    // Also after a failed login: a snapped image's names must not stay on the current transfer.
-    if (m_services.flags.m_bSendFileMode) {
-        m_services.host.EndSendFileMode();
+void CSendThread::Uploaded(const std::string& localPath, const std::string& sentPath, bool landed) {
+    if (m_links.uploaded) {
+        m_links.uploaded(UploadResult{m_transfer.m_strName, m_transfer.m_nLocalCounter,
+                                      m_transfer.m_nRemoteCounter, localPath, sentPath, landed});
     }
-    m_services.flags.m_bSending = false;
 }
 
 void CSendThread::Upload() {
     if (m_state.m_bContinuous) {
-        const int32_t delay = std::max<int32_t>(0, m_services.flags.m_nDelay);
+        const int32_t delay = std::max<int32_t>(0, m_links.delay);
         m_state.WaitFor(std::chrono::milliseconds(delay),
                         [this] { return !m_state.m_bActive || !m_state.m_bContinuous; });
     }
@@ -138,15 +140,14 @@ void CSendThread::Upload() {
         return;  // no frame is captured for a program that is ending
     }
 
-    std::string localPath;
-    if (m_services.flags.m_bSendFileMode) {
-        localPath = GetLocalPath(m_transfer, false);
-    } else {
+    std::string localPath = m_request.strFile;
+    if (localPath.empty()) {
         // A frame that was not saved would leave the previous image in its place: that one is
         // not sent again as if it were new.
-        if (!m_services.capture.CaptureAndSave(m_transfer)) {
+        if (!m_request.pCapture ||
+            !m_request.pCapture->CaptureAndSave(m_transfer, m_links.status)) {
             Log("The image was not saved; nothing is sent.");
-            m_services.host.OnUploadDone(false, "");
+            Uploaded("", "", false);
             return;
         }
         Status("Sending Image");
@@ -154,13 +155,14 @@ void CSendThread::Upload() {
             localPath = GetLocalPath(m_transfer, true);
             AdvanceLocalCounter(m_transfer);
         } else {
-            localPath = m_services.host.GetBaseDir() + "/image.jpg";
+            localPath = m_request.strBaseDir + "/image.jpg";
         }
     }
     const std::string remoteName = BuildRemoteName(m_transfer, true);
     std::string sentPath = GetRemotePath(m_transfer);
     AdvanceRemoteCounter(m_transfer);
     if (!m_state.m_bActive) {
+        m_bStopped = true;  // stopped before anything was sent: no upload to tell of
         return;
     }
 
@@ -171,15 +173,19 @@ void CSendThread::Upload() {
         Log(VisibleText(error.m_strDescription));
         sentPath = remoteName;
     }
+    if (!m_state.m_bActive) {
+        m_bStopped = true;  // the stop ended the folder's request: no further one
+        return;
+    }
 
     LocalFile local(std::fopen(localPath.c_str(), "rb"));
     if (!local) {
         ErrorBox("Could not open the local file \"" + localPath + "\": " + std::strerror(errno));
         m_state.m_bContinuous = false;
-        m_services.host.OnUploadDone(false, sentPath);
+        Uploaded(localPath, sentPath, false);
         return;
     }
-    const bool atomic = m_state.m_bAtomicUpload;
+    const bool atomic = m_request.bAtomicUpload;
     const std::string uploadName = atomic ? TemporaryRemoteName(remoteName) : remoteName;
     // Without atomic upload the old file stays until the new one is on its way: it is deleted
     // first only for a server that may create a file but not replace one.
@@ -194,28 +200,32 @@ void CSendThread::Upload() {
     const auto dropUpload = [&] { DropUpload(uploadName, atomic); };
     if (!remote) {
         // A refused file (a full disk answers 552) is shown, not passed over in silence.
-        InternetErrorText(error, m_services.status, m_services.log);
+        if (m_state.m_bActive) {
+            InternetErrorText(error, m_links.status, m_links.log);
+        } else {
+            m_bStopped = true;
+        }
         m_state.m_bContinuous = false;
         dropUpload();
-        m_services.host.OnUploadDone(false, sentPath);
+        Uploaded(localPath, sentPath, false);
         return;
     }
     if (!remote->SetWriteBufferSize(kWriteBuffer, error)) {
         Log("Network memory allocation failure");
         remote.reset();
         dropUpload();
-        m_services.host.OnUploadDone(false, sentPath);
+        Uploaded(localPath, sentPath, false);
         return;
     }
     const CopyResult copied = CopyToRemote(local.get(), localPath, *remote, sentPath);
     local.reset();
     const bool closed = remote->Close(error);
-    if (!closed && copied != CopyResult::Failed) {
-        InternetErrorText(error, m_services.status, m_services.log);
+    if (!closed && copied != CopyResult::Failed && m_state.m_bActive) {
+        InternetErrorText(error, m_links.status, m_links.log);
     }
     bool landed = closed && copied == CopyResult::Completed;
     if (atomic && landed && !m_pConnection->Rename(uploadName, remoteName, error)) {
-        InternetErrorText(error, m_services.status, m_services.log);
+        InternetErrorText(error, m_links.status, m_links.log);
         Log(kRenameRefused);
         landed = false;
     }
@@ -223,7 +233,7 @@ void CSendThread::Upload() {
     if (!landed && (atomic || copied != CopyResult::Stopped)) {
         dropUpload();
     }
-    m_services.host.OnUploadDone(landed, sentPath);
+    Uploaded(localPath, sentPath, landed);
 }
 
 void CSendThread::DropUpload(const std::string& remoteName, bool temporary) {
@@ -263,12 +273,17 @@ CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::s
         }
         CInternetError error;
         if (!remote.Write(buffer, n, error)) {
-            InternetErrorText(error, m_services.status, m_services.log);
             m_state.m_bContinuous = false;
+            if (!m_state.m_bActive) {
+                m_bStopped = true;
+                return CopyResult::Stopped;  // the stop cut a wait short
+            }
+            InternetErrorText(error, m_links.status, m_links.log);
             return CopyResult::Failed;
         }
         if (!m_state.m_bActive) {
             m_state.m_bContinuous = false;
+            m_bStopped = true;
             result = CopyResult::Stopped;
             break;
         }
@@ -283,11 +298,11 @@ void CSendThread::CloseConnection() {
         m_pConnection.reset();
     }
     m_state.m_bActive = false;
-    m_hangUp();
+    m_links.hangUp();
     Log("Disconnected");
 }
 
 void CSendThread::ErrorBox(const std::string& description) {
-    m_services.prompt.Message(description.empty() ? "ERROR: Sending file through FTP" : description,
-                              MsgButtons::Ok, MsgIcon::Stop, "TESSIVO");
+    m_links.prompt.Message(description.empty() ? "ERROR: Sending file through FTP" : description,
+                           MsgButtons::Ok, MsgIcon::Stop, "TESSIVO");
 }

@@ -1,31 +1,43 @@
 #pragma once
 // The body of one send: logs in to the transfer's FTP server, uploads one image or, in
 // continuous mode, one image after another with the delay before each, and closes the
-// connection, reporting every step in the status field and the log.
+// connection, reporting every step in the status field and the log. It works on its own copy of
+// the request; what it moves on goes back through its links.
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "ftp/FtpSettings.h"
-#include "transfer/SendHost.h"
+#include "transfer/SendRequest.h"
 
 class CFtpConnection;
 class CFtpFile;
 class CSendState;
-class CTransfer;
+class ILogWriter;
+class IPrompt;
+class IStatusText;
+
+struct SendThreadLinks {
+    ILogWriter& log;
+    IStatusText& status;
+    IPrompt& prompt;
+    std::atomic<int32_t>& delay;
+    // After each upload that was tried, on the send thread.
+    std::function<void(const UploadResult&)> uploaded;
+    // Hangs up the dial-up line the program dialled, if there is one.
+    std::function<void()> hangUp;
+};
 
 class CSendThread {
 public:
-    // hangUp: hangs up the dial-up line the program dialled, if there is one.
-    CSendThread(CTransfer& transfer, CSendState& state, const SendServices& services,
-                FtpSettings ftp, std::function<void()> hangUp);
+    CSendThread(SendRequest request, CSendState& state, SendThreadLinks links, FtpSettings ftp);
     ~CSendThread();
     CSendThread(const CSendThread&) = delete;
     CSendThread& operator=(const CSendThread&) = delete;
 
-    // 1 after a completed send, 0 when the login failed.
-    int SendThreadProc();
+    SendOutcome SendThreadProc();
 
 private:
     enum class CopyResult { Completed, Stopped, Failed };
@@ -37,17 +49,17 @@ private:
     // After an upload that did not land: deletes what the server kept of it, a temporary file
     // always, one under the remote name only when the server began to write it.
     void DropUpload(const std::string& remoteName, bool temporary);
+    void Uploaded(const std::string& localPath, const std::string& sentPath, bool landed);
     void CloseConnection();
     void ErrorBox(const std::string& description);
-    // What every path out of the thread does last.
-    void End();
     void Status(const std::string& text);
     void Log(const std::string& text);
 
-    CTransfer& m_transfer;
+    SendRequest m_request;
+    CTransfer& m_transfer;  // the request's copy
     CSendState& m_state;
-    SendServices m_services;
+    SendThreadLinks m_links;
     FtpSettings m_ftp;
-    std::function<void()> m_hangUp;
     std::unique_ptr<CFtpConnection> m_pConnection;
+    bool m_bStopped = false;
 };

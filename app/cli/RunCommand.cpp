@@ -3,17 +3,19 @@
 // path; it runs until SIGTERM or SIGINT, and SIGHUP reads the records again.
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "app/DriverCapture.h"
 #include "app/HeadlessRunner.h"
-#include "app/SendController.h"
 #include "app/SignalWatch.h"
 #include "app/cli/HeadlessSending.h"
 #include "app/cli/JournalLines.h"
 #include "app/cli/Subcommand.h"
+#include "app/send/DriverCapture.h"
+#include "app/send/SendController.h"
 #include "framework/VisibleText.h"
 
 namespace {
@@ -40,31 +42,41 @@ int Run(bool testPattern, const std::string& driver) {
     CTessivoApp& app = runner.App();
     prompt.SetLog(&app);
     CPrintedStatus status;
-    CDriverCapture capture(app, status, prompt, testPattern);
+    CDriverCapture capture(app, prompt, testPattern);
     CSendController controller(app, prompt, status, capture, {});
     app.SetSendCommands(&controller);
     CConnectionManager& manager = controller.Manager();
 
-    // The records hold the transfer a send is using: they are read again once it has ended.
+    // The records are read again once no send is under way. A stop ends the loop once the send
+    // under way has ended and its last texts are out (or it is stuck on a dial-up line).
     bool reloadWanted = false;
-    QTimer reload;
-    QObject::connect(&reload, &QTimer::timeout, [&] {
-        if (reloadWanted && !manager.IsSendUnderWay()) {
+    std::optional<std::chrono::steady_clock::time_point> stopAsked;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (stopAsked) {
+            const bool stuck = manager.IsSendUnderWay() && manager.WaitForEnd({});
+            if (!app.m_bSending || stuck ||
+                std::chrono::steady_clock::now() - *stopAsked > kStopWait) {
+                QCoreApplication::quit();
+            }
+        } else if (reloadWanted && !manager.IsSendUnderWay()) {
             reloadWanted = false;
             app.ReloadRecords();
         }
     });
-    reload.start(200);
+    poll.start(50);
     CSignalWatch watch([&](int signal) {
         if (signal == SIGHUP) {
             reloadWanted = true;
             return;
         }
         manager.StopSending();
-        QCoreApplication::quit();
+        if (!stopAsked) {
+            stopAsked = std::chrono::steady_clock::now();
+        }
     });
     QCoreApplication::exec();
-    if (!manager.WaitForEnd(kStopWait)) {
+    if (manager.IsSendUnderWay()) {
         app.WriteLog("The send did not end in time; it is cut short.");
     }
     const int code = runner.Finish();

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DriverCapture.h"
 #include "app/HeadlessRunner.h"
-#include "app/SendController.h"
 #include "app/SignalWatch.h"
 #include "app/cli/HeadlessSending.h"
 #include "app/cli/Subcommand.h"
+#include "app/send/DriverCapture.h"
+#include "app/send/SendController.h"
 #include "framework/VisibleText.h"
 
 namespace {
@@ -88,7 +88,7 @@ int Send(const SendArgs& a) {
     }
 
     CPrintedStatus status;
-    CDriverCapture capture(app, status, prompt, a.bTestPattern);
+    CDriverCapture capture(app, prompt, a.bTestPattern);
     CSendController controller(app, prompt, status, capture, {});
     // This command sends what it was asked for, not what a schedule comes to.
     app.SetScheduledSend({});
@@ -109,12 +109,13 @@ int Send(const SendArgs& a) {
         }
     });
 
-    const bool started =
-        a.bContinuous ? manager.StartContinuous(*transfer) : manager.Send(*transfer);
+    const bool started = controller.Send(*transfer, a.bContinuous);
     if (started) {
         QTimer poll;
+        // Ended once its end has come back with its last texts, or stuck on a dial-up line.
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (manager.WaitForEnd(std::chrono::milliseconds(0))) {
+            const bool stuck = manager.IsSendUnderWay() && manager.WaitForEnd({});
+            if (!app.m_bSending || stuck) {
                 QCoreApplication::quit();
             }
         });

@@ -6,13 +6,13 @@
 #include <ctime>
 
 #include "annotation/Annotate.h"
-#include "app/CaptureAnnotations.h"
 #include "app/FindByName.h"
 #include "app/RecordLists.h"
 #include "app/cli/HeadlessSending.h"
 #include "app/cli/SnapRequest.h"
 #include "app/cli/StderrPrompt.h"
-#include "capture/CaptureAndSave.h"
+#include "app/send/CaptureAndSave.h"
+#include "app/send/CaptureAnnotations.h"
 #include "capture/CaptureDriver.h"
 #include "capture/CaptureServices.h"
 #include "framework/LogWriter.h"

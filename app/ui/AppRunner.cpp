@@ -7,9 +7,9 @@
 
 #include "annotation/Annotate.h"
 #include "annotation/ui/AnnotationDlg.h"
-#include "app/DriverCapture.h"
-#include "app/SendController.h"
-#include "app/SnappedImageSend.h"
+#include "app/send/DriverCapture.h"
+#include "app/send/SendController.h"
+#include "app/send/SnappedImageSend.h"
 #include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScheduleHost.h"
@@ -48,8 +48,7 @@ bool CAppRunner::Start(const std::vector<std::string>& args) {
     }
     // The schedule bar's status field takes texts from any thread.
     IStatusText& status = m_pFrame->ScheduleView();
-    m_pCapture =
-        std::make_unique<CDriverCapture>(*m_pApp, status, m_prompt, commandLine.testPattern);
+    m_pCapture = std::make_unique<CDriverCapture>(*m_pApp, m_prompt, commandLine.testPattern);
     CSendController::Windows windows;
     windows.captureConnected = [this] { return m_pApp->CaptureConnected(); };
     windows.captureReady = [this] { return m_pVideo && m_pVideo->CaptureReady(); };
@@ -157,10 +156,6 @@ void CAppRunner::WriteLog(const std::string& text) {
     m_pApp->WriteLog(text);
 }
 
-std::atomic<bool>& CAppRunner::SendFileMode() {
-    return m_pApp->m_bSendFileMode;
-}
-
 void CAppRunner::RunProgressAnimation(const std::string& text) {
     if (m_pFrame) {
         m_pFrame->RunProgressAnimation(text);
@@ -195,7 +190,7 @@ void CAppRunner::SendDisplayedImage(CTessivoDoc& document) {
     public:
         explicit CShownDocument(CTessivoDoc& doc) : m_doc(doc) {}
         bool HasFile() const override { return m_doc.m_bHasFile != 0; }
-        bool SaveAs() override { return m_doc.SaveImageAs(); }
+        bool SaveAs() override { return m_doc.SaveImageAs(true); }
         std::string Path() const override { return m_doc.GetPathName().toStdString(); }
 
     private:

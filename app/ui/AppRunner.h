@@ -50,7 +50,6 @@ public:
 
     // IStillImageHost
     void WriteLog(const std::string& text) override;
-    std::atomic<bool>& SendFileMode() override;
     void RunProgressAnimation(const std::string& text) override;
     std::optional<SaveAsChoice> ChooseSaveAsPath(int initialFilter) override;
     int& LastSaveAsFilter() override { return m_nSaveAsFilter; }

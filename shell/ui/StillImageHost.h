@@ -1,8 +1,7 @@
 #pragma once
-// What a still-image window needs of the application: the log, the flag of a still image being
-// sent, the status-bar animation, the save-file dialog, the annotation of an image and the send
-// of the shown image. The desktop program implements it; tests with a few lines.
-#include <atomic>
+// What a still-image window needs of the application: the log, the status-bar animation, the
+// save-file dialog, the annotation of an image and the send of the shown image. The desktop program
+// implements it; tests with a few lines.
 #include <optional>
 #include <string>
 
@@ -19,8 +18,6 @@ class IStillImageHost {
 public:
     virtual ~IStillImageHost() = default;
     virtual void WriteLog(const std::string& text) = 0;
-    // The application's flag of a still image being sent (Send Snapped Image).
-    virtual std::atomic<bool>& SendFileMode() = 0;
     virtual void RunProgressAnimation(const std::string& text) = 0;
     // The save-file dialog, offering first the filter of index initialFilter; none when
     // cancelled.

@@ -101,17 +101,14 @@ bool CTessivoDoc::OnFileSave() {
     return true;
 }
 
-bool CTessivoDoc::SaveImageAs() {
+bool CTessivoDoc::SaveImageAs(bool forSending) {
     for (;;) {
         int& lastFilter = m_host.LastSaveAsFilter();
         const std::optional<SaveAsChoice> choice = m_host.ChooseSaveAsPath(lastFilter);
         if (!choice) {
-            if (m_host.SendFileMode() && m_prompt.Message(kCancelSendingText, MsgButtons::YesNo,
-                                                          MsgIcon::Question) == MsgResult::No) {
+            if (forSending && m_prompt.Message(kCancelSendingText, MsgButtons::YesNo,
+                                               MsgIcon::Question) == MsgResult::No) {
                 continue;
-            }
-            if (m_host.SendFileMode()) {
-                m_host.SendFileMode() = false;
             }
             return false;
         }

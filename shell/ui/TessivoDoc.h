@@ -21,8 +21,9 @@ public:
     bool SaveModified(IPrompt& prompt) override;
     // File > Save (true when written); a document without a file goes to SaveImageAs.
     bool OnFileSave();
-    // File > Save As; true when the image was written.
-    bool SaveImageAs();
+    // File > Save As; true when the image was written. forSending: the Save As of a snapped
+    // image that is about to be sent, whose cancel asks whether to give up sending.
+    bool SaveImageAs(bool forSending = false);
     // A snapped frame: modified, no file, never saved, with its title ("Untitled1").
     void MarkAsSnapshot(const QString& title);
 

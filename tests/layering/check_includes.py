@@ -76,7 +76,7 @@ def crossing(source, target, table):
         if other_layer == layer or SUB_RANK[other_layer] < SUB_RANK[layer]:
             return None
         return f"{unit_name(source)} may not include {unit_name(target)} (a higher layer)"
-    if other not in reachable(table, folder):
+    if other not in table[folder]:
         return f"no arrow from {folder} to {other}"
     if other_layer in ("", "qt") or other_layer == layer == "ui":
         return None

@@ -26,8 +26,10 @@ CASES = [
     ("app/ui/A.cpp", '#include "app/cli/Subcommand.h"', True),  # ui and cli stand apart
     ("app/cli/A.cpp", '#include "shell/ui/PhotoView.h"', True),
     ("stray/A.cpp", '#include <cstdio>', True),  # a folder the table does not know
-    ("app/C.cpp", '#include "imaging/DibBMP.h"', False),  # through capture and annotation
-    ("app/D.cpp", '#include "ftp/FtpSession.h"', False),  # through transfer
+    ("app/C.cpp", '#include "imaging/DibBMP.h"', False),
+    ("app/D.cpp", '#include "ftp/FtpSession.h"', False),
+    ("schedule/A.cpp", '#include "imaging/DibBMP.h"', True),
+    ("shell/B.cpp", '#include "config/Transfer.h"', True),
     ("app/ui/B.cpp", '#include "shell/ui/PhotoView.h"', False),
     ("app/ui/C.cpp", '#include "app/TessivoApp.h"', False),
     ("app/cli/B.cpp", '#include "app/TessivoApp.h"', False),
@@ -71,6 +73,15 @@ def main():
         for problem in problems:
             if not problem.startswith("stray/") and ":2:" not in problem:
                 failures.append(f"problem without its line number: {problem}")
+    # Two arrows that compose allow no third one.
+    with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, "a"))
+        with open(os.path.join(root, "a", "A.cpp"), "w", encoding="utf-8") as f:
+            f.write('#include "b/B.h"\n#include "c/C.h"\n')
+        problems, _ = check_includes.check(root, {"a": {"b"}, "b": {"c"}, "c": set()},
+                                           ["a/A.cpp"])
+        if problems != ['a/A.cpp:2: #include "c/C.h": no arrow from a to c']:
+            failures.append(f"an arrow that only composes: {problems}")
     for text in BAD_TABLES:
         with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
             f.write(text)

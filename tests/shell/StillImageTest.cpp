@@ -28,7 +28,6 @@ namespace {
 class CHostRecorder : public IStillImageHost {
 public:
     void WriteLog(const std::string& text) override { log.push_back(text); }
-    std::atomic<bool>& SendFileMode() override { return sendFileMode; }
     void RunProgressAnimation(const std::string& text) override { animations.push_back(text); }
     std::optional<SaveAsChoice> ChooseSaveAsPath(int initialFilter) override {
         offeredFilters.push_back(initialFilter);
@@ -44,7 +43,6 @@ public:
     bool CanSendDisplayedImage() override { return true; }
     void SendDisplayedImage(CTessivoDoc&) override {}
 
-    std::atomic<bool> sendFileMode{false};
     std::vector<std::string> log;
     std::vector<std::string> animations;
     std::deque<std::optional<SaveAsChoice>> choices;
@@ -196,14 +194,12 @@ TEST_F(StillImageTest, ASnapshotIsUntitledUntilSavedAndClosingAfterYesKeepsTheWi
 
 TEST_F(StillImageTest, CancellingSaveAsWhileSendingAsksUntilTheUserGivesUp) {
     CTessivoDoc& doc = Open(PaletteImage(8, 8));
-    m_host.sendFileMode = true;
     m_prompt.Answer(MsgResult::No);
     m_prompt.Answer(MsgResult::Yes);
-    EXPECT_FALSE(doc.SaveImageAs());
+    EXPECT_FALSE(doc.SaveImageAs(true));
     EXPECT_EQ(m_prompt.Texts(), (std::vector<std::string>{CTessivoDoc::kCancelSendingText,
                                                           CTessivoDoc::kCancelSendingText}));
     EXPECT_EQ(m_host.offeredFilters.size(), 2u);
-    EXPECT_FALSE(m_host.sendFileMode);
 }
 
 TEST_F(StillImageTest, DoubleClicksZoomToTwoAndLevelTwoDrawsAtFourTimesTheSize) {

@@ -3,6 +3,9 @@
 Prints the port it listens on (--port, else a free one) as the first line of standard output. Every command it receives
 goes to --log, one line each, with the argument of PASS masked. --fault makes it misbehave:
   silent       accepts connections and never says a word
+  silent-at-VERB
+               works as usual until the command VERB (USER, PASS, CWD, ...), then answers
+               nothing more on that connection, as a server that hangs does
   ssh-greeting greets as an SSH server does and then says nothing more
   tls-530      answers USER as a server that wants TLS first: 530 (vsftpd's words)
   tls-550      the same with 550 (proftpd's words)
@@ -131,6 +134,10 @@ def run_ftp(args):
 
         def pre_process_command(self, line, cmd, arg):
             log.write("PASS ***\n" if cmd == "PASS" else line + "\n")
+            if args.fault == "silent-at-" + cmd:
+                self.hanging = True
+            if getattr(self, "hanging", False):
+                return
             if args.fault == "refuse-user" and cmd == "USER":
                 self.respond("530 This user may not log in.")
             elif args.fault == "refuse-pass" and cmd == "PASS":

@@ -22,7 +22,7 @@ public:
         }
         m_strJpeg = ReadDiskFile(path);
     }
-    bool CaptureAndSave(CTransfer&) override {
+    bool CaptureAndSave(const CTransfer&, IStatusText&) override {
         std::ofstream out(m_strBaseDir + "/image.jpg", std::ios::binary | std::ios::trunc);
         out.write(m_strJpeg.data(), static_cast<std::streamsize>(m_strJpeg.size()));
         return static_cast<bool>(out);
@@ -58,10 +58,7 @@ protected:
         EXPECT_GT(capture.m_strJpeg.size(), 100u * 1024);
         m_host.m_bAtomicUpload = atomic;
         m_nDelay = 0;
-        auto manager = std::make_unique<CConnectionManager>(
-            SendServices{m_log, m_status, m_prompt, capture, m_host,
-                         SendFlags{m_bSending, m_bSendFileMode, m_nDelay}},
-            ShortTimeouts());
+        CConnectionManager* manager = &Manager();
         m_host.onUpload = [&](bool) {
             if (m_host.m_nLanded + m_host.m_nFailed == 50) {
                 manager->StopSending();
@@ -84,8 +81,10 @@ protected:
                 ++(bytes.str() == capture.m_strJpeg ? found.nWhole : found.nPartial);
             }
         });
-        EXPECT_TRUE(manager->StartContinuous(m_transfer));
-        EXPECT_TRUE(manager->WaitForEnd(std::chrono::seconds(120)));
+        SendRequest request = Request(true);
+        request.pCapture = std::shared_ptr<IFrameCapture>(&capture, [](IFrameCapture*) {});
+        EXPECT_TRUE(manager->Send(std::move(request)));
+        EXPECT_TRUE(WaitForEnd(120000));
         done = true;
         reader.join();
         EXPECT_EQ(m_host.m_nLanded, 50);
@@ -142,7 +141,7 @@ TEST_F(AtomicUploadTest, AnUploadThatDoesNotLandKeepsTheOldPictureAndNoTemporary
                 std::thread([&] { manager.StopSending(); }).join();
             }
         };
-        ASSERT_TRUE(manager.Send(m_transfer));
+        ASSERT_TRUE(manager.Send(Request()));
         ASSERT_TRUE(WaitForEnd());
         m_log.onText = nullptr;
         EXPECT_EQ(ReadDiskFile(server.Home() + "/cam.jpg"), old);

@@ -44,7 +44,7 @@ TEST_F(DialSendTest, DialsFollowsTheStatesSendsAndHangsUp) {
     StartServer(server);
     CConnectionManager& manager = DialManager("entry Home\nentry Office 5551234 cam\n");
     m_bSending = true;
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_host.m_nLanded, 1);
     EXPECT_FALSE(ReadDiskFile(server.Home() + "/cam.jpg").empty());
@@ -65,7 +65,7 @@ TEST_F(DialSendTest, ALineThatIsAlreadyUpIsUsedAndLeftUp) {
     CFtpTestServer server;
     StartServer(server);
     CConnectionManager& manager = DialManager("entry Office\nup ppp3\n");
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_host.m_nLanded, 1);
     EXPECT_FALSE(m_log.Has("Opening Port"));  // nothing was dialled
@@ -91,7 +91,7 @@ TEST_P(DialFailureTest, IsReportedAndLeavesNothingUp) {
     const DialFailure& c = GetParam();
     CConnectionManager& manager = DialManager(c.script);
     m_bSending = true;
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_FALSE(manager.IsSendUnderWay());
     EXPECT_FALSE(m_bSending);  // the send commands are allowed again
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     CCaseName());
 
 TEST_F(DialSendTest, ACodeWithoutATextIsLoggedAsUndefined) {
-    DialManager("entry Office\ndial Office\nerror 4321\n").Send(m_transfer);
+    DialManager("entry Office\ndial Office\nerror 4321\n").Send(Request());
     ASSERT_TRUE(WaitForEnd());
     EXPECT_TRUE(m_log.Has("Undefined RAS Dial Error (4321)."));
 }
@@ -158,11 +158,12 @@ TEST_F(DialSendTest, ACodeWithoutATextIsLoggedAsUndefined) {
 TEST_F(DialSendTest, StopSendWhileDiallingHangsUpAtOnce) {
     CConnectionManager& manager = DialManager("entry Office\ndial Office\nstate 0\ndelay 60000\n");
     m_bSending = true;
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(m_log.WaitFor("Opening Port"));
     const auto asked = std::chrono::steady_clock::now();
     manager.StopSending();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    ASSERT_TRUE(WaitForEnd(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
     EXPECT_FALSE(manager.IsSendUnderWay());
     EXPECT_FALSE(m_bSending);
     EXPECT_EQ(m_status.All().back(), "Send canceled by user.");
@@ -172,23 +173,23 @@ TEST_F(DialSendTest, StopSendWhileDiallingHangsUpAtOnce) {
 TEST_F(DialSendTest, ConnectedButNoLineFoundStaysUntilStopSend) {
     CConnectionManager& manager = DialManager("entry Office\ndial Office\nstate 8192\nunlisted\n");
     m_bSending = true;
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_status.All().back(), "RAS didn't connect. Check your dial-up configuration");
     EXPECT_TRUE(m_log.Has("RAS didn't connect. Check your dial-up configuration"));
     EXPECT_FALSE(m_log.Has("FTP Connecting"));  // no send thread
     EXPECT_TRUE(m_bSending);
     EXPECT_TRUE(manager.IsSendUnderWay());
-    EXPECT_FALSE(manager.Send(m_transfer));
+    EXPECT_FALSE(manager.Send(Request()));
     manager.StopSending();
-    EXPECT_FALSE(m_bSending);
+    ASSERT_TRUE(SpinUntil([&] { return !m_bSending; }, 2000));
     EXPECT_FALSE(manager.IsSendUnderWay());
 }
 
 TEST_F(DialSendTest, ARepeatedStateIsLoggedOnceExceptOpeningPort) {
     DialManager(
         "entry Office\ndial Office\nstate 0\nstate 0\nstate 2\nstate 2\nstate 18\nerror 678\n")
-        .Send(m_transfer);
+        .Send(Request());
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_log.Count("Opening Port"), 2);
     EXPECT_EQ(m_log.Count("Dialing..."), 1);
@@ -210,7 +211,7 @@ TEST_F(DialSendTest, TheEntryIsMatchedExactlyElseTheFirstIsDialled) {
           std::pair{"", "The line is busy. Try again later."}}) {
         SCOPED_TRACE(entry);
         m_host.m_strRasEntry = entry;
-        DialManager(script).Send(m_transfer);
+        DialManager(script).Send(Request());
         ASSERT_TRUE(WaitForEnd());
         EXPECT_EQ(m_status.All().back(), status);
     }

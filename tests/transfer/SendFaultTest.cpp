@@ -36,7 +36,7 @@ TEST_P(SendFaultTest, ShowsItsTextEndsAndTheNextSendLands) {
     m_capture.m_nRawBytes = 1 << 20;
     CConnectionManager& manager = Manager();
     m_bSending = true;
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_FALSE(m_bSending);
     EXPECT_TRUE(m_status.Has(c.status)) << ::testing::PrintToString(m_status.All());
@@ -51,7 +51,7 @@ TEST_P(SendFaultTest, ShowsItsTextEndsAndTheNextSendLands) {
     m_transfer.m_strPassword = CFtpTestServer::kPassword;
     m_transfer.m_strRemoteDir.clear();
     const int landed = m_host.m_nLanded;
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_host.m_nLanded, landed + 1);
     EXPECT_EQ(std::filesystem::file_size(good.Home() + "/cam.jpg"), 1u << 20);
@@ -99,7 +99,7 @@ TEST_P(SendKeepsImageTest, NoUploadLeavesABrokenOrEmptyFileInPlaceOfTheImage) {
     const std::string old = "the image of the last send";
     std::ofstream(server.Home() + "/cam.jpg") << old;
     m_capture.m_nRawBytes = 1 << 20;
-    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(Manager().Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     const std::string path = server.Home() + "/cam.jpg";
     if (c.bReplaced) {
@@ -130,7 +130,7 @@ TEST_F(SendTest, AFolderThatCannotBeMadeSendsToTheLoginFolderAndSaysSo) {
     StartServer(server);
     std::ofstream(server.Home() + "/blocked") << "x";
     m_transfer.m_strRemoteDir = "blocked/cam";
-    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(Manager().Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_FALSE(ReadDiskFile(server.Home() + "/cam.jpg").empty());
     EXPECT_TRUE(m_log.Has("Sent: cam.jpg"));
@@ -149,7 +149,7 @@ TEST_F(SendTest, TheTrustedCaFileSettingDecidesWhetherATlsServerIsTrusted) {
     m_transfer.m_strUser = "anonymous";
     m_transfer.m_strPassword.clear();
     m_transfer.m_strRemoteDir = "upload";
-    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(Manager().Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_TRUE(m_status.Has("FTP Error occurred"));
     EXPECT_TRUE(m_log.HasPart("certificate"));
@@ -167,7 +167,7 @@ TEST_F(SendTest, TheTrustedCaFileSettingDecidesWhetherATlsServerIsTrusted) {
             manager.StopSending();
         }
     };
-    ASSERT_TRUE(manager.StartContinuous(m_transfer));
+    ASSERT_TRUE(manager.Send(Request(true)));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_host.m_nFailed, 0) << ::testing::PrintToString(m_log.All());
     EXPECT_EQ(m_host.m_nLanded, 4);
@@ -185,10 +185,10 @@ TEST_F(SendTest, AMissingOrUnreadableLocalFileIsABoxAndEndsAContinuousSend) {
     for (const char* name : {"gone.jpg", "folder.jpg"}) {
         SCOPED_TRACE(name);
         m_prompt.Clear();
-        m_transfer.m_strLocalFile = name;
-        m_bSendFileMode = true;
         CConnectionManager& manager = Manager();
-        ASSERT_TRUE(manager.StartContinuous(m_transfer));
+        SendRequest request = Request(true);
+        request.strFile = Dir() + "/" + name;
+        ASSERT_TRUE(manager.Send(std::move(request)));
         ASSERT_TRUE(WaitForEnd());  // by itself, after that upload
         const std::vector<PromptRequest> boxes = m_prompt.Requests();
         ASSERT_EQ(boxes.size(), 1u);

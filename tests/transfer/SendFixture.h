@@ -1,7 +1,8 @@
 #pragma once
 // What the send-engine tests share: the application's side of a send (log, status field,
-// boxes, a capture that writes a real picture, the shared flags), a transfer aimed at a real
-// FTP server on 127.0.0.1, and waits with time-outs.
+// boxes, a capture that writes a real picture, the shared flags, the results applied to the
+// transfer as the application does), a transfer aimed at a real FTP server on 127.0.0.1, and
+// waits with time-outs that run the event loop meanwhile.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -19,9 +20,11 @@
 #include "config/TransferNames.h"
 #include "framework/LogWriter.h"
 #include "framework/StatusText.h"
+#include "framework/UiThread.h"
 #include "imaging/DibBMP.h"
 #include "imaging/DibCodec.h"
 #include "tests/ftp/FtpTestSession.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/PromptRecorder.h"
 #include "transfer/ConnectionManager.h"
@@ -59,12 +62,10 @@ public:
         const auto all = All();
         return static_cast<int>(std::count(all.begin(), all.end(), text));
     }
+    // On the UI thread: what is posted to it is applied meanwhile.
     bool WaitFor(const std::string& text,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, timeout, [&] {
-            return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
-        });
+        return SpinUntil([&] { return Has(text); }, static_cast<int>(timeout.count()));
     }
 
 private:
@@ -92,11 +93,12 @@ public:
     bool m_bFail = false;
     std::atomic<int> m_nCalls{0};
 
-    bool CaptureAndSave(CTransfer& transfer) override {
+    bool CaptureAndSave(const CTransfer& sent, IStatusText&) override {
         ++m_nCalls;
         if (m_bFail) {
             return false;
         }
+        CTransfer transfer = sent;
         const std::string path =
             transfer.m_bSaveLocally ? GetLocalPath(transfer, true) : m_strBaseDir + "/image.jpg";
         if (m_nRawBytes != 0) {
@@ -121,36 +123,39 @@ public:
     }
 };
 
+// The application's side of the results: on the UI thread, the counters go to the transfer
+// of that name, as the application applies them to its record.
 class CTestHost : public ISendHost {
 public:
-    std::atomic<int32_t> m_nUseRas{0};
-    std::atomic<bool> m_bAtomicUpload{false};
-    std::string m_strRasEntry;
+    int32_t m_nUseRas = 0;
+    bool m_bAtomicUpload = false;
     std::string m_strTrustedCaFile;
-    std::string m_strBaseDir;
-    std::atomic<int> m_nReschedules{0};
-    std::atomic<int> m_nLanded{0};
-    std::atomic<int> m_nFailed{0};
-    std::atomic<int> m_nEndSendFileMode{0};
-    std::atomic<bool>* m_pSendFileMode = nullptr;
-    // Runs on the send thread after each upload.
+    std::string m_strRasEntry;
+    int m_nReschedules = 0;
+    int m_nLanded = 0;
+    int m_nFailed = 0;
+    std::vector<SendEnd> m_ends;
+    std::vector<UploadResult> m_uploads;
+    CTransfer* m_pRecord = nullptr;
+    bool m_bWrongThread = false;
     std::function<void(bool landed)> onUpload;
 
-    int32_t GetUseRas() override { return m_nUseRas; }
-    std::string GetRasEntryName() override { return m_strRasEntry; }
-    bool GetAtomicUpload() override { return m_bAtomicUpload; }
-    std::string GetTrustedCaFile() override { return m_strTrustedCaFile; }
-    std::string GetBaseDir() override { return m_strBaseDir; }
     void Reschedule() override { ++m_nReschedules; }
-    void EndSendFileMode() override {
-        ++m_nEndSendFileMode;
-        *m_pSendFileMode = false;
-    }
-    void OnUploadDone(bool landed, const std::string&) override {
-        ++(landed ? m_nLanded : m_nFailed);
-        if (onUpload) {
-            onUpload(landed);
+    void OnUploaded(const UploadResult& result) override {
+        m_bWrongThread |= !OnUiThread();
+        m_uploads.push_back(result);
+        if (m_pRecord != nullptr && m_pRecord->m_strName == result.strTransfer) {
+            m_pRecord->m_nLocalCounter = result.nLocalCounter;
+            m_pRecord->m_nRemoteCounter = result.nRemoteCounter;
         }
+        ++(result.bLanded ? m_nLanded : m_nFailed);
+        if (onUpload) {
+            onUpload(result.bLanded);
+        }
+    }
+    void OnSendEnded(const SendEnd& end) override {
+        m_bWrongThread |= !OnUiThread();
+        m_ends.push_back(end);
     }
 };
 
@@ -158,8 +163,7 @@ class SendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_host.m_strBaseDir = Dir();
-        m_host.m_pSendFileMode = &m_bSendFileMode;
+        m_host.m_pRecord = &m_transfer;
         m_capture.m_strBaseDir = Dir();
         m_transfer.m_strName = "Roof";
         m_transfer.m_strUser = CFtpTestServer::kUser;
@@ -176,22 +180,47 @@ protected:
         m_transfer.m_strHost = server.Address();
     }
 
+    void TearDown() override { EXPECT_FALSE(m_host.m_bWrongThread); }
+
     CConnectionManager& Manager(ConnectionTimings timings = {},
                                 CConnectionManager::DialerFactory dialer = {},
-                                FtpSettings ftp = ShortTimeouts()) {
+                                FtpSettings ftp = ShortTimeouts(),
+                                CConnectionManager::EndProcess endProcess = {}) {
         m_pManager = std::make_unique<CConnectionManager>(
-            SendServices{m_log, m_status, m_prompt, m_capture, m_host,
-                         SendFlags{m_bSending, m_bSendFileMode, m_nDelay}},
-            std::move(ftp), std::move(dialer), timings);
+            SendServices{m_log, m_status, m_prompt, m_host, SendFlags{m_bSending, m_nDelay}},
+            std::move(ftp), std::move(dialer), timings, std::move(endProcess));
         return *m_pManager;
     }
 
-    bool WaitForEnd() { return m_pManager->WaitForEnd(std::chrono::seconds(20)); }
+    // A request as the send commands build it, for the fixture's transfer or another.
+    SendRequest Request(bool continuous = false, const CTransfer* transfer = nullptr) {
+        SendRequest request;
+        request.connection =
+            m_host.m_nUseRas == 0 ? SendConnection::Network : SendConnection::DialUp;
+        request.strRasEntry = m_host.m_strRasEntry;
+        request.bContinuous = continuous;
+        request.bAtomicUpload = m_host.m_bAtomicUpload;
+        request.transfer = transfer != nullptr ? *transfer : m_transfer;
+        request.strBaseDir = Dir();
+        request.strTrustedCaFile = m_host.m_strTrustedCaFile;
+        request.pCapture = std::shared_ptr<IFrameCapture>(&m_capture, [](IFrameCapture*) {});
+        return request;
+    }
+
+    // The send has ended and its end was applied (or it is stuck on a line that never came).
+    bool WaitForEnd(int milliseconds = 20000) {
+        return SpinUntil(
+            [this] {
+                return m_pManager->WaitForEnd(std::chrono::milliseconds(0)) &&
+                       (!m_bSending || m_pManager->IsSendUnderWay());
+            },
+            milliseconds);
+    }
 
     // A continuous send that waits five minutes before its first upload, once logged in.
     bool StartWaitingSend(CConnectionManager& manager) {
         m_nDelay = 300000;
-        return manager.StartContinuous(m_transfer) && m_log.WaitFor("FTP Connected");
+        return manager.Send(Request(true)) && m_log.WaitFor("FTP Connected");
     }
 
     QTemporaryDir m_dir;
@@ -201,7 +230,6 @@ protected:
     CFakeCapture m_capture;
     CTestHost m_host;
     std::atomic<bool> m_bSending{false};
-    std::atomic<bool> m_bSendFileMode{false};
     std::atomic<int32_t> m_nDelay{0};
     CTransfer m_transfer;
     std::unique_ptr<CConnectionManager> m_pManager;

@@ -19,7 +19,7 @@ TEST_F(SendTest, OneSendLandsUnderTheCountedNameWithTheLogInOrder) {
     CConnectionManager& manager = Manager();
 
     m_bSending = true;  // as the command that chose the transfer leaves it
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
 
     // The picture the capture saved is the one on the server, in the created folder.
@@ -66,7 +66,7 @@ TEST_F(SendTest, WithoutALocalCopyTheImageGoesThroughImageJpgAndTheLocalCounterS
     StartServer(server);
     m_transfer.m_nLocalCounter = 4;
     m_transfer.m_nLocalMax = 9;
-    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(Manager().Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_TRUE(m_log.Has("Sending: " + Dir() + "/image.jpg"));
     EXPECT_TRUE(m_log.Has("Sent: cam.jpg"));
@@ -81,7 +81,7 @@ TEST_F(SendTest, NamesWithAControlByteAreLoggedVisibly) {
     m_transfer.m_bSaveLocally = true;
     m_transfer.m_strLocalDir = Dir();
     m_transfer.m_strLocalFile = "snap\x1b[2J.jpg";
-    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(Manager().Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_host.m_nLanded, 1);
     EXPECT_TRUE(m_log.Has("Sending: " + Dir() + "/snap\\x1B[2J.jpg"))
@@ -104,7 +104,7 @@ TEST_F(SendTest, AContinuousSendUploadsAfterEachDelayOverOneLogin) {
         }
     };
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(manager.StartContinuous(m_transfer));
+    ASSERT_TRUE(manager.Send(Request(true)));
     ASSERT_TRUE(WaitForEnd());
     // The delay comes before every upload, the first one included.
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
@@ -129,7 +129,7 @@ TEST_F(SendTest, StopSendDuringALargeUploadKeepsTheChunkSentAndCompletes) {
             std::thread([&] { manager.StopSending(); }).join();
         }
     };
-    ASSERT_TRUE(manager.Send(m_transfer));
+    ASSERT_TRUE(manager.Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(std::filesystem::file_size(server.Home() + "/cam.jpg"), 1024u);
     EXPECT_EQ(m_status.All().back(), "Transfer Complete");
@@ -144,7 +144,7 @@ TEST_F(SendTest, StopSendEndsALongDelayAtOnceAndNothingIsUploaded) {
     CConnectionManager& manager = Manager();
     ASSERT_TRUE(StartWaitingSend(manager));
     manager.StopSending();
-    ASSERT_TRUE(manager.WaitForEnd(std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitForEnd(5000));
     // After the wait the send goes on as it always does: a frame is taken, nothing is sent.
     EXPECT_EQ(m_capture.m_nCalls, 1);
     EXPECT_EQ(server.CountCommands("STOR"), 0);
@@ -163,7 +163,7 @@ TEST_P(SendExitTest, ExitEndsTheSendWithinItsBound) {
     FtpSettings patient;
     patient.stallTimeout = std::chrono::seconds(60);
     CConnectionManager& manager = Manager({}, {}, patient);
-    ASSERT_TRUE(manager.StartContinuous(m_transfer));
+    ASSERT_TRUE(manager.Send(Request(true)));
     ASSERT_TRUE(m_log.WaitFor("FTP Connected"));
     if (stalled) {
         ASSERT_TRUE(m_status.WaitFor("Sending Image"));
@@ -176,7 +176,7 @@ TEST_P(SendExitTest, ExitEndsTheSendWithinItsBound) {
     EXPECT_FALSE(m_bSending);
     // No frame is taken for an ending program, and nothing starts any more.
     EXPECT_EQ(m_capture.m_nCalls, stalled ? 1 : 0);
-    EXPECT_FALSE(manager.Send(m_transfer));
+    EXPECT_FALSE(manager.Send(Request()));
 }
 
 INSTANTIATE_TEST_SUITE_P(DelayOrStalledUpload, SendExitTest, ::testing::Bool(),
@@ -189,36 +189,43 @@ TEST_F(SendTest, ASecondSendWhileOneRunsIsRefusedAndTheFirstGoesOn) {
     ASSERT_TRUE(StartWaitingSend(manager));
     CTransfer other = m_transfer;
     other.m_strName = "Gate";
-    EXPECT_FALSE(manager.Send(other));
-    EXPECT_FALSE(manager.StartContinuous(other));
+    EXPECT_FALSE(manager.Send(Request(false, &other)));
+    EXPECT_FALSE(manager.Send(Request(true, &other)));
     EXPECT_TRUE(m_log.Has("Another send is under way; \"Gate\" is not sent now."));
     EXPECT_TRUE(manager.IsSendUnderWay());
-    EXPECT_EQ(manager.SendingTransfer(), &m_transfer);
+    EXPECT_EQ(manager.SendingTransfer(), m_transfer.m_strName);
     EXPECT_EQ(m_log.Count("Beginning Transfer - Gate"), 0);
     manager.StopSending();
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(server.CountCommands("PASS"), 1);
     // Once it has ended the next send runs.
     m_nDelay = 0;
-    EXPECT_TRUE(manager.Send(other));
+    EXPECT_TRUE(manager.Send(Request(false, &other)));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_host.m_nLanded, 1);
 }
 
-TEST_F(SendTest, ASnappedImageIsSentAsItIsAndTheSavedNamesComeBack) {
+TEST_F(SendTest, ASnappedImageIsSentFromItsOwnFileAndTheTransferKeepsItsNames) {
     CFtpTestServer server;
     StartServer(server);
+    m_transfer.m_bSaveLocally = true;
     m_transfer.m_strLocalDir = Dir();
-    m_transfer.m_strLocalFile = "shown.png";
+    m_transfer.m_strLocalFile = "own.jpg";
     m_transfer.m_nLocalCounter = 3;  // not used for an image that exists already
     std::ofstream(Dir() + "/shown.png") << "picture bytes";
-    m_bSendFileMode = true;
-    ASSERT_TRUE(Manager().Send(m_transfer));
+    const CTransfer before = m_transfer;
+    SendRequest request = Request();
+    request.strFile = Dir() + "/shown.png";
+    ASSERT_TRUE(Manager().Send(std::move(request)));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(m_capture.m_nCalls, 0);
     EXPECT_EQ(ReadDiskFile(server.Home() + "/cam.jpg"), "picture bytes");
-    EXPECT_EQ(m_host.m_nEndSendFileMode, 1);
-    EXPECT_FALSE(m_bSendFileMode);
+    EXPECT_TRUE(m_log.Has("Sending: " + Dir() + "/shown.png"));
+    EXPECT_EQ(m_transfer.m_strLocalFile, before.m_strLocalFile);
+    EXPECT_EQ(m_transfer.m_strLocalDir, before.m_strLocalDir);
+    EXPECT_EQ(m_transfer.m_nLocalCounter, 3);
+    ASSERT_EQ(m_host.m_uploads.size(), 1u);
+    EXPECT_EQ(m_host.m_uploads[0].strLocalFile, Dir() + "/shown.png");
 }
 
 TEST_F(SendTest, AFrameThatWasNotSavedIsNotSentAgainFromTheOldFile) {
@@ -226,7 +233,7 @@ TEST_F(SendTest, AFrameThatWasNotSavedIsNotSentAgainFromTheOldFile) {
     StartServer(server);
     std::ofstream(Dir() + "/image.jpg") << "yesterday's picture";
     m_capture.m_bFail = true;
-    ASSERT_TRUE(Manager().Send(m_transfer));
+    ASSERT_TRUE(Manager().Send(Request()));
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(server.CountCommands("STOR"), 0);
     EXPECT_EQ(m_host.m_nFailed, 1);

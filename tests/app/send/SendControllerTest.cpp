@@ -1,6 +1,6 @@
 // The send commands and the schedule timer's sends on the application core, with the real
 // parts: the test pattern, an annotation, JPEG files and an FTP server on 127.0.0.1.
-#include "app/SendController.h"
+#include "app/send/SendController.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <sstream>
 #include <thread>
 
-#include "app/DriverCapture.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScheduleTimer.h"
-#include "app/SnappedImageSend.h"
+#include "app/send/DriverCapture.h"
+#include "app/send/SnappedImageSend.h"
 #include "app/ui/AppRunner.h"
 #include "app/ui/MainFrame.h"
 #include "capture/CaptureDriver.h"
@@ -23,6 +23,7 @@
 #include "resources/ResourceIds.h"
 #include "shell/Installation.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/FakeScheduleClock.h"
 #include "tests/support/FtpTestServer.h"
 #include "tests/support/PromptRecorder.h"
@@ -102,7 +103,7 @@ protected:
         store.SetCurrentSchedule(currentSchedule);
         EXPECT_TRUE(m_runner.Start({"--test-pattern"}));
         CTessivoApp& app = m_runner.App();
-        m_pCapture = std::make_unique<CDriverCapture>(app, m_status, m_prompt, true);
+        m_pCapture = std::make_unique<CDriverCapture>(app, m_prompt, true);
         CSendController::Windows windows;
         windows.captureConnected = [this] { return m_bCaptureConnected; };
         windows.runTransferDialog = [this] {
@@ -122,7 +123,14 @@ protected:
         return app;
     }
 
-    bool WaitForEnd() { return m_pController->Manager().WaitForEnd(std::chrono::seconds(20)); }
+    // The send has ended and its end was applied on this thread.
+    bool WaitForEnd() {
+        return SpinUntil(
+            [this] {
+                return !m_runner.App().m_bSending && !m_pController->Manager().IsSendUnderWay();
+            },
+            20000);
+    }
     Texts Log() const { return LogLines(Home() + "/Tessivo.log"); }
     bool WaitForLogLine(const std::string& line) {
         for (int i = 0; i < 200; ++i) {
@@ -204,7 +212,7 @@ TEST_F(SendControllerTest, AScheduledSendDueDuringAnotherIsSkippedAndTheTimerArm
     ASSERT_TRUE(app.OnCmdMsg(ids::ID_DELAY_5_MINUTES));
     // Start Send takes the current schedule's transfer first.
     ASSERT_TRUE(app.OnCmdMsg(ids::ID_START_SEND));
-    ASSERT_EQ(m_pController->Manager().SendingTransfer(), app.FindTransfer("Roof"));
+    ASSERT_EQ(m_pController->Manager().SendingTransfer(), "Roof");
     ASSERT_TRUE(WaitForLogLine("FTP Connected"));
     CSchedule* day = app.m_pActiveSchedule;
     ASSERT_NE(day, nullptr);
@@ -352,19 +360,21 @@ namespace {
 class CShownImage : public IDisplayedImage {
 public:
     bool HasFile() const override { return !m_strPath.empty(); }
+    // The Save As dialog: what happens while it is open, then the file chosen (none: the user
+    // gave up sending).
     bool SaveAs() override {
         ++m_nSaveAs;
-        m_strPath = m_strSaveAsPath;
-        if (m_strPath.empty() && m_pCancelSending != nullptr) {
-            *m_pCancelSending = false;  // the user gave up sending
+        if (m_whileOpen) {
+            m_whileOpen();
         }
+        m_strPath = m_strSaveAsPath;
         return !m_strPath.empty();
     }
     std::string Path() const override { return m_strPath; }
 
     std::string m_strPath;
     std::string m_strSaveAsPath;
-    std::atomic<bool>* m_pCancelSending = nullptr;
+    std::function<void()> m_whileOpen;
     int m_nSaveAs = 0;
 };
 }  // namespace
@@ -387,7 +397,6 @@ TEST_F(SendControllerTest, SendSnappedImageUploadsTheShownFileAnnotatedAndGivesT
     SendDisplayedImage(app, *m_pController, m_prompt, shown);
     EXPECT_TRUE(app.m_bSending);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_FALSE(app.m_bSendFileMode);
     // The annotation was drawn and saved over the file, which is what reached the server.
     const std::string after = ReadFile(shownPath);
     EXPECT_NE(after, before);
@@ -402,7 +411,6 @@ TEST_F(SendControllerTest, SendSnappedImageUploadsTheShownFileAnnotatedAndGivesT
 TEST_F(SendControllerTest, SendSnappedImageOfAnUnsavedSnapshotAsksToSaveAndMayGiveUp) {
     CTessivoApp& app = Start("Roof", "None");
     CShownImage shown;
-    shown.m_pCancelSending = &app.m_bSendFileMode;
     SendDisplayedImage(app, *m_pController, m_prompt, shown);
     EXPECT_EQ(m_prompt.Texts(), (Texts{kPleaseSaveText}));
     EXPECT_EQ(m_prompt.Requests()[0].buttons, MsgButtons::OkCancel);
@@ -411,3 +419,41 @@ TEST_F(SendControllerTest, SendSnappedImageOfAnUnsavedSnapshotAsksToSaveAndMayGi
     EXPECT_FALSE(m_pController->Manager().IsSendUnderWay());
     EXPECT_EQ(m_server.CountCommands("STOR"), 0);
 }
+
+namespace {
+// The schedule comes due while the Save As of a snapped image is open (its dialog runs the event
+// loop): the due send is skipped with its log line, the snapped image goes out, and the
+// transfer keeps its own names, so the sends after it capture and save as before.
+TEST_F(SendControllerTest, AScheduleDueDuringTheSaveAsOfASnappedImageIsSkippedAndNamesStay) {
+    CTessivoApp& app = Start("Roof", "Day");
+    CTransfer& roof = *app.FindTransfer("Roof");
+    const CTransfer before = roof;
+    ASSERT_TRUE(app.m_pVideoFrame->Driver().GrabFrame());
+    CDibBMP frame;
+    ASSERT_TRUE(FrameToDib(app.m_pVideoFrame->Driver().GrabbedFrame(), &frame));
+    CShownImage shown;
+    shown.m_strSaveAsPath = Home() + "/snapped.png";
+    shown.m_whileOpen = [&] {
+        ASSERT_TRUE(frame.Save(shown.m_strSaveAsPath));
+        m_clock.Set(app.m_pActiveSchedule->m_timeNext);
+        app.m_pMainFrame->ScheduleTimer().OnScheduleTimer();
+    };
+    SendDisplayedImage(app, *m_pController, m_prompt, shown);
+    ASSERT_TRUE(WaitForEnd());
+    const Texts log = Log();
+    EXPECT_EQ(
+        std::count(log.begin(), log.end(), "Another send is under way; \"Roof\" is not sent now."),
+        1);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 1);
+    EXPECT_EQ(ReadFile(m_server.Home() + "/cam1.jpg"), ReadFile(shown.m_strSaveAsPath));
+    EXPECT_EQ(roof.m_strLocalFile, before.m_strLocalFile);
+    EXPECT_EQ(roof.m_strLocalDir, before.m_strLocalDir);
+    EXPECT_EQ(roof.m_nRemoteCounter, 2);
+
+    // The next send captures a frame and saves it where the transfer says.
+    ASSERT_TRUE(app.OnCmdMsg(ids::ID_CAPTURE_AND_SEND));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ReadFile(m_server.Home() + "/cam2.jpg"), ReadFile(Home() + "/image.jpg"));
+    EXPECT_NE(ReadFile(m_server.Home() + "/cam2.jpg"), ReadFile(shown.m_strSaveAsPath));
+}
+}  // namespace

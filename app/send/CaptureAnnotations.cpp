@@ -1,4 +1,4 @@
-#include "app/CaptureAnnotations.h"
+#include "app/send/CaptureAnnotations.h"
 
 #include "annotation/Annotate.h"
 #include "app/FindByName.h"

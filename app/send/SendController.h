@@ -1,15 +1,23 @@
 #pragma once
 // The send commands: Single Frame's refusal while sending, Capture and Send, Start Send, Stop
 // Send and Set Delay with their update rules; the choice of the transfer to send with; and the
-// sends the schedule timer starts. They set the shared flags and hand over to the send engine,
-// which this object owns.
+// sends the schedule timer starts. Each send is a request built here, on the user-interface
+// thread, and handed to the send engine, which this object owns.
 #include <functional>
 #include <memory>
 
-#include "app/AppSendHost.h"
+#include "app/send/AppSendHost.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompt.h"
 #include "transfer/ConnectionManager.h"
+
+// The frames of one send: made on the UI thread with what the send needs to make them (its own
+// copy of the transfer's annotation), used on the send thread.
+class ISendFrames {
+public:
+    virtual ~ISendFrames() = default;
+    virtual std::shared_ptr<IFrameCapture> ForSend(const CTransfer& transfer) = 0;
+};
 
 class CTessivoApp;
 class CTransfer;
@@ -31,7 +39,7 @@ public:
         std::function<void()> stopScheduleTimer;
     };
 
-    CSendController(CTessivoApp& app, IPrompt& prompt, IStatusText& status, IFrameCapture& capture,
+    CSendController(CTessivoApp& app, IPrompt& prompt, IStatusText& status, ISendFrames& frames,
                     Windows windows, FtpSettings ftp = {},
                     CConnectionManager::DialerFactory dialer = {});
     ~CSendController() override;
@@ -46,6 +54,13 @@ public:
     void OnStartSend();
     void OnStopSend();
     void OnSetDelay(int id);
+
+    // The request for a send with the transfer as it is now: the connection the settings name,
+    // and file (a snapped image's) or a frame captured for each upload.
+    SendRequest MakeRequest(const CTransfer& transfer, bool continuous,
+                            const std::string& file = {}) const;
+    // A send with the transfer; false, with a log line, while another send holds the slot.
+    bool Send(const CTransfer& transfer, bool continuous);
 
     // The schedule timer's send. While another send is under way the due one is skipped, with a
     // log line, and the schedules are evaluated again for the next send time.
@@ -68,6 +83,7 @@ private:
 
     CTessivoApp& m_app;
     IPrompt& m_prompt;
+    ISendFrames& m_frames;
     Windows m_windows;
     CAppSendHost m_host;
     CConnectionManager m_manager;

@@ -1,4 +1,4 @@
-#include "capture/CaptureAndSave.h"
+#include "app/send/CaptureAndSave.h"
 
 #include <gtest/gtest.h>
 

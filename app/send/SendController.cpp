@@ -1,4 +1,4 @@
-#include "app/SendController.h"
+#include "app/send/SendController.h"
 
 #include <array>
 #include <utility>
@@ -24,15 +24,15 @@ bool NamesASchedule(const std::string& setting) {
 }  // namespace
 
 CSendController::CSendController(CTessivoApp& app, IPrompt& prompt, IStatusText& status,
-                                 IFrameCapture& capture, Windows windows, FtpSettings ftp,
+                                 ISendFrames& frames, Windows windows, FtpSettings ftp,
                                  CConnectionManager::DialerFactory dialer)
     : m_app(app),
       m_prompt(prompt),
+      m_frames(frames),
       m_windows(std::move(windows)),
       m_host(app),
-      m_manager(SendServices{app, status, prompt, capture, m_host,
-                             SendFlags{app.m_bSending, app.m_bSendFileMode, app.m_nDelay}},
-                std::move(ftp), std::move(dialer)) {
+      m_manager(SendServices{app, status, prompt, m_host, SendFlags{app.m_bSending, app.m_nDelay}},
+                std::move(ftp), std::move(dialer), {}, [&app] { app.EndAtOnce(); }) {
     RegisterCommands();
     m_app.SetScheduledSend([this](CTransfer& transfer) { SendScheduled(transfer); });
 }
@@ -115,9 +115,39 @@ void CSendController::OnSingleFrame() {
     }
 }
 
+SendRequest CSendController::MakeRequest(const CTransfer& transfer, bool continuous,
+                                         const std::string& file) const {
+    SendRequest request;
+    const int32_t useRas = m_app.m_pSettings ? m_app.m_pSettings->GetUseRas() : 0;
+    request.connection = useRas == 0 ? SendConnection::Network : SendConnection::DialUp;
+    if (request.connection == SendConnection::DialUp) {
+        request.strRasEntry = m_app.m_pSettings->GetRasEntryName();
+    }
+    request.bContinuous = continuous;
+    request.bAtomicUpload = m_app.m_pSettings && m_app.m_pSettings->GetAtomicUpload();
+    request.transfer = transfer;
+    request.strFile = file;
+    request.strBaseDir = m_app.m_strBaseDir;
+    if (m_app.m_pSettings) {
+        request.strTrustedCaFile = m_app.m_pSettings->GetTrustedCaFile();
+    }
+    if (file.empty()) {
+        request.pCapture = m_frames.ForSend(transfer);
+    }
+    return request;
+}
+
+bool CSendController::Send(const CTransfer& transfer, bool continuous) {
+    CConnectionManager::CSlot slot = m_manager.Reserve(transfer.m_strName);
+    if (!slot) {
+        return false;
+    }
+    return m_manager.Send(MakeRequest(transfer, continuous), std::move(slot));
+}
+
 void CSendController::OnCaptureAndSend() {
     if (CTransfer* transfer = SelectTransfer()) {
-        m_manager.Send(*transfer);
+        Send(*transfer, false);
     }
 }
 
@@ -126,7 +156,7 @@ void CSendController::OnStartSend() {
         m_windows.stopScheduleTimer();
     }
     if (CTransfer* transfer = SelectTransfer()) {
-        m_manager.StartContinuous(*transfer);
+        Send(*transfer, true);
     }
 }
 
@@ -146,7 +176,7 @@ void CSendController::OnSetDelay(int id) {
 }
 
 void CSendController::SendScheduled(CTransfer& transfer) {
-    if (!m_manager.Send(transfer)) {
+    if (!Send(transfer, false)) {
         // The send under way goes on; this one comes again at the schedule's next time.
         Reschedule();
     }

@@ -1,0 +1,49 @@
+#include "app/send/SnappedImageSend.h"
+
+#include "annotation/Annotate.h"
+#include "app/TessivoApp.h"
+#include "app/send/SendController.h"
+#include "imaging/DibBMP.h"
+#include "imaging/SaveType.h"
+
+const char* const kPleaseSaveText = "Please save this image";
+
+namespace {
+constexpr int kQuality = 75;
+}  // namespace
+
+void SendDisplayedImage(CTessivoApp& app, CSendController& sends, IPrompt& prompt,
+                        IDisplayedImage& shown) {
+    CTransfer* chosen = sends.SelectTransfer(true);
+    if (chosen == nullptr) {
+        return;
+    }
+    // Taken before the Save As, whose dialog runs the event loop: a schedule coming due
+    // meanwhile finds the slot held and is skipped with its log line.
+    const CTransfer transfer = *chosen;
+    CConnectionManager::CSlot slot = sends.Manager().Reserve(transfer.m_strName);
+    if (!slot) {
+        return;
+    }
+    if (!shown.HasFile()) {
+        prompt.Message(kPleaseSaveText, MsgButtons::OkCancel);
+        if (!shown.SaveAs()) {
+            return;  // given up: the slot frees itself
+        }
+    }
+    const std::string path = shown.Path();
+    CDibBMP image;
+    const bool loaded = image.Load(path);
+    if (loaded && transfer.m_bAnnotate) {
+        if (const CAnnotation* annotation = app.FindAnnotation(transfer.m_strAnnotation)) {
+            Annotate(*annotation, image, false, app);
+        }
+    }
+    if (loaded) {
+        const int type = SaveTypeForName(path);
+        if (type != kDibFileUnknown) {
+            image.Save(path, kQuality, type);
+        }
+    }
+    sends.Manager().Send(sends.MakeRequest(transfer, false, path), std::move(slot));
+}
