@@ -123,9 +123,11 @@ std::string CAnnotationEntry::FirstFailedCheck(int& focus) const {
         return failure;
     }
     const std::string& logo = m_form.strLogo;
-    if (!logo.empty() && !EndsWith(logo, "ico") && !EndsWith(logo, "bmp")) {
+    // The renderer draws each of these; a PNG keeps its transparency.
+    if (!logo.empty() && !EndsWith(logo, "ico") && !EndsWith(logo, "bmp") &&
+        !EndsWith(logo, "png")) {
         focus = AnnotationCtl::kLogo;
-        return "Please use a \".bmp\" or \".ico\" filetype for the Logo filename";
+        return "Please use a \".bmp\", \".ico\" or \".png\" filetype for the Logo filename";
     }
     return {};
 }

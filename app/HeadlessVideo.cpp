@@ -1,11 +1,11 @@
 #include "app/HeadlessVideo.h"
 
-#include "app/UiThreadPost.h"
+#include "app/TurnEvents.h"
 #include "capture/CaptureDevice.h"
 #include "capture/ThreadDriver.h"
 
 CHeadlessVideo::CHeadlessVideo(IPrompt& prompt, bool testPattern)
-    : m_pDevice(MakeCaptureDriver(testPattern, PostToUiThread)),
+    : m_pDevice(MakeCaptureDriver(testPattern)),
       m_pSendDriver(std::make_unique<CThreadDriver>(*m_pDevice)),
       m_controller(*m_pDevice, prompt, *this, [] { return 0; }) {
     m_controller.EnumerateDrivers();

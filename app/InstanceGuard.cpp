@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
 #include "app/RuntimeFolder.h"
+#include "shell/InstallPath.h"
 
 namespace {
 constexpr char kActivate[] = "activate\n";
@@ -60,7 +63,14 @@ bool CInstanceGuard::AskRunningToComeForward(int timeoutMilliseconds) {
 }
 
 QString CInstanceGuard::Stem(const QString& dir) const {
-    return dir + "/" + m_strName;
+    // One program per user and base folder: several cameras run side by side, each in its own
+    // base folder, while run and the desktop program of one base folder still exclude each
+    // other. The folder is named by a hash, which keeps the socket's path short.
+    const QString base = QString::fromStdString(ReadInstallPath());
+    const QString canonical = QFileInfo(base).canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash(
+        (canonical.isEmpty() ? base : canonical).toUtf8(), QCryptographicHash::Sha1);
+    return dir + "/" + m_strName + "-" + QString::fromLatin1(hash.toHex().left(16));
 }
 
 CInstanceGuard::AskResult CInstanceGuard::AskStatus(std::string& answer, int timeoutMilliseconds) {

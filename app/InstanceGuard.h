@@ -1,6 +1,6 @@
 #pragma once
-// One running program per user: a lock file decides who runs, and a local socket lets a second
-// start ask the running one to come forward.
+// One running program per user and base folder: a lock file decides who runs, and a local
+// socket lets a second start ask the running one to come forward or for its status.
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -13,7 +13,8 @@ class QLocalServer;
 class CInstanceGuard : public QObject {
     Q_OBJECT
 public:
-    // name: the executable's base name; the user's id is added so users do not meet.
+    // name: the executable's base name; the user's id is added so users do not meet, and the
+    // base folder as it is when the guard is used (after --home).
     explicit CInstanceGuard(const QString& name, QObject* parent = nullptr);
     ~CInstanceGuard() override;
 

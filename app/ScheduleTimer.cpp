@@ -15,8 +15,8 @@ void CScheduleTimer::SetScheduleTimer(int milliseconds) {
     m_nPendingPeriod.reset();
     m_log.WriteLog("Setting Timer to: " + std::to_string(milliseconds));
     if (!m_timers.SetTimer(ids::IDT_SCHEDULE, milliseconds)) {
-        m_reportError("Windows timer resources exhausted", "");
-        m_log.WriteLog("Windows timer resources exhausted");
+        m_reportError("System timer resources exhausted", "");
+        m_log.WriteLog("System timer resources exhausted");
         return;
     }
     m_nPendingPeriod = milliseconds;

@@ -1,13 +1,16 @@
 // Frames per second of grab + save as DIB from the test pattern: paced at its live 30 frames per
 // second (what a user gets), and unpaced (the source makes frames as fast as it can), which shows
-// what the grab, the conversion to a DIB and the file write cost.
+// what the grab, the conversion to a DIB and the file write cost; and the same through the
+// device's own thread, as the send thread grabs (the hand-over's cost).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "capture/CaptureThread.h"
 #include "capture/GstCaptureDriver.h"
+#include "capture/ThreadDriver.h"
 
 namespace {
 
@@ -16,7 +19,7 @@ std::string MakeTempFolder() {
     return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-void GrabAndSave(benchmark::State& state, bool live) {
+void GrabAndSave(benchmark::State& state, bool live, bool threaded) {
     const std::string folder = MakeTempFolder();
     if (folder.empty()) {
         state.SkipWithError("no temporary folder");
@@ -24,7 +27,15 @@ void GrabAndSave(benchmark::State& state, bool live) {
     }
     DriverEntry pattern = TestPatternDriver();
     pattern.source = MakeElementSource("videotestsrc", {{"is-live", live ? "true" : "false"}});
-    CGstCaptureDriver driver({pattern});
+    auto own = std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{pattern});
+    CGstCaptureDriver& direct = *own;
+    std::unique_ptr<CCaptureThread> device;
+    std::unique_ptr<CThreadDriver> viaThread;
+    if (threaded) {
+        device = std::make_unique<CCaptureThread>(std::move(own));
+        viaThread = std::make_unique<CThreadDriver>(*device);
+    }
+    ICaptureDriver& driver = threaded ? static_cast<ICaptureDriver&>(*viaThread) : direct;
     const auto width = static_cast<int32_t>(state.range(0));
     const auto height = static_cast<int32_t>(state.range(1));
     if (!driver.DriverConnect(0) || !driver.SetVideoFormat(MakeVideoFormat(width, height, 24))) {
@@ -70,15 +81,23 @@ void BM_SaveDib(benchmark::State& state) {
 }
 
 void BM_GrabAndSaveDibLive(benchmark::State& state) {
-    GrabAndSave(state, true);
+    GrabAndSave(state, true, false);
 }
 
 void BM_GrabAndSaveDibUnpaced(benchmark::State& state) {
-    GrabAndSave(state, false);
+    GrabAndSave(state, false, false);
+}
+
+void BM_GrabAndSaveDibUnpacedThroughTheDeviceThread(benchmark::State& state) {
+    GrabAndSave(state, false, true);
 }
 
 BENCHMARK(BM_GrabAndSaveDibLive)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
 BENCHMARK(BM_GrabAndSaveDibUnpaced)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
+BENCHMARK(BM_GrabAndSaveDibUnpacedThroughTheDeviceThread)
+    ->Args({640, 480})
+    ->Args({1920, 1080})
+    ->UseRealTime();
 BENCHMARK(BM_SaveDib)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
 
 }  // namespace

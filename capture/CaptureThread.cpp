@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "capture/DriverList.h"
+#include "framework/UiThread.h"
 
 namespace {
 // A device that goes away or comes back changes its status by itself: read it this often while
@@ -18,6 +19,10 @@ std::vector<DriverDescription> ListDriverDescriptions(const ICaptureDriver& driv
         drivers.push_back(d);
     }
     return drivers;
+}
+
+CCaptureThread::Poster CCaptureThread::UiPoster() {
+    return [](std::function<void()> call) { PostToUi(std::move(call)); };
 }
 
 CCaptureThread::CCaptureThread(std::unique_ptr<ICaptureDriver> driver, Poster poster)

@@ -25,7 +25,9 @@ public:
     // Runs a function on the thread that asked (the user-interface thread).
     using Poster = std::function<void(std::function<void()>)>;
 
-    CCaptureThread(std::unique_ptr<ICaptureDriver> driver, Poster poster);
+    CCaptureThread(std::unique_ptr<ICaptureDriver> driver, Poster poster = UiPoster());
+    // The user-interface thread's: PostToUi.
+    static Poster UiPoster();
     // Finishes the request under way, drops those still queued, disconnects and joins.
     ~CCaptureThread() override;
     CCaptureThread(const CCaptureThread&) = delete;

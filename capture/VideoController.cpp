@@ -3,10 +3,10 @@
 #include "capture/DriverList.h"
 #include "resources/ResourceIds.h"
 
-const char* const kNoDriversText = "Video for Windows does not detect any drivers";
+const char* const kNoDriversText = "Video capture does not detect any capture devices";
 const char* const kNoHardwareText =
-    "Video for Windows did not detect any video capture hardware\nPlease make sure your capture "
-    "board is installed correctly";
+    "Video capture did not detect any video capture hardware\nPlease make sure your camera or "
+    "capture board is connected and installed correctly";
 const char* const kNotConnectedText =
     "Capture driver did not connect to hardware\nPlease make sure camera is correctly installed";
 const char* const kUnsupportedFormatText =
@@ -27,6 +27,12 @@ struct SizeCommand {
     uint32_t width;
     uint32_t height;
 };
+// The preview speeds by their names: Live every frame the device gives, Medium about 15 frames a
+// second, Slow about one.
+constexpr int kPreviewLiveMs = 1;
+constexpr int kPreviewMediumMs = 66;
+constexpr int kPreviewSlowMs = 1000;
+
 constexpr SizeCommand kSizes[] = {
     {ids::ID_SIZE_80X60, 80, 60},
     {ids::ID_SIZE_160X120, 160, 120},
@@ -174,7 +180,7 @@ void CVideoController::ConnectDriver(int index) {
                 for (int i = 0; i <= count && i < kMaxDrivers; ++i) {
                     if (driver.DriverConnect(i)) {
                         connected(i);
-                        driver.SetPreviewRate(66);
+                        driver.SetPreviewRate(kPreviewLiveMs);
                         driver.SetScale(false);
                         driver.SetPreview(true);
                         break;
@@ -315,13 +321,13 @@ void CVideoController::OnPreview(int command) {
         case ids::ID_PREVIEW_STOP:
             break;
         case ids::ID_PREVIEW_SLOW:
-            rate = 1;
+            rate = kPreviewSlowMs;
             break;
         case ids::ID_PREVIEW_MEDIUM:
-            rate = 33;
+            rate = kPreviewMediumMs;
             break;
         default:
-            rate = 66;
+            rate = kPreviewLiveMs;
             break;
     }
     Ask(

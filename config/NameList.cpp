@@ -31,6 +31,11 @@ int FindPrefixIgnoringCase(const std::vector<std::string>& names, const std::str
     return -1;
 }
 
+int FindListedName(const std::vector<std::string>& names, const std::string& text) {
+    const int exact = FindNameIgnoringCase(names, text);
+    return exact >= 0 ? exact : FindPrefixIgnoringCase(names, text);
+}
+
 std::string CheckNameAsFileName(const std::string& name, const std::string& kind,
                                 std::size_t maxBytes) {
     for (char c : name) {

@@ -15,6 +15,9 @@ int FindNameIgnoringCase(const std::vector<std::string>& names, const std::strin
 // is empty (an empty text would pick whatever comes first).
 int FindPrefixIgnoringCase(const std::vector<std::string>& names, const std::string& text);
 
+// The entry a stored name selects: the one of that name, else the first it begins; -1 for none.
+int FindListedName(const std::vector<std::string>& names, const std::string& text);
+
 // What a dialog says when a running send keeps it from changing the records.
 inline constexpr char kWaitForSend[] =
     "Please wait until Tessivo stops sending images or stop continuous send and try again.";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/ConnectionKind.h"
 #include "config/NameList.h"
 #include "config/RecordName.h"
 #include "config/TransferNames.h"
@@ -48,6 +49,26 @@ void SetDays(CSchedule& s, const std::array<bool, 7>& days) {
 }
 }  // namespace
 
+namespace {
+// The hour of the day the boxes give: "PM" adds 12 below 12, 12 "AM" is 0. Hours typed past 12
+// are taken as they are.
+int ClockHour(const std::string& hour, const std::string& half) {
+    const int h = ReadBoxNumber(hour);
+    const bool pm = half == kPm;
+    if (pm && h < 12) {
+        return h + 12;
+    }
+    return h == 12 && !pm ? 0 : h;
+}
+
+int MinuteOfDay(const std::string& hour, const std::string& minute, const std::string& half) {
+    constexpr int kMinutesPerDay = 24 * 60;
+    // Minutes and hours past their range carry over as on a clock, as the saved time does.
+    const long total = static_cast<long>(ClockHour(hour, half)) * 60 + ReadBoxNumber(minute);
+    return static_cast<int>(total % kMinutesPerDay);
+}
+}  // namespace
+
 int ReadBoxNumber(const std::string& text) {
     constexpr int kLargest = 1'000'000;
     int value = 0;
@@ -89,6 +110,8 @@ std::vector<std::string> CScheduleEntry::TransferNames() const {
     for (const auto& t : m_transfers) {
         names.push_back(t->m_strName);
     }
+    // The transfer list is a sorted combo box.
+    SortNamesIgnoringCase(names);
     return names;
 }
 
@@ -114,10 +137,10 @@ void CScheduleEntry::ShowSchedule(const CSchedule& s) {
     m_form.seconds = TwoDigits(s.m_nSeconds);
     ShowClock(s.m_timeStart, m_form.startHour, m_form.startMinute, m_form.startHalf);
     ShowClock(s.m_timeStop, m_form.stopHour, m_form.stopMinute, m_form.stopHalf);
-    // The first transfer whose name begins with the schedule's; a schedule whose transfer is gone
-    // shows none rather than the one shown before.
+    // The transfer of that name, else the first whose name begins with it; a schedule whose
+    // transfer is gone shows none rather than the one shown before.
     const std::vector<std::string> names = TransferNames();
-    const int transfer = FindPrefixIgnoringCase(names, s.m_strTransfer);
+    const int transfer = FindListedName(names, s.m_strTransfer);
     m_form.transfer = transfer >= 0 ? names[transfer] : std::string();
     m_form.name = s.m_strName;
     m_nSelected = -1;
@@ -145,12 +168,16 @@ void CScheduleEntry::NameEdited() {
 ScheduleControl CScheduleEntry::New() {
     ResetHalves();
     m_form.name = "Untitled";
-    m_form.transfer.clear();
+    // With a single transfer there is nothing to choose.
+    m_form.transfer = m_transfers.size() == 1 ? m_transfers.front()->m_strName : std::string();
     m_form.days.fill(true);
-    for (std::string* box : {&m_form.startHour, &m_form.startMinute, &m_form.stopHour,
-                             &m_form.stopMinute, &m_form.hours, &m_form.minutes, &m_form.seconds}) {
+    for (std::string* box : {&m_form.startMinute, &m_form.stopMinute, &m_form.hours,
+                             &m_form.minutes, &m_form.seconds}) {
         box->assign(1, '0');  // not = "0": GCC 12 at -O3 warns of a false overlap
     }
+    // The hour boxes count 1 to 12: 12 AM is midnight.
+    m_form.startHour.assign("12", 2);
+    m_form.stopHour.assign("12", 2);
     m_nSelected = -1;
     m_pShown = nullptr;
     m_bDeleteEnabled = true;
@@ -168,7 +195,7 @@ CScheduleEntry::Check CScheduleEntry::Validate() const {
     if (hours == 0 && minutes == 0 && seconds == 0) {
         return {"Please select a delay between sending pictures.", ScheduleControl::Hours};
     }
-    const bool dialUp = m_host.UsesDialUp();
+    const bool dialUp = UsesDialUpConnection(m_host.GetUseRas());
     if (dialUp && hours == 0 && minutes < 2) {
         return {"Please use at least a two minute delay when using a Dial-Up Connection",
                 ScheduleControl::Minutes};
@@ -195,7 +222,9 @@ CScheduleEntry::Check CScheduleEntry::Validate() const {
     const int startMinute = ReadBoxNumber(f.startMinute);
     const int stopHour = ReadBoxNumber(f.stopHour);
     const int stopMinute = ReadBoxNumber(f.stopMinute);
-    if (f.startHalf == f.stopHalf && startHour == stopHour && startMinute == stopMinute) {
+    // Compared as the times of day they are saved as, so that a typed 13:00 AM is 1:00 PM.
+    if (MinuteOfDay(f.startHour, f.startMinute, f.startHalf) ==
+        MinuteOfDay(f.stopHour, f.stopMinute, f.stopHalf)) {
         return {"Please change the start and stop times so they aren't the same.",
                 ScheduleControl::StartHour};
     }
@@ -224,13 +253,7 @@ CScheduleEntry::OkResult CScheduleEntry::Ok() {
 
 std::time_t CScheduleEntry::TimeOnFirstOfMonth(const std::string& hour, const std::string& minute,
                                                const std::string& half) const {
-    int h = ReadBoxNumber(hour);
-    const bool pm = half == kPm;
-    if (pm && h < 12) {
-        h += 12;
-    } else if (h == 12 && !pm) {
-        h = 0;
-    }
+    const int h = ClockHour(hour, half);
     const std::time_t now = m_now();
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -335,7 +358,10 @@ ScheduleControl CScheduleEntry::Delete() {
 }
 
 void CScheduleEntry::EditTransfer() {
-    m_host.EditTransfer(m_form.transfer);
+    // Cancel leaves the schedule's own transfer chosen, whatever the setting names.
+    if (!m_host.EditTransfer(m_form.transfer)) {
+        return;
+    }
     // The transfer list is read afresh from the records whenever it is shown.
     const std::vector<std::string> names = TransferNames();
     const int chosen = FindNameIgnoringCase(names, m_host.CurrentTransferSetting());

@@ -3,6 +3,7 @@
 // in their order with the message and the control that takes the focus, saving and deleting with
 // their questions, and the evaluation after a save. The Qt dialog binds its controls to it.
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -44,8 +45,8 @@ struct ScheduleForm {
 class IScheduleEntryHost {
 public:
     virtual ~IScheduleEntryHost() = default;
-    // The connection in use is a dial-up line ("Use RAS").
-    virtual bool UsesDialUp() = 0;
+    // The "Use RAS" setting, which names the connection in use.
+    virtual int32_t GetUseRas() = 0;
     // The schedule evaluation; it refills the schedule bar when it is done.
     virtual void Reschedule() = 0;
     // Rebuilds the schedule bar's list.

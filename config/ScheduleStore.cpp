@@ -1,7 +1,5 @@
 #include "config/ScheduleStore.h"
 
-#include <filesystem>
-
 #include "config/RecordLoader.h"
 
 CScheduleStore::CScheduleStore(const std::string& schDir, IPrompt& prompt, ILogWriter& log)
@@ -52,7 +50,7 @@ std::string CScheduleStore::FilePathOf(const CSchedule& record) const {
 }
 
 bool CScheduleStore::DeleteSchedule(const CSchedule& record) {
-    std::error_code ec;
-    // The link itself when the file is one, never what it points to.
-    return std::filesystem::remove(FilePathOf(record), ec);
+    // A file already gone counts as deleted, so that its schedule can still be removed.
+    std::string path;
+    return DeleteRecordFile(m_folder, record, path);
 }

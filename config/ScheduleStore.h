@@ -35,7 +35,7 @@ public:
     // The file the record was loaded from or last stored to; the one named after it when it has
     // none yet.
     std::string FilePathOf(const CSchedule& record) const;
-    // Removes the record's file; false when it is not there or cannot be removed.
+    // Removes the record's file; true also when there was none, false when it stays.
     bool DeleteSchedule(const CSchedule& record);
 
     std::string PathOf(const std::string& name) const { return m_folder.PathOf(name); }

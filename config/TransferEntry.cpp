@@ -95,13 +95,17 @@ void CTransferEntry::ShowTransfer(const CTransfer* transfer) {
         m_form.strRemoteTo.assign(1, '1');
         m_form.strLocalTo.assign(1, '1');
         m_form.strName = "Untitled";
+        // A new transfer offers the annotation in use.
+        const int annotation =
+            FindNameIgnoringCase(m_annotationNames, m_host.GetCurrentAnnotationSetting());
+        m_form.strAnnotation = annotation >= 0 ? m_annotationNames[annotation] : std::string();
         m_nSelected = -1;
     } else {
         CTransfer& shown = m_shown;
         m_nSelected = FindNameIgnoringCase(m_names, shown.m_strName);
         m_form.strName = shown.m_strName;
         // An annotation that is not listed shows as it is, so that OK asks for a valid one.
-        const int annotation = FindPrefixIgnoringCase(m_annotationNames, shown.m_strAnnotation);
+        const int annotation = FindListedName(m_annotationNames, shown.m_strAnnotation);
         m_form.strAnnotation =
             annotation >= 0 ? m_annotationNames[annotation] : shown.m_strAnnotation;
         m_form.strHost = shown.m_strHost;
@@ -126,7 +130,8 @@ void CTransferEntry::ShowTransfer(const CTransfer* transfer) {
 void CTransferEntry::SplitFileName(const std::string& stored, std::string& base, int& extension) {
     const std::size_t slash = stored.find_last_of('/');
     const std::string name = slash == std::string::npos ? stored : stored.substr(slash + 1);
-    const std::size_t dot = name.find('.');
+    // The extension follows the last dot: "yard.640.png" is "yard.640" as a PNG.
+    const std::size_t dot = name.rfind('.');
     // Without a dot the whole name is taken for the extension, which then is unknown.
     base = dot == std::string::npos ? std::string() : name.substr(0, dot);
     const std::string ext = dot == std::string::npos ? name : name.substr(dot);

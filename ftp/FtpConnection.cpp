@@ -15,6 +15,7 @@
 #include "ftp/FtpFile.h"
 #include "ftp/FtpPath.h"
 #include "ftp/FtpReply.h"
+#include "ftp/SshHostKeys.h"
 
 namespace {
 struct QuoteList {
@@ -135,6 +136,18 @@ struct FtpCurlCallbacks {
         return size * count;  // a folder listing only proves that the folder exists
     }
 
+    static int OnSshKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
+                        void* self) {
+        auto* connection = static_cast<CFtpConnection*>(self);
+        const std::string_view blob = found == nullptr ? std::string_view()
+                                      : found->len > 0 ? std::string_view(found->key, found->len)
+                                                       : std::string_view(found->key);
+        return connection->m_pHostCheck->OnServerKey(blob, match == CURLKHMATCH_OK,
+                                                     match == CURLKHMATCH_MISMATCH)
+                   ? CURLKHSTAT_FINE
+                   : CURLKHSTAT_REJECT;
+    }
+
     static int OnCloseSocket(void* self, curl_socket_t socket) {
         auto* connection = static_cast<CFtpConnection*>(self);
         if (connection->m_bUploading && connection->IsControlSocket(socket)) {
@@ -222,15 +235,33 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
                                  static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
             break;
         case FtpScheme::Sftp: {
-            curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES,
-                             static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
-            std::string knownHosts = m_settings.strKnownHostsFile;
-            if (knownHosts.empty()) {
-                const char* home = std::getenv("HOME");
-                knownHosts = std::string(home != nullptr ? home : "") + "/.ssh/known_hosts";
+            const char* home = std::getenv("HOME");
+            const std::string sshDir = std::string(home != nullptr ? home : "") + "/.ssh";
+            if (password.empty()) {
+                // No password kept: the user's own key, or the agent's, as the ssh tool logs in.
+                curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES,
+                                 static_cast<long>(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_AGENT));
+                for (const char* name : {"id_ed25519", "id_ecdsa", "id_rsa"}) {
+                    const std::string key = sshDir + "/" + name;
+                    if (::access(key.c_str(), R_OK) == 0) {
+                        curl_easy_setopt(h, CURLOPT_SSH_PRIVATE_KEYFILE, key.c_str());
+                        // Empty: the public half is worked out from the private key.
+                        curl_easy_setopt(h, CURLOPT_SSH_PUBLIC_KEYFILE, "");
+                        break;
+                    }
+                }
+            } else {
+                curl_easy_setopt(h, CURLOPT_SSH_AUTH_TYPES,
+                                 static_cast<long>(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
             }
-            // Without a key callback curl refuses every host whose key is not listed there.
-            curl_easy_setopt(h, CURLOPT_SSH_KNOWNHOSTS, knownHosts.c_str());
+            const std::string knownHosts = m_settings.strKnownHostsFile.empty()
+                                               ? sshDir + "/known_hosts"
+                                               : m_settings.strKnownHostsFile;
+            m_pHostCheck =
+                std::make_unique<CSshHostCheck>(knownHosts, m_address.m_strHost, m_address.m_nPort);
+            curl_easy_setopt(h, CURLOPT_SSH_KNOWNHOSTS, m_pHostCheck->CurlFile().c_str());
+            curl_easy_setopt(h, CURLOPT_SSH_KEYFUNCTION, &FtpCurlCallbacks::OnSshKey);
+            curl_easy_setopt(h, CURLOPT_SSH_KEYDATA, this);
             break;
         }
     }
@@ -274,6 +305,14 @@ bool CFtpConnection::Login(const std::string& user, const std::string& password,
                     (m_strNotFtpLine.rfind("SSH-", 0) == 0 ? " (an SSH server wants sftp://)" : ""),
                 m_strNotFtpLine);
         }
+        return false;
+    }
+    const std::string hostKeyRefusal =
+        m_pHostCheck && result != CURLE_OK
+            ? m_pHostCheck->Refusal(result == CURLE_SSH || result == CURLE_FAILED_INIT)
+            : std::string();
+    if (!hostKeyRefusal.empty()) {
+        error.Set(kErrHostKey, "Could not log in to " + m_address.Name() + ": " + hostKeyRefusal);
         return false;
     }
     if (result != CURLE_OK) {
@@ -447,6 +486,22 @@ bool CFtpConnection::RunQuotes(const std::vector<QuoteCommand>& commands, const 
         }
     }
     return true;
+}
+
+bool CFtpConnection::IsEmptyFile(const std::string& name) {
+    CInternetError error;
+    if (!Usable("file name", name, error)) {
+        return false;
+    }
+    // Without a body curl asks the size (SIZE, or a stat over SSH).
+    Prepare(UrlOf(JoinFtpPath(m_strCurrentDir, name), false), Request::Info, nullptr);
+    Start();
+    if (Finish() != CURLE_OK) {
+        return false;
+    }
+    curl_off_t size = -1;
+    return curl_easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK &&
+           size == 0;
 }
 
 bool CFtpConnection::ListCurrentDirectory(CInternetError& error) {
@@ -692,6 +747,11 @@ void CFtpConnection::Describe(int result, const std::string& what, CInternetErro
     }
     if (!said.empty()) {
         text += "; the server said: " + said;
+    }
+    if (result == CURLE_SSH && m_lastCommand == FtpCommand::Store) {
+        text +=
+            "; the SSH server refused the data without giving a reason, as it does when its "
+            "disk or the account's quota is full";
     }
     error.Set(InternetCodeForCurl(result, m_lastCommand, reply, said), text,
               reply >= 400 ? said : std::string());

@@ -14,6 +14,7 @@
 #include "ftp/InternetError.h"
 
 class CFtpFile;
+class CSshHostCheck;
 struct curl_slist;
 
 class CFtpConnection {
@@ -41,6 +42,10 @@ public:
     // The server began to write the last upload's file (it took the STOR, or SSH opened the
     // file): after a failure what it holds under that name is incomplete.
     bool UploadBegun() const { return m_bStoreAccepted; }
+
+    // The file in the current folder is there and holds nothing; false when the server does not
+    // say.
+    bool IsEmptyFile(const std::string& name);
 
     // Lists the current folder over a data connection opened the way an upload opens its own
     // (active mode for plain FTP), so that a check finds what would stop a send. True too when
@@ -118,8 +123,9 @@ private:
     bool m_bNoGreeting = false;
     std::chrono::steady_clock::time_point m_timeStarted;
     bool m_bUploading = false;
-    bool m_bStoreAccepted = false;          // the server answered the upload's STOR with 1xx
-    std::vector<std::string> m_quoteVerbs;  // the quoted commands whose answers are awaited
+    std::unique_ptr<CSshHostCheck> m_pHostCheck;  // for an SSH server, while the connection lives
+    bool m_bStoreAccepted = false;                // the server answered the upload's STOR with 1xx
+    std::vector<std::string> m_quoteVerbs;        // the quoted commands whose answers are awaited
     bool m_bAwaitQuoteReply = false;
     struct QuoteReply {
         long nCode = 0;

@@ -62,6 +62,10 @@ int InternetCodeForCurl(int curlResult, FtpCommand lastCommand, long lastReply,
                                                      : kErrLoginFailure;
         case CURLE_REMOTE_DISK_FULL:
             return kErrDiskFull;
+        case CURLE_SSH:
+            // An SSH server answers a write it cannot store (a full disk among others) with a
+            // bare failure.
+            return lastCommand == FtpCommand::Store ? kErrNotStored : kErrGeneral;
         case CURLE_REMOTE_ACCESS_DENIED:
             // Over SSH the upload's open says "permission denied" this way.
             return lastCommand == FtpCommand::Store ? kErrNoPermission : kErrAccessDenied;

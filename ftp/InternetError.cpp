@@ -42,6 +42,8 @@ const char* InternetStatusText(int code) {
             return "The server does not allow writing this file. Check the account's rights";
         case kErrDiskFull:
             return "The server's disk or quota is full";
+        case kErrNotStored:
+            return "The server could not store the file. Its disk or quota may be full";
         case kErrHostKey:
             return "The server's SSH host key is not trusted. See the log";
         default:

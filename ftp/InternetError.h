@@ -24,6 +24,7 @@ enum InternetErrorCode : int {
     kErrNoPermission = 12161,  // the server may not write the file
     kErrDiskFull = 12162,      // the server's disk or the account's quota is full
     kErrHostKey = 12163,       // the SSH server's host key is not the one known_hosts lists
+    kErrNotStored = 12164,     // an SSH server refused the data without a reason
 };
 
 struct CInternetError {

@@ -15,14 +15,14 @@ const std::map<int, Button>& Buttons() {
     static const std::map<int, Button> buttons = {
         {ID_FILE_OPEN, {"Open", "open"}},
         {ID_FILE_SAVE, {"Save", "save"}},
-        {ID_EDIT_SCHEDULES, {"Sch.", "schedules"}},
-        {ID_EDIT_TRANSFERS, {"Trx.", "transfers"}},
-        {ID_EDIT_ANNOTATIONS, {"Ann.", "annotations"}},
+        {ID_EDIT_SCHEDULES, {"Schedule", "schedules"}},
+        {ID_EDIT_TRANSFERS, {"Transfer", "transfers"}},
+        {ID_EDIT_ANNOTATIONS, {"Annotate", "annotations"}},
         {ID_CAPTURE_SINGLE_FRAME, {"Grab", "grab"}},
         {ID_CAPTURE_AND_SEND, {"Send", "send"}},
         {ID_START_SEND, {"Start", "start"}},
         {ID_STOP_SEND, {"Stop", "stop"}},
-        {ID_OPTIONS_NETWORK, {"NtWrk", "network"}},
+        {ID_OPTIONS_NETWORK, {"Network", "network"}},
         {ID_HELP_TOOLBAR, {"Help", "help"}},
     };
     return buttons;

@@ -32,12 +32,17 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 
-# The units and init-script links that are enabled now, one a line.
+# The units that are enabled now, and the init scripts started at boot that the install brought
+# (scripts already there may get their links renumbered by the install), one a line.
+old_scripts="$(ls /etc/init.d 2>/dev/null || true)"
 enabled_services() {
-    find /etc/systemd/system -path '*.wants/*' -o -path '*.requires/*' 2>/dev/null \
-        | sed 's|.*/||' | sort -u
-    find /etc/rc2.d /etc/rc3.d /etc/rc4.d /etc/rc5.d -name 'S*' 2>/dev/null \
-        | sed 's|.*/S[0-9]*||' | sort -u | sed 's/^/init.d:/'
+    {
+        { find /etc/systemd/system -path '*.wants/*' -o -path '*.requires/*' 2>/dev/null || true; } \
+            | sed 's|.*/||' | sort -u
+        { find /etc/rc2.d /etc/rc3.d /etc/rc4.d /etc/rc5.d -name 'S*' 2>/dev/null || true; } \
+            | sed 's|.*/S[0-9]*||' | sort -u | { grep -vxF -e "$old_scripts" -e '' || true; } \
+            | sed 's/^/init.d:/'
+    } | LC_ALL=C sort -u
 }
 
 policy=/usr/sbin/policy-rc.d
@@ -61,7 +66,7 @@ echo "install-deps: installing ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 after="$(enabled_services)"
 
-mapfile -t added < <(comm -13 <(echo "$before") <(echo "$after") | grep -v '^$' || true)
+mapfile -t added < <(LC_ALL=C comm -13 <(echo "$before") <(echo "$after") | grep -v '^$' || true)
 for unit in "${added[@]}"; do
     case "$unit" in
         init.d:*) "${as_root[@]}" update-rc.d "${unit#init.d:}" disable > /dev/null 2>&1 || true ;;
@@ -76,7 +81,7 @@ for unit in "${added[@]}"; do
     esac
     echo "install-deps: disabled $unit, which the install enabled"
 done
-left="$(comm -13 <(echo "$before") <(enabled_services) | grep -v '^$' || true)"
+left="$(LC_ALL=C comm -13 <(echo "$before") <(enabled_services) | grep -v '^$' || true)"
 if [ -n "$left" ]; then
     echo "install-deps: still enabled after the install: $left" >&2
     exit 1

@@ -9,8 +9,10 @@ const std::vector<COptionsForm::Radio>& COptionsForm::Radios() {
     using namespace ids;
     using G = Group;
     static const std::vector<Radio> radios = {
-        {IDC_SMALL_LOG, G::LogFileSize, 2},       {IDC_MEDIUM_LOG, G::LogFileSize, 1},
-        {IDC_LARGE_LOG, G::LogFileSize, 0},       {IDC_VIDEO_LEFT, G::VideoPosition, 0},
+        // Each size radio on the code whose restart size its label names (0: 500,000 bytes,
+        // 1: 5,000,000, 2: 10,000,000), the codes meaning what stored settings hold.
+        {IDC_SMALL_LOG, G::LogFileSize, 0},       {IDC_MEDIUM_LOG, G::LogFileSize, 1},
+        {IDC_LARGE_LOG, G::LogFileSize, 2},       {IDC_VIDEO_LEFT, G::VideoPosition, 0},
         {IDC_VIDEO_CENTER, G::VideoPosition, 1},  {IDC_VIDEO_RIGHT, G::VideoPosition, 2},
         {IDC_SMALL_BUTTONS, G::ButtonStyle, 1},   {IDC_LARGE_BUTTONS, G::ButtonStyle, 0},
         {IDC_TEXT_BUTTONS, G::ButtonStyle, 2},    {IDC_FLAT_TOOLBAR, G::ToolbarStyle, 1},

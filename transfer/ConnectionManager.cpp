@@ -16,9 +16,9 @@
 
 namespace {
 const char kNoDialService[] =
-    "rasapi32.dll could not be loaded.  Perhaps you don't have\nRemote Access Service "
-    "installed.  Or you are\nusing a local network and should configure this\nin 'Networking "
-    "Setup...'";
+    "The pppd dial-up service could not be started.  Perhaps you don't have\nthe ppp package "
+    "installed.  Or you are\nusing a local network and should configure this\nin "
+    "'Network...'";
 const char kNoPhonebookEntry[] =
     "Please configure your RAS phonebook to have\nat least one entry.  The first entry will "
     "be\nused when a connection is needed but not present.";
@@ -113,9 +113,9 @@ bool CConnectionManager::Send(SendRequest request, CSlot slot) {
         return true;
     }
 
+    // Without the service LoadRasLibrary has said so: one box for one condition.
     IDialer* dialer = LoadRasLibrary();
     if (dialer == nullptr) {
-        Box("Cannot Find DLL -> (rasapi32.dll).");
         CloseConnection(SendOutcome::NotStarted);
         return true;
     }

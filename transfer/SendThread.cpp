@@ -379,8 +379,13 @@ void CSendThread::DropUpload(const std::string& remoteName, bool temporary) {
         m_pConnection->Remove(remoteName, ignored);
         return;
     }
-    if (!m_pConnection->UploadBegun() || !m_state.m_bActive || m_state.m_bExiting) {
-        return;  // the server kept the old file, or the send is being stopped
+    if (!m_state.m_bActive || m_state.m_bExiting) {
+        return;  // the send is being stopped
+    }
+    // A server that refused the upload at once may still have emptied the file or made an empty
+    // one (a quota refusal); an empty file is never an image worth keeping.
+    if (!m_pConnection->UploadBegun() && !m_pConnection->IsEmptyFile(remoteName)) {
+        return;
     }
     CInternetError error;
     if (m_pConnection->Remove(remoteName, error)) {

@@ -200,8 +200,8 @@ void CAnnotationDlg::OnBrowse() {
         path = m_services.chooseLogo();
     } else {
         const QString chosen = QFileDialog::getOpenFileName(this, tr("Logo Image"), QString(),
-                                                            tr("Logo Files (*.bmp *.ico)"), nullptr,
-                                                            QFileDialog::ReadOnly);
+                                                            tr("Logo Files (*.bmp *.ico *.png)"),
+                                                            nullptr, QFileDialog::ReadOnly);
         if (!chosen.isEmpty()) {
             path = chosen.toStdString();
         }

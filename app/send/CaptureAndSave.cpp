@@ -51,13 +51,13 @@ bool CCaptureAndSave::Grab(CDibBMP& image) {
     std::string reason;
     if (!driver.GrabFrame()) {
         reason = driver.LastError();
-        m_services.log.WriteLog("Did not capture image -problem with VfW drivers");
+        m_services.log.WriteLog("Did not capture image -problem with the capture device");
     }
     // A failed grab leaves no frame, so an older one is never taken for this one.
     if (!FrameToDib(driver.TakeGrabbedFrame(), &image)) {
-        m_services.log.WriteLog("Did not save image as DIB -problem with VfW drivers");
+        m_services.log.WriteLog("Did not save image as DIB -problem with the capture device");
         m_services.prompt.Message(
-            "Video for Windows did not save the image\nThis image will not be sent");
+            "The capture device did not save the image\nThis image will not be sent");
         return Fail(reason.empty() ? "The grabbed frame could not be read." : reason);
     }
     return true;

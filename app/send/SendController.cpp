@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/TessivoApp.h"
+#include "config/ConnectionKind.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -119,7 +120,8 @@ SendRequest CSendController::MakeRequest(const CTransfer& transfer, bool continu
                                          const std::string& file) const {
     SendRequest request;
     const int32_t useRas = m_app.m_pSettings ? m_app.m_pSettings->GetUseRas() : 0;
-    request.connection = useRas == 0 ? SendConnection::Network : SendConnection::DialUp;
+    request.connection =
+        UsesDialUpConnection(useRas) ? SendConnection::DialUp : SendConnection::Network;
     if (request.connection == SendConnection::DialUp) {
         request.strRasEntry = m_app.m_pSettings->GetRasEntryName();
     }

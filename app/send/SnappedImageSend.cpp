@@ -26,9 +26,10 @@ void SendDisplayedImage(CTessivoApp& app, CSendController& sends, IPrompt& promp
         return;
     }
     if (!shown.HasFile()) {
-        prompt.Message(kPleaseSaveText, MsgButtons::OkCancel);
-        if (!shown.SaveAs()) {
-            return;  // given up: the slot frees itself
+        // Cancel gives up the send before Save As is offered; so does a Save As given up.
+        if (prompt.Message(kPleaseSaveText, MsgButtons::OkCancel) == MsgResult::Cancel ||
+            !shown.SaveAs()) {
+            return;  // the slot frees itself
         }
     }
     const std::string path = shown.Path();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "annotation/Annotate.h"
 #include "annotation/ui/AnnotationDlg.h"
@@ -13,6 +14,7 @@
 #include "app/ui/LiveVideo.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ScheduleHost.h"
+#include "config/RecordName.h"
 #include "config/ui/TransferDlg.h"
 #include "framework/StatusText.h"
 #include "framework/ui/DocTemplate.h"
@@ -170,11 +172,46 @@ std::optional<SaveAsChoice> CAppRunner::ChooseSaveAsPath(int initialFilter) {
     return SaveAsChoice{chosen->first, chosen->second};
 }
 
+namespace {
+// Two annotations that draw the same; the file each came from does not count.
+bool SameDrawing(const CAnnotation& a, const CAnnotation& b) {
+    return a.m_crText == b.m_crText && a.m_font == b.m_font && a.m_strCaption == b.m_strCaption &&
+           a.m_nCaptionH == b.m_nCaptionH && a.m_nCaptionV == b.m_nCaptionV &&
+           a.m_nStampH == b.m_nStampH && a.m_nStampV == b.m_nStampV &&
+           a.m_nStampFormat == b.m_nStampFormat && a.m_strLogo == b.m_strLogo;
+}
+}  // namespace
+
 bool CAppRunner::AddCaptionTimeStamp(CDibBMP& image) {
+    // The dialog saves what it shows into the shared record: note what each drew before, so
+    // that a change reaching the transfers' uploads can be said.
+    std::vector<CAnnotation> before;
+    for (const auto& annotation : m_pApp->m_pAnnotations) {
+        before.push_back(*annotation);
+    }
     if (!ShowAnnotationDialog() || m_pApp->m_pCurrentAnnotation == nullptr) {
         return false;
     }
-    Annotate(*m_pApp->m_pCurrentAnnotation, image, false, *m_pApp);
+    const CAnnotation& used = *m_pApp->m_pCurrentAnnotation;
+    Annotate(used, image, false, *m_pApp);
+    const auto was = std::find_if(before.begin(), before.end(), [&](const CAnnotation& a) {
+        return SameRecordName(a.m_strName, used.m_strName);
+    });
+    if (was == before.end() || SameDrawing(*was, used)) {
+        return true;
+    }
+    std::string users;
+    for (const auto& transfer : m_pApp->m_pTransfers) {
+        if (transfer->m_bAnnotate && SameRecordName(transfer->m_strAnnotation, used.m_strName)) {
+            users += (users.empty() ? "'" : ", '") + transfer->m_strName + "'";
+        }
+    }
+    if (!users.empty()) {
+        m_prompt.Message("The annotation '" + used.m_strName +
+                             "' was saved with these changes.\nThe transfers that draw it (" +
+                             users + ") draw it so on every image they send from now on.",
+                         MsgButtons::Ok, MsgIcon::Information);
+    }
     return true;
 }
 

@@ -8,7 +8,8 @@
 #include <QUrl>
 #include <future>
 
-#include "app/UiThreadPost.h"
+#include "app/TurnEvents.h"
+#include "framework/UiThread.h"
 
 namespace {
 constexpr int kQueryMilliseconds = 3000;
@@ -99,7 +100,7 @@ bool HasWebBrowserOffUiThread() {
     // The desktop's answer can take seconds (xdg-mime): the window keeps turning meanwhile.
     auto answer = std::async(std::launch::async, [] {
         const bool found = HasWebBrowser();
-        PostToUiThread([] {});  // wakes the loop below
+        PostToUi([] {});  // wakes the loop below
         return found;
     });
     TurnEventsUntil(

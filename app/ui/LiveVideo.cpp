@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "app/UiThreadPost.h"
+#include "app/TurnEvents.h"
 #include "app/ui/MainFrame.h"
 #include "capture/CaptureDevice.h"
 #include "capture/FrameFile.h"
@@ -17,7 +17,7 @@
 CLiveVideo::CLiveVideo(CMainFrame& frame, IPrompt& prompt, const COptions& options,
                        bool testPattern)
     : m_frame(frame),
-      m_pDevice(MakeCaptureDriver(testPattern, PostToUiThread)),
+      m_pDevice(MakeCaptureDriver(testPattern)),
       m_pSendDriver(std::make_unique<CThreadDriver>(*m_pDevice)) {
     m_pWindow = new CVideoFrame(
         *m_pDevice, prompt, [&options] { return options.GetVideoPosition(); }, frame.MdiArea());

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
 #include <ctime>
 
 #include "app/DialPhonebook.h"
@@ -82,6 +84,11 @@ CMainFrame::CMainFrame(CTessivoApp& app, const Screen* screen)
         m_router, [](int id) { return LoadString(id); }, this);
     m_pBinder->BuildMenuBar(menuBar(), MainMenu());
     m_pBinder->AddAccelerators(MainAccelerators());
+    for (QAction* top : menuBar()->actions()) {
+        if (QMenu* menu = top->menu(); menu != nullptr && top->text() == "&Window") {
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListOpenWindows(*menu); });
+        }
+    }
 
     CStartupSplash::ShowSplash(ids::IDB_SPLASH, kSplashMilliseconds, this);
     if (!m_toolbars.Create(*this, *m_pBinder)) {
@@ -162,6 +169,38 @@ IScheduleView& CMainFrame::ScheduleView() {
 
 void CMainFrame::RunProgressAnimation(const std::string& text) {
     ::RunProgressAnimation(statusBar(), m_pMessagePane, QString::fromStdString(text));
+}
+
+void CMainFrame::ListOpenWindows(QMenu& menu) {
+    static const char* const kEntry = "openWindowEntry";
+    for (QAction* action : menu.actions()) {
+        if (action->property(kEntry).toBool()) {
+            menu.removeAction(action);
+            action->deleteLater();
+        }
+    }
+    // Below the commands, one entry per window ("&1 Untitled1"), the active one checked.
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList();
+    if (windows.isEmpty()) {
+        return;
+    }
+    menu.addSeparator()->setProperty(kEntry, true);
+    int number = 0;
+    for (QMdiSubWindow* window : windows) {
+        ++number;
+        const QString prefix =
+            number < 10 ? QString("&%1 ").arg(number) : QString("%1 ").arg(number);
+        QAction* entry = menu.addAction(prefix + window->windowTitle());
+        entry->setProperty(kEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(window == m_pMdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target(window);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target) {
+                m_pMdiArea->setActiveSubWindow(target);
+            }
+        });
+    }
 }
 
 void CMainFrame::RegisterCommands() {
@@ -263,8 +302,23 @@ void CMainFrame::SaveWindowState() {
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
+    const bool first = !m_bWasShown;
     m_bWasShown = true;
     QMainWindow::showEvent(event);
+    if (first) {
+        // A bar restored floating was mapped before this window: a window manager stacks it
+        // behind, and without this window to belong to. Shown again once this window is up, it
+        // stays above it.
+        QTimer::singleShot(0, this, [this] {
+            for (QToolBar* bar : findChildren<QToolBar*>()) {
+                if (bar->isFloating() && bar->isVisible()) {
+                    bar->hide();
+                    bar->show();
+                    bar->raise();
+                }
+            }
+        });
+    }
 }
 
 std::vector<CCmdTarget*> CMainFrame::CommandChain() {

@@ -31,6 +31,7 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 
 class CMainFrame : public QMainWindow, public CCmdTarget, public IMainWindow, public IOptionsView {
     Q_OBJECT
@@ -106,6 +107,8 @@ private:
     void UpdateTitle();
     void RestoreBarState();
     void OpenHelpPage(const char* page);
+    // The Window menu's list of the open windows, made afresh each time it opens.
+    void ListOpenWindows(QMenu& menu);
 
     CTessivoApp& m_app;
     FrameGeometry m_geometry;

@@ -74,8 +74,8 @@ IPrompt& CScheduleHost::Prompt() {
     return m_app.Prompt();
 }
 
-bool CScheduleHost::UsesDialUp() {
-    return m_app.m_pSettings && m_app.m_pSettings->GetUseRas() == 1;
+int32_t CScheduleHost::GetUseRas() {
+    return m_app.m_pSettings ? m_app.m_pSettings->GetUseRas() : 0;
 }
 
 void CScheduleHost::FillScheduleList() {

@@ -37,7 +37,7 @@ public:
     IPrompt& Prompt() override;
 
     // IScheduleEntryHost
-    bool UsesDialUp() override;
+    int32_t GetUseRas() override;
     void FillScheduleList() override;
     void ShowHelpPage(const std::string& page) override;
     bool EditTransfer(const std::string& name) override;

@@ -35,8 +35,8 @@ CVideoFrame::CVideoFrame(IDeviceRequests& device, IPrompt& prompt,
       m_pSink(std::make_shared<FrameSink>()),
       m_pArea(area) {
     setObjectName("VideoFrame");
-    // A sizing border, no caption and no system menu.
-    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint);
+    // A sizing border and a caption naming the driver, without the system menu.
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle("Live Video");
     m_pView = new CVideoView(this);
     setWidget(m_pView);
@@ -117,6 +117,19 @@ std::shared_ptr<const CapturedFrame> CVideoFrame::CurrentFrame() const {
     return m_pSink->latest;
 }
 
+void CVideoFrame::ShowDriverName() {
+    const std::vector<DriverDescription> drivers = m_device.Drivers();
+    const int index = m_controller.m_nDriver;
+    std::string name =
+        m_controller.m_bConnected && index >= 0 && index < static_cast<int>(drivers.size())
+            ? drivers[index].description
+            : std::string();
+    if (name.empty()) {
+        name = "Live Video";
+    }
+    setWindowTitle(QString::fromStdString(name));
+}
+
 int CVideoFrame::ClientWidth() const {
     return m_pArea != nullptr ? m_pArea->viewport()->width() : width();
 }
@@ -129,6 +142,7 @@ void CVideoFrame::MoveVideoWindow(int x, int y, int width, int height) {
         resize(width + border.left() + border.right(), height + border.top() + border.bottom());
         m_pView->resize(width, height);
     }
+    ShowDriverName();
     // The border too stays inside the client area: a window at the right edge is moved in by
     // its width.
     const int client = ClientWidth();

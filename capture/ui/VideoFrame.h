@@ -51,6 +51,8 @@ signals:
     void contextMenuRequested(const QPoint& globalPos);
 
 private:
+    // The caption: the connected driver's name, else "Live Video".
+    void ShowDriverName();
     void WatchSignal();
 
     IDeviceRequests& m_device;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 const char* const CVideoView::kNoSignalText = "No video signal: waiting for the camera";
 
@@ -65,9 +66,13 @@ void CVideoView::SetActivity(const QString& text) {
 
 void CVideoView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    const QImage image = m_pFrame ? FrameRowsImage(*m_pFrame) : QImage();
+    // Black only where the picture does not cover: a fill under it is painted over at once.
+    const QRegion uncovered = QRegion(rect()) - QRect(QPoint(0, 0), image.size());
+    for (const QRect& part : uncovered) {
+        painter.fillRect(part, Qt::black);
+    }
     if (m_pFrame) {
-        const QImage image = FrameRowsImage(*m_pFrame);
         const bool topDown = m_pFrame->format.header.height < 0;
         if (!image.isNull()) {
             painter.save();

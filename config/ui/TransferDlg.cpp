@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -75,6 +76,11 @@ CTransferDlg::CTransferDlg(CTransferEntry& entry, Services services, QWidget* pa
     BindSpin(m_pUi->id1229, m_pUi->id1142, m_bShowing);
     BindSpin(m_pUi->id1143, m_pUi->id1144, m_bShowing);
     m_pUi->testConnection->setEnabled(m_services.connectionTest != nullptr);
+    m_pUi->id1130->setPlaceholderText(tr("ftp.example.org or ftp.example.org:2121"));
+    m_pUi->id1130->setToolTip(
+        tr("The server: a host name or address, with :port for another port than 21.\n"
+           "ftpes://, ftps:// or sftp:// before it chooses a secure protocol."));
+    KeepTestLinesInPlace();
     Connect();
     m_entry.Open();
     ShowForm();
@@ -111,7 +117,13 @@ void CTransferDlg::Connect() {
     }
     connect(m_pUi->id1001, &QPushButton::clicked, this, &CTransferDlg::OnOk);
     connect(m_pUi->id1230, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_pUi->id9, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::New); });
+    connect(m_pUi->id9, &QPushButton::clicked, this, [this] {
+        // A test's lines speak of the transfer shown before.
+        if (!m_bTesting) {
+            m_pUi->testStatus->clear();
+        }
+        Step(&CTransferEntry::New);
+    });
     connect(m_pUi->id1003, &QPushButton::clicked, this, [this] { Step(&CTransferEntry::Delete); });
     connect(m_pUi->id1232, &QPushButton::clicked, this, [this] { m_entry.Help(); });
     connect(m_pUi->id1002, &QPushButton::clicked, this, &CTransferDlg::OnEditAnnotation);
@@ -243,6 +255,24 @@ void CTransferDlg::OnTestConnection() {
     }
     m_bTesting = true;
     m_pUi->testConnection->setText(tr("Stop &Test"));
+}
+
+void CTransferDlg::KeepTestLinesInPlace() {
+    // The test's lines scroll in a box of four lines, so that the dialog neither grows nor
+    // moves its controls while a test reports.
+    QLabel* status = m_pUi->testStatus;
+    auto* box = new QScrollArea(m_pUi->groupTest);
+    box->setObjectName("testStatusBox");
+    box->setFrameShape(QFrame::NoFrame);
+    box->setWidgetResizable(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setFixedHeight(4 * status->fontMetrics().lineSpacing() + 2);
+    m_pUi->testLayout->replaceWidget(status, box);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setWidget(status);
+    QScrollBar* bar = box->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, bar,
+            [bar](int, int highest) { bar->setValue(highest); });
 }
 
 void CTransferDlg::ShowTestStatus(const QString& text) {

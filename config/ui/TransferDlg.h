@@ -47,6 +47,7 @@ private:
     void OnTestConnection();
     void StopTest();
     void ShowTestStatus(const QString& text);
+    void KeepTestLinesInPlace();
     void TestEnded();
 
     CTransferEntry& m_entry;

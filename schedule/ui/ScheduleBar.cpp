@@ -58,7 +58,11 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
 
     auto* listSide = new QVBoxLayout;
     m_pList = new CScheduleList(this);
-    m_pList->setFixedSize(layout.list);
+    // The list takes the width the panel leaves; in a narrow window it gives way (and scrolls
+    // its columns) before the buttons and the panel's texts are cut.
+    m_pList->setFixedHeight(layout.list.height());
+    m_pList->setMinimumWidth(layout.list.width() / 2);
+    m_pList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     listSide->addWidget(m_pList);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AddButton(kAdd, "Add...", &CScheduleBar::OnAdd));
@@ -139,8 +143,8 @@ CScheduleBar::CScheduleBar(IScheduleBarHost& host, bool smallScreen, QWidget* pa
     panelSide->addStretch(1);
 
     auto* whole = new QHBoxLayout(this);
-    whole->addLayout(listSide);
-    whole->addLayout(panelSide, 1);
+    whole->addLayout(listSide, 1);
+    whole->addLayout(panelSide);
 
     connect(m_pList, &CScheduleList::StateImageClicked, this,
             [this](const QByteArray& name) { OnToggleMark(name.toStdString()); });
@@ -191,6 +195,8 @@ void CScheduleBar::UpdateButtons() {
 }
 
 void CScheduleBar::FillScheduleList() {
+    // The selected schedule stays selected, so that the keyboard can go on with it.
+    const std::string selected = m_pList->SelectedName();
     m_pList->RemoveAllRows();
     ScheduleList& schedules = m_host.Schedules();
     if (m_pList->m_bFirstFill && !schedules.empty()) {
@@ -203,6 +209,7 @@ void CScheduleBar::FillScheduleList() {
              ToText(s->GetStopText()), ToText(s->GetIntervalText()), ToText(s->GetDaysText())},
             s->m_bActive, s->m_strName);
     }
+    m_pList->SelectRow(selected);
     SetText(kNextSendTime, NextSendText(m_host.ActiveSchedule()));
     ShowTransferInfo();
     UpdateButtons();

@@ -2,9 +2,11 @@
 
 #include <QHeaderView>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "framework/ui/DialogBinding.h"
 #include "schedule/ui/StateImages.h"
@@ -45,11 +47,16 @@ const QIcon& StateIcon(bool marked) {
 
 struct Column {
     const char* header;
-    int width;  // 0: the header's text width and 20
+    // The widest text the column shows whole; 0: the header. Each column is that wide and 20.
+    const char* widest;
 };
 const Column kColumnTable[CScheduleList::kColumns] = {
-    {"Schedule Name", 0}, {" Transfer    ", 0}, {" Start Time  ", 0},
-    {" Stop Time   ", 0}, {" Send Every  ", 0}, {"Active Days", 118},
+    {"Schedule Name", nullptr},
+    {" Transfer    ", nullptr},
+    {" Start Time  ", "12:00 AM"},
+    {" Stop Time   ", "12:00 AM"},
+    {" Send Every  ", "23 hr 59 min 59 sec"},
+    {"Active Days", "Mo Tu We Th Fr Sa Su "},
 };
 }  // namespace
 
@@ -92,7 +99,10 @@ void CScheduleList::MakeColumns() {
     for (int i = 0; i < kColumns; ++i) {
         headerItem()->setTextAlignment(i, Qt::AlignCenter);
         const Column& c = kColumnTable[i];
-        setColumnWidth(i, c.width != 0 ? c.width : metrics.horizontalAdvance(c.header) + 20);
+        const int widest = metrics.horizontalAdvance(c.header);
+        setColumnWidth(
+            i,
+            std::max(widest, c.widest != nullptr ? metrics.horizontalAdvance(c.widest) : 0) + 20);
     }
 }
 
@@ -105,6 +115,20 @@ void CScheduleList::AddRow(const Cells& cells, bool marked, const std::string& n
     item->setIcon(0, StateIcon(marked));
     item->setData(0, kMarkedRole, marked);
     item->setData(0, kNameRole, QByteArray::fromStdString(name));
+}
+
+void CScheduleList::SelectRow(const std::string& name) {
+    if (name.empty()) {
+        return;
+    }
+    const QByteArray wanted = QByteArray::fromStdString(name);
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        if (item->data(0, kNameRole).toByteArray() == wanted) {
+            setCurrentItem(item);
+            return;
+        }
+    }
 }
 
 std::string CScheduleList::SelectedName() const {
@@ -146,6 +170,17 @@ void CScheduleList::mousePressEvent(QMouseEvent* event) {
         emit StateImageClicked(itemFromIndex(index)->data(0, kNameRole).toByteArray());
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void CScheduleList::keyPressEvent(QKeyEvent* event) {
+    const QTreeWidgetItem* item = currentItem();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && item != nullptr &&
+        item->isSelected()) {
+        emit StateImageClicked(item->data(0, kNameRole).toByteArray());
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CScheduleList::mouseDoubleClickEvent(QMouseEvent* event) {

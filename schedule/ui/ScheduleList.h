@@ -22,6 +22,8 @@ public:
     // name: the schedule's name as stored, which the row is matched by whatever its cell shows.
     void AddRow(const Cells& cells, bool marked, const std::string& name);
     void RemoveAllRows() { clear(); }
+    // Selects and makes current the row of that schedule name, if there is one.
+    void SelectRow(const std::string& name);
 
     int RowCount() const { return topLevelItemCount(); }
     bool HasSelection() const { return !selectedItems().isEmpty(); }
@@ -45,6 +47,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Space toggles the selected row's mark, as a click on its state image does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool OnStateImage(const QModelIndex& index, const QPoint& pos) const;

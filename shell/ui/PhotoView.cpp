@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <ctime>
 
 #include "framework/TimeFormat.h"
@@ -39,7 +40,8 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
-            m_view.OnDoubleClick(event->position().toPoint());
+            m_view.OnDoubleClick(event->position().toPoint(),
+                                 event->modifiers().testFlag(Qt::ShiftModifier));
         }
     }
 
@@ -80,7 +82,11 @@ void CPhotoView::RegisterCommands() {
         SetZoom(m_nZoom - 1);
         FitFrameToImage();
     });
-    OnCommand(ID_VIEW_ACTUAL_SIZE, [this] { FitFrameToImage(); });
+    // Back to 100 %, the window fitted to it.
+    OnCommand(ID_VIEW_ACTUAL_SIZE, [this] {
+        SetZoom(0);
+        FitFrameToImage();
+    });
     OnCommand(ID_ADD_CAPTION, [this] {
         CDibBMP& image = GetImage();
         if (image.m_bValid && m_host.AddCaptionTimeStamp(image)) {
@@ -130,7 +136,10 @@ void CPhotoView::OnInitialUpdate() {
     UpdateImageExtent();
     if (m_bFitDone == 0) {
         // Once the frame is shown and laid out, so that its border is known.
-        QTimer::singleShot(0, this, [this] { FitFrameToImage(); });
+        QTimer::singleShot(0, this, [this] {
+            MoveOffOtherWindows();
+            FitFrameToImage();
+        });
     }
     m_bFitDone = 1;
 }
@@ -140,7 +149,7 @@ QSize CPhotoView::sizeHint() const {
 }
 
 void CPhotoView::SetZoom(int level) {
-    if (level < -2 || level > 2) {
+    if (level < kMinZoom || level > kMaxZoom) {
         return;
     }
     m_nZoom = level;
@@ -148,11 +157,46 @@ void CPhotoView::SetZoom(int level) {
     m_pCanvas->update();
 }
 
-void CPhotoView::OnDoubleClick(const QPoint& canvasPoint) {
+void CPhotoView::OnDoubleClick(const QPoint& canvasPoint, bool zoomOut) {
     // The canvas scrolls with the image, so its point is already in image coordinates.
-    if (m_rcImage.contains(canvasPoint)) {
-        SetZoom(m_nZoom + 1);
+    if (!m_rcImage.contains(canvasPoint)) {
+        return;
     }
+    // Past the largest size a double click comes back to 100 %, so that zooming can always be
+    // undone with the mouse; with Shift it zooms out.
+    if (zoomOut) {
+        SetZoom(m_nZoom - 1);
+    } else {
+        SetZoom(m_nZoom < kMaxZoom ? m_nZoom + 1 : 0);
+    }
+}
+
+void CPhotoView::MoveOffOtherWindows() {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame != nullptr ? frame->mdiArea() : nullptr;
+    if (area == nullptr) {
+        return;
+    }
+    // A new window never lies exactly over another one (the live video, an earlier snapshot):
+    // it steps down and right by a title bar until its corner is its own.
+    const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QRect client = area->viewport()->rect();
+    QPoint corner = frame->pos();
+    const auto taken = [&](const QPoint& at) {
+        for (const QMdiSubWindow* other : area->subWindowList()) {
+            if (other != frame && other->isVisible() && other->pos() == at) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int tries = 0; taken(corner) && tries < 64; ++tries) {
+        corner += QPoint(step, step);
+        if (!client.contains(corner)) {
+            corner = QPoint(0, 0) + QPoint(step * (tries % 4 + 1), 0);
+        }
+    }
+    frame->move(corner);
 }
 
 void CPhotoView::FitFrameToImage() {

@@ -41,6 +41,8 @@ public:
     QScrollArea* ScrollArea() const { return m_pScroll; }
     QSize sizeHint() const override;
 
+    static constexpr int kMinZoom = -2;
+    static constexpr int kMaxZoom = 2;
     // The image's pixel size scaled by 2 to the power of the zoom level.
     static int Zoomed(int length, int level);
 
@@ -50,7 +52,8 @@ protected:
 private:
     friend class CPhotoCanvas;
     void UpdateImageExtent();
-    void OnDoubleClick(const QPoint& canvasPoint);
+    void OnDoubleClick(const QPoint& canvasPoint, bool zoomOut);
+    void MoveOffOtherWindows();
     void RegisterCommands();
 
     CTessivoDoc& m_doc;

@@ -12,6 +12,7 @@
 #include "shell/ui/StillImageHost.h"
 
 const char* const CTessivoDoc::kSaveFailedText = "There was a problem saving the file";
+const char* const CTessivoDoc::kOpenFailedText = "Could not open the image file:  ";
 const char* const CTessivoDoc::kCancelSendingText = "Cancel sending snapped image?";
 const char* const CTessivoDoc::kSaveAsFilter =
     "Jpeg Files(*.JPG)|*.JPG|BMP Files(*.BMP)|*.BMP|GIF Files(*.GIF)|*.GIF|PNG Files "
@@ -41,19 +42,26 @@ CTessivoDoc::CTessivoDoc(IStillImageHost& host, IPrompt& prompt) : m_host(host),
 bool CTessivoDoc::OnOpenDocument(const QString& path) {
     // Only a regular file: a FIFO or a device would block the reader or never end.
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !CDocument::OnOpenDocument(path)) {
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    if (!exists || !S_ISREG(info.st_mode) || !CDocument::OnOpenDocument(path)) {
+        ReportUnreadable(path.toStdString(), exists ? kDibErrNotRegularFile : kDibErrOpenRead);
         return false;
     }
     // A file that is no image opens no empty window; the decoded image goes to the view.
     CDibBMP image;
     if (!image.Load(path.toStdString())) {
+        ReportUnreadable(path.toStdString(), image.m_nError);
         return false;
     }
     m_pendingImage = std::move(image.m_hDib);
     m_bHasFile = 1;
     m_bUnsavedSnap = 0;
     return true;
+}
+
+void CTessivoDoc::ReportUnreadable(const std::string& path, int error) {
+    m_prompt.Message(kOpenFailedText + path + "\n" + CDibCodec::ErrorText(error), MsgButtons::Ok,
+                     MsgIcon::Stop);
 }
 
 void CTessivoDoc::MarkAsSnapshot(const QString& title) {
@@ -115,8 +123,9 @@ bool CTessivoDoc::SaveImageAs(bool forSending) {
         const int filter = choice->filter >= 0 && choice->filter < 4 ? choice->filter : 0;
         lastFilter = filter;
         std::string path = choice->path;
-        // The filter decides the format; only a name without any dot gets its extension.
-        if (path.find('.') == std::string::npos) {
+        // The filter decides the format; only a file name without any dot gets its extension
+        // (a dot in a folder's name is none of its business, nor the dot of a hidden file).
+        if (FileNameOf(path).find('.', 1) == std::string::npos) {
             path += kFilters[filter].extension;
         }
         if (!WriteImage(path, kFilters[filter].type)) {
@@ -145,8 +154,9 @@ bool CTessivoDoc::SaveModified(IPrompt& prompt) {
         return true;
     }
     QString name;
+    // A snapshot by its window's title ("Untitled2"), so that the user knows which one is meant.
     if (m_bUnsavedSnap == 1) {
-        name = "Untitled";
+        name = GetTitle().isEmpty() ? QString("Untitled") : GetTitle();
     } else if (!GetPathName().isEmpty()) {
         name = GetPathName();
     } else {

@@ -42,11 +42,14 @@ public:
     int m_bUnsavedSnap = 0;
 
     static const char* const kSaveFailedText;
+    // Followed by the path, a line break and why.
+    static const char* const kOpenFailedText;
     static const char* const kCancelSendingText;
     static const char* const kSaveAsFilter;
 
 private:
     bool WriteImage(const std::string& path, int type);
+    void ReportUnreadable(const std::string& path, int error);
 
     IStillImageHost& m_host;
     IPrompt& m_prompt;

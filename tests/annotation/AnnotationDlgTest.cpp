@@ -135,7 +135,7 @@ TEST_F(AnnotationDlgTest, AFailedCheckKeepsTheDialogOpenAndCancelSavesNothing) {
     Click(*dialog, kOk);
     EXPECT_EQ(prompt.Texts(),
               std::vector<std::string>{
-                  "Please use a \".bmp\" or \".ico\" filetype for the Logo filename"});
+                  "Please use a \".bmp\", \".ico\" or \".png\" filetype for the Logo filename"});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->focusWidget(), FindControl(*dialog, kLogo));
     Click(*dialog, kCancel);

@@ -91,10 +91,10 @@ TEST_F(AnnotationEntryTest, EachCheckOfOkHasItsMessageAndFocus) {
         {[](AnnotationForm& f) { f.strName = std::string(252, 'a'); },
          "The annotation name is too long: it may hold at most 251 bytes.", kName, MsgIcon::None},
         {[](AnnotationForm& f) { f.strLogo = "/tmp/logo.BMP"; },
-         "Please use a \".bmp\" or \".ico\" filetype for the Logo filename", kLogo,
+         "Please use a \".bmp\", \".ico\" or \".png\" filetype for the Logo filename", kLogo,
          MsgIcon::Information},
-        {[](AnnotationForm& f) { f.strLogo = "/tmp/logo.png"; },
-         "Please use a \".bmp\" or \".ico\" filetype for the Logo filename", kLogo,
+        {[](AnnotationForm& f) { f.strLogo = "/tmp/logo.gif"; },
+         "Please use a \".bmp\", \".ico\" or \".png\" filetype for the Logo filename", kLogo,
          MsgIcon::Information},
     };
     for (const Case& c : cases) {
@@ -121,7 +121,7 @@ TEST_F(AnnotationEntryTest, SavingANewAnnotationWritesWhatTheStoreWritesAndMakes
     f.nCaptionV = 1;
     f.nStampFormat = 12;
     f.nStampV = 2;
-    f.strLogo = "/opt/logo.ico";
+    f.strLogo = "/opt/logo.png";
     LOGFONT font = SystemFont();
     font.lfFaceName = "Liberation Mono";
     font.lfUnderline = 1;

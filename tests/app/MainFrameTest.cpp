@@ -452,6 +452,29 @@ TEST_F(MainFrameTest, SingleFrameOpensNumberedUntitledSnapshotsOfTheFrame) {
     }
     Frame().MdiArea()->setActiveSubWindow(StillImages().back());
     EXPECT_EQ(Frame().windowTitle(), "Tessivo - Untitled2");
+    // The Window menu lists the open windows below its commands, the active one checked.
+    QMenu* windowMenu = nullptr;
+    for (QAction* top : Frame().menuBar()->actions()) {
+        if (top->text() == "&Window") {
+            windowMenu = top->menu();
+        }
+    }
+    ASSERT_NE(windowMenu, nullptr);
+    for (int opened = 0; opened < 2; ++opened) {  // made afresh at each opening
+        emit windowMenu->aboutToShow();
+        QStringList entries;
+        for (QAction* action : windowMenu->actions()) {
+            if (action->isCheckable() && action->isChecked()) {
+                entries << "* " + action->text();
+            } else if (!action->isSeparator()) {
+                entries << action->text();
+            }
+        }
+        EXPECT_EQ(entries, (QStringList{"&Cascade", "&Tile", "&Arrange Icons", "&1 Test Pattern",
+                                        "&2 Untitled1", "* &3 Untitled2"}));
+    }
+    windowMenu->actions()[windowMenu->actions().size() - 2]->trigger();
+    EXPECT_EQ(Frame().MdiArea()->activeSubWindow(), StillImages().front());
 }
 
 TEST_F(MainFrameTest, ARestoredWindowHasTheLiveVideoInsideItsClientArea) {

@@ -57,9 +57,9 @@ TEST_F(ScheduleTimerTest, ATimerThatCannotStartIsReportedTwice) {
     timer->SetScheduleTimer(60000);
     timer->SetScheduleTimer(-5);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].first, "Windows timer resources exhausted");
+    EXPECT_EQ(errors[0].first, "System timer resources exhausted");
     EXPECT_EQ(errors[0].second, "");
-    EXPECT_EQ(log.Lines().back(), "Windows timer resources exhausted");
+    EXPECT_EQ(log.Lines().back(), "System timer resources exhausted");
     EXPECT_FALSE(timers.IsPending(ids::IDT_SCHEDULE));
     EXPECT_EQ(timer->PendingPeriod(), std::nullopt);
 }

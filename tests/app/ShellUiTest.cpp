@@ -125,8 +125,8 @@ TEST_F(ShellUiTest, TheBarsCarryTheButtonsPicturesAndLabels) {
                                  ID_EDIT_TRANSFERS,   ID_EDIT_ANNOTATIONS, ID_CAPTURE_SINGLE_FRAME,
                                  ID_CAPTURE_AND_SEND, ID_START_SEND,       ID_STOP_SEND,
                                  ID_OPTIONS_NETWORK,  ID_HELP_TOOLBAR};
-    const QStringList labels{"Open", "Save",  "Sch.", "Trx.",  "Ann.", "Grab",
-                             "Send", "Start", "Stop", "NtWrk", "Help"};
+    const QStringList labels{"Open", "Save",  "Schedule", "Transfer", "Annotate", "Grab",
+                             "Send", "Start", "Stop",     "Network",  "Help"};
     struct Bar {
         CToolBarEx* bar;
         int image;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/ScheduleTimer.h"
+#include "capture/DriverList.h"
 #include "config/Archive.h"
 #include "framework/CommandRouter.h"
 #include "framework/WindowTimers.h"
@@ -240,13 +241,13 @@ TEST_F(TessivoAppTest, AFolderThatCannotBeMadeIsReportedAndStartUpGoesOn) {
 TEST_F(TessivoAppTest, ReportErrorShowsAStopBoxAndLogsTheSameText) {
     Install();
     ASSERT_TRUE(app.InitInstance({}));
-    app.ReportError("Windows timer resources exhausted", "");
+    app.ReportError("System timer resources exhausted", "");
     app.ReportError("Could not connect", "The host was not found");
     const auto requests = prompt.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].icon, MsgIcon::Stop);
     EXPECT_EQ(requests[1].text, "Could not connect\n\nThe host was not found");
-    EXPECT_NE(Log().find("Windows timer resources exhausted\n\rCould not connect\n\nThe host was "
+    EXPECT_NE(Log().find("System timer resources exhausted\n\rCould not connect\n\nThe host was "
                          "not found\n\r"),
               std::string::npos);
 }
@@ -553,10 +554,47 @@ TEST_F(TessivoAppTest, TheTimerSendsOnceWithTheActiveSchedulesTransferAndIsArmed
     app.ExitInstance();
 }
 
-TEST(CommandLineTest, SplashCanBeSwitchedOff) {
+TEST(CommandLineTest, TakesTheSplashTheTestPatternTheHomeAndTheDriver) {
     EXPECT_TRUE(ParseCommandLine({}).showSplash);
     EXPECT_FALSE(ParseCommandLine({"--nosplash"}).showSplash);
     EXPECT_TRUE(ParseCommandLine({"--test-pattern"}).testPattern);
+    const CommandLine camera = ParseCommandLine({"--home", "/cams/door", "--driver", "Door Cam"});
+    EXPECT_EQ(camera.strHome, "/cams/door");
+    EXPECT_EQ(camera.strDriver, "Door Cam");
+}
+
+// One camera among several: its base folder with settings of its own, and the camera chosen by
+// number stored by name there.
+TEST_F(TessivoAppTest, HomeAndDriverStartTheCameraOfThatBaseFolder) {
+    Install();
+    const std::string door = settings.Root() + "/cams/door";
+    {
+        CEnvGuard home("TESSIVO_HOME", door);
+        ASSERT_TRUE(InstallDefaults(true).ok);
+    }
+    CommandLine line = ParseCommandLine({"--home", door, "--driver", "0", "--test-pattern"});
+    ASSERT_TRUE(app.InitInstance(line));
+    EXPECT_EQ(app.m_strBaseDir, door);
+    EXPECT_NE(ReadFile(door + "/Tessivo.log").find("Camera: Test Pattern\n\r"), std::string::npos);
+    EXPECT_EQ(app.CameraName(), "Test Pattern");
+    EXPECT_EQ(app.m_pSettings->GetCaptureDevice(), "Test Pattern");
+    EXPECT_TRUE(prompt.Texts().empty());
+    app.ExitInstance();
+    // Stored in the base folder's own settings, not in the user's.
+    EXPECT_EQ(CSettingsStore(prompt).GetCaptureDevice(), "Test Pattern");
+    setenv("TESSIVO_HOME", settings.Home().c_str(), 1);
+    EXPECT_EQ(CSettingsStore(prompt).GetCaptureDevice(), "");
+    SetChosenDevice({});
+}
+
+TEST_F(TessivoAppTest, AHomeThatIsNoFolderEndsTheStart) {
+    Install();
+    CommandLine line;
+    line.strHome = settings.Root() + "/missing";
+    EXPECT_FALSE(app.InitInstance(line));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"The base folder \"" + line.strHome +
+                                                       "\" is not a folder."});
+    app.ExitInstance();
 }
 
 TEST(FindByNameTest, FirstRecordWhoseNameMatchesIgnoringCase) {

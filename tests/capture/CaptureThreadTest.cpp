@@ -9,7 +9,6 @@
 #include "tests/capture/FakeCamera.h"
 #include "tests/capture/ManualClock.h"
 #include "tests/capture/TestSources.h"
-#include "tests/capture/WindowPoster.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -17,8 +16,7 @@ using namespace std::chrono_literals;
 
 TEST(CaptureThreadTest, RequestsRunInTheirOrderOffTheWindowAndAnswerOnIt) {
     CCaptureThread device(
-        std::make_unique<CFakeCamera>(std::vector<CFakeCamera::Entry>{{"A", "1"}}),
-        PostToTestWindow);
+        std::make_unique<CFakeCamera>(std::vector<CFakeCamera::Entry>{{"A", "1"}}));
     QThread* window = QThread::currentThread();
     std::vector<int> worked;
     std::vector<int> answered;
@@ -56,14 +54,12 @@ TEST(CaptureThreadTest, EachCallerKeepsItsGrabAndTheStatusDoesNotWaitForAGrab) {
     // after it waits until the frame time-out.
     CaptureTiming timing = QuickTiming();
     timing.frameTimeout = 300ms;
-    CCaptureThread device(
-        std::make_unique<CGstCaptureDriver>(
-            std::vector<DriverEntry>{
-                CameraDriver(MakeElementSource("videotestsrc", {{"is-live", "true"}})),
-                CameraDriver(std::make_shared<CBinSource>(
-                    "videotestsrc is-live=true ! capsfilter caps=video/x-raw,framerate=1/10"))},
-            timing),
-        PostToTestWindow);
+    CCaptureThread device(std::make_unique<CGstCaptureDriver>(
+        std::vector<DriverEntry>{
+            CameraDriver(MakeElementSource("videotestsrc", {{"is-live", "true"}})),
+            CameraDriver(std::make_shared<CBinSource>(
+                "videotestsrc is-live=true ! capsfilter caps=video/x-raw,framerate=1/10"))},
+        timing));
     CThreadDriver mine(device);
     CThreadDriver other(device);
     ASSERT_TRUE(mine.DriverConnect(0)) << mine.LastError();
@@ -88,12 +84,10 @@ TEST(CaptureThreadTest, EachCallerKeepsItsGrabAndTheStatusDoesNotWaitForAGrab) {
 TEST(CaptureThreadTest, AWaitingCallerStopsWhenAsked) {
     CaptureTiming timing = QuickTiming();
     timing.frameTimeout = 1500ms;
-    CCaptureThread device(
-        std::make_unique<CGstCaptureDriver>(
-            std::vector<DriverEntry>{CameraDriver(std::make_shared<CBinSource>(
-                "videotestsrc is-live=true ! capsfilter caps=video/x-raw,framerate=1/10"))},
-            timing),
-        PostToTestWindow);
+    CCaptureThread device(std::make_unique<CGstCaptureDriver>(
+        std::vector<DriverEntry>{CameraDriver(std::make_shared<CBinSource>(
+            "videotestsrc is-live=true ! capsfilter caps=video/x-raw,framerate=1/10"))},
+        timing));
     CThreadDriver send(device, 60s);
     ASSERT_TRUE(send.DriverConnect(0)) << send.LastError();
     std::atomic<bool> stop{false};

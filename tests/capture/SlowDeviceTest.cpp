@@ -4,10 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QMdiArea>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <mutex>
+#include <fstream>
 #include <thread>
 
 #include "capture/CaptureThread.h"
@@ -15,7 +14,6 @@
 #include "capture/ui/VideoView.h"
 #include "resources/ResourceIds.h"
 #include "tests/capture/FakeCamera.h"
-#include "tests/capture/WindowPoster.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PromptRecorder.h"
 
@@ -51,69 +49,44 @@ private:
     uint64_t m_nSequence = 0;
 };
 
-// Every time an event loop went without turning for longer than a limit, seen by a timer of its
-// own on that loop's thread, as [start, end] in the machine's monotonic milliseconds.
-class CStallWatch : public QObject {
+// The longest time the window's event loop went without turning, seen by a timer of its own,
+// less the time the thread was ready to run but the machine ran others (the scheduler's run-queue
+// wait): that part is a loaded machine's, not the window's doing.
+class CLatenessWatch {
 public:
     static constexpr int kPeriodMs = 20;
-    struct Stall {
-        qint64 start;
-        qint64 end;
-    };
-    explicit CStallWatch(qint64 limitMs) : m_nLimitMs(limitMs) {}
-    void Start() {
-        m_pTimer = new QTimer(this);
-        m_pTimer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(m_pTimer, &QTimer::timeout, this, [this] { Tick(); });
-        m_nLast = Now();
-        m_pTimer->start(kPeriodMs);
+    CLatenessWatch() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gone = m_since.restart();
+            const qint64 queued = RunQueueWaitMs();
+            m_nWorstMs = std::max(m_nWorstMs, gone - kPeriodMs - (queued - m_nQueuedMs));
+            m_nQueuedMs = queued;
+        });
+        m_nQueuedMs = RunQueueWaitMs();
+        m_since.start();
+        m_timer.start(kPeriodMs);
     }
-    std::vector<Stall> Stalls() const {
-        std::lock_guard lock(m_mutex);
-        return m_stalls;
-    }
+    qint64 WorstMs() const { return m_nWorstMs; }
 
 private:
-    static qint64 Now() {
-        QElapsedTimer t;
-        t.start();
-        return t.msecsSinceReference();
-    }
-    void Tick() {
-        const qint64 now = Now();
-        if (now - m_nLast - kPeriodMs > m_nLimitMs) {
-            std::lock_guard lock(m_mutex);
-            m_stalls.push_back({m_nLast, now});
-        }
-        m_nLast = now;
+    // This thread's time waiting to run, from the scheduler's figures (0 where it has none).
+    static qint64 RunQueueWaitMs() {
+        std::ifstream stat("/proc/thread-self/schedstat");
+        long long running = 0;
+        long long waiting = 0;
+        stat >> running >> waiting;
+        return waiting / 1000000;
     }
 
-    const qint64 m_nLimitMs;
-    QTimer* m_pTimer = nullptr;
-    qint64 m_nLast = 0;
-    mutable std::mutex m_mutex;
-    std::vector<Stall> m_stalls;
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_nQueuedMs = 0;
+    qint64 m_nWorstMs = 0;
 };
 
-// The window's stalls that a loop on another thread did not see as well: those are the window's
-// own doing, not a loaded machine's that held every thread up.
-std::vector<CStallWatch::Stall> OwnStalls(const std::vector<CStallWatch::Stall>& window,
-                                          const std::vector<CStallWatch::Stall>& reference) {
-    std::vector<CStallWatch::Stall> own;
-    for (const auto& w : window) {
-        const bool shared = std::any_of(reference.begin(), reference.end(), [&](const auto& r) {
-            const qint64 overlap = std::min(w.end, r.end) - std::max(w.start, r.start);
-            return overlap >= (w.end - w.start) - 100;
-        });
-        if (!shared) {
-            own.push_back(w);
-        }
-    }
-    return own;
-}
-
 TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChange) {
-    CCaptureThread device(std::make_unique<CSlowCamera>(), PostToTestWindow);
+    CCaptureThread device(std::make_unique<CSlowCamera>());
     CPromptRecorder prompt;
     QMdiArea area;
     area.resize(800, 600);
@@ -124,16 +97,8 @@ TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChang
 
     ASSERT_EQ(video.Create().size(), 1u);
     // From here the device works for seconds; the window's first showing (fonts loaded, first
-    // paint) is not the device's doing. A loop on a thread of its own tells the machine's
-    // hold-ups from the window's.
-    CStallWatch window(100);
-    window.Start();
-    QThread referenceThread;
-    CStallWatch reference(0);
-    reference.moveToThread(&referenceThread);
-    referenceThread.start();
-    QMetaObject::invokeMethod(
-        &reference, [&] { reference.Start(); }, Qt::BlockingQueuedConnection);
+    // paint) is not the device's doing.
+    CLatenessWatch watch;
     EXPECT_EQ(video.View()->Activity().toStdString(), kConnectingText);
     ASSERT_TRUE(SpinUntil([&] { return controller.Idle(); }, 20000));
     EXPECT_TRUE(controller.m_bConnected);
@@ -153,12 +118,6 @@ TEST(SlowDeviceTest, TheWindowKeepsTurningThroughConnectSingleFrameAndASizeChang
     EXPECT_EQ(video.View()->size(), QSize(640, 480));
 
     EXPECT_TRUE(prompt.Texts().empty());
-    QMetaObject::invokeMethod(
-        &reference, [&] { delete reference.findChild<QTimer*>(); }, Qt::BlockingQueuedConnection);
-    referenceThread.quit();
-    referenceThread.wait();
-    const auto own = OwnStalls(window.Stalls(), reference.Stalls());
-    EXPECT_TRUE(own.empty()) << "the window waited " << own.front().end - own.front().start
-                             << " ms for the device";
+    EXPECT_LE(watch.WorstMs(), 100) << "the window waited for the device";
 }
 }  // namespace

@@ -87,7 +87,7 @@ TEST(VideoControllerTest, OnlyTheSecondDriverConnects) {
     EXPECT_TRUE(prompt.Texts().empty());
     EXPECT_EQ(camera.connectTries, (std::vector<int>{0, 1}));
     EXPECT_EQ(video.m_nDriver, 1);
-    EXPECT_EQ(camera.previewRate, 66);
+    EXPECT_EQ(camera.previewRate, 1);  // Live: every frame the device gives
     EXPECT_EQ(Update(video, ID_DRIVER_FIRST).m_nCheck, 0);
     EXPECT_EQ(Update(video, ID_DRIVER_FIRST + 1).m_nCheck, 1);
 }
@@ -168,7 +168,7 @@ TEST(VideoControllerTest, PreviewSpeedsAndPlacement) {
     EXPECT_EQ(video.m_nPosX, 0);
 
     const std::pair<int, int> rates[] = {
-        {ID_PREVIEW_SLOW, 1}, {ID_PREVIEW_MEDIUM, 33}, {ID_PREVIEW_LIVE, 66}};
+        {ID_PREVIEW_SLOW, 1000}, {ID_PREVIEW_MEDIUM, 66}, {ID_PREVIEW_LIVE, 1}};
     for (const auto& [id, ms] : rates) {
         camera.preview = false;
         ASSERT_TRUE(video.OnCmdMsg(id));

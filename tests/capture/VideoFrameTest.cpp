@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMdiArea>
+#include <tuple>
 
 #include "capture/CaptureThread.h"
 #include "capture/GstCaptureDriver.h"
 #include "capture/ui/VideoView.h"
 #include "tests/capture/ManualClock.h"
 #include "tests/capture/TestSources.h"
-#include "tests/capture/WindowPoster.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PromptRecorder.h"
 
@@ -21,10 +22,9 @@ TEST(VideoFrameTest, AnUnpluggedCameraShowsNoSignalStopsCaptureAndComesBackByIts
     CaptureTiming timing = QuickTiming();
     timing.retryInterval = std::chrono::seconds(1);
     CCaptureThread device(std::make_unique<CGstCaptureDriver>(
-                              std::vector<DriverEntry>{CameraDriver(MakeElementSource(
-                                  "videotestsrc", {{"is-live", "true"}, {"num-buffers", "15"}}))},
-                              timing),
-                          PostToTestWindow);
+        std::vector<DriverEntry>{CameraDriver(
+            MakeElementSource("videotestsrc", {{"is-live", "true"}, {"num-buffers", "15"}}))},
+        timing));
     CPromptRecorder prompt;
     QMdiArea area;
     area.resize(700, 500);
@@ -51,8 +51,7 @@ TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
     // the picture fits.
     for (const int position : {1, 2}) {
         CCaptureThread device(
-            std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()}),
-            PostToTestWindow);
+            std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()}));
         CPromptRecorder prompt;
         QMdiArea area;
         area.resize(100, 100);  // not laid out yet: far narrower than the picture
@@ -73,6 +72,25 @@ TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
             EXPECT_GE(video.geometry().left(), 0);
             EXPECT_LE(video.geometry().right(), client.right());
         }
+    }
+}
+TEST(VideoViewTest, APictureSmallerThanTheViewHasBlackOnlyBesideAndBelowIt) {
+    // A white 4 x 2 frame in an 8 x 4 view.
+    auto frame = std::make_shared<CapturedFrame>();
+    frame->format = MakeVideoFormat(4, 2, 24);
+    const auto header = frame->format.ToBytes();
+    frame->block.assign(header.begin(), header.end());
+    frame->block.resize(40 + frame->format.header.imageSize, 0xff);
+    CVideoView view;
+    view.resize(8, 4);
+    view.SetFrame(frame);
+    const QImage shown = view.grab().toImage();
+    for (const auto& [x, y, colour] : {std::tuple{0, 0, Qt::white},
+                                       {3, 1, Qt::white},
+                                       {4, 0, Qt::black},
+                                       {7, 3, Qt::black},
+                                       {0, 2, Qt::black}}) {
+        EXPECT_EQ(shown.pixelColor(x, y), QColor(colour)) << x << "," << y;
     }
 }
 }  // namespace

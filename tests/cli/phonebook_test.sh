@@ -30,9 +30,10 @@ if TESSIVO_PPP_PEERS="$work/missing" "$cli" phonebook > /dev/null 2> "$work/err.
 fi
 grep -qF "$work/missing" "$work/err.txt" || fail "the message does not name the folder"
 grep -q "Debian package ppp" "$work/err.txt" || fail "no hint for a missing folder"
-# A folder open to its group only, as Debian's /etc/ppp/peers is to dip (root reads any folder).
+# A folder its user may not read, as Debian's /etc/ppp/peers is to users outside dip (root
+# reads any folder).
 if [ "$(id -u)" -ne 0 ]; then
-    mkdir -m 0700 "$work/closed"
+    mkdir -m 0000 "$work/closed"
     if TESSIVO_PPP_PEERS="$work/closed" "$cli" phonebook > /dev/null 2> "$work/closed.txt"; then
         fail "an unreadable peers folder was accepted"
     fi

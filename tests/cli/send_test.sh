@@ -79,9 +79,10 @@ if TESSIVO_DIAL_SCRIPT="$work/dial.txt" timeout 20 "$cli" send Roof --test-patte
     > "$work/out.txt" 2> "$work/err.txt" < /dev/null; then
     fail "a send without a dial-up service gave exit status 0"
 fi
-grep -qx 'Cannot Find DLL -> (rasapi32.dll).' "$work/err.txt" || fail "no box: $(cat "$work/err.txt")"
-tr -d '\r' < "$work/base/Tessivo.log" | grep -qx 'Cannot Find DLL -> (rasapi32.dll).' ||
-    fail "the box is not in the log"
+grep -qF "the ppp package installed.  Or you are" "$work/err.txt" ||
+    fail "no box: $(cat "$work/err.txt")"
+tr -d '\r' < "$work/base/Tessivo.log" | grep -qF "the ppp package installed.  Or you are" ||
+    fail "the box is not in the log: $(tail -5 "$work/base/Tessivo.log")"
 printf 'entry Home\nentry Office 5551234 cam\n' > "$work/dial.txt"
 TESSIVO_DIAL_SCRIPT="$work/dial.txt" "$cli" send Roof --test-pattern --home "$work/base" \
     > "$work/out.txt" 2> "$work/err.txt" || fail "dial-up send failed: $(cat "$work/err.txt")"

@@ -25,19 +25,9 @@ mkdir -p "$HOME" "$work/ftp" "$work/base/trx" "$work/base/sch"
 mkdir -m 700 "$work/run"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-byte() { printf "\\x$(printf %02x $(($1 & 255)))"; }
-s32() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
-str() { byte ${#1}; printf '%s' "$1"; }
-kept() { /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(bytes([len(sys.argv[1])]) + bytes(((b << 3) | (b >> 5)) & 255 for b in sys.argv[1].encode()))' "$1"; }
-log() { tr -d '\r' 2> /dev/null < "$work/base/Tessivo.log" || true; }
-wait_for_lines() {
-    for _ in $(seq 200); do
-        [ "$(log | grep -cx -- "$1" || true)" -ge "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "the log never held $2 of '$1': $(log)"
-}
-json() { /usr/bin/python3 -c 'import json, sys; d = json.load(sys.stdin); print(eval(sys.argv[1]))' "$1"; }
+source "$(dirname "$0")/records.sh"
+log() { base_log "$work/base"; }
+wait_for_lines() { wait_for_base_lines "$work/base" "$@"; }
 password='Tq9-secret!x'
 # fault: "" or a fault of the server script
 start_server() {
@@ -45,18 +35,13 @@ start_server() {
         --log "$work/commands.log" --fault "$1" --drop-after 2000; }
     server_pid=$SERVER_PID
     read -r -t 10 port <&"${SERVER[0]}" || fail "the FTP server did not start"
-    { str Roof; str None; str "127.0.0.1:$port"; str cam; kept "$password"; str pics; str cam.jpg; str ''
-      s32 1; s32 99; str ''; str ''; str ''; s32 0; s32 0; s32 1; s32 0; s32 0
-    } > "$work/base/trx/Roof.trx"
+    write_transfer "$work/base/trx/Roof.trx" Roof "127.0.0.1:$port" "$password" pics
 }
 
 "$cli" install > /dev/null
 sed -i 's/^Current%20Schedule=.*/Current%20Schedule=Often/; s/^Current%20Transfer=.*/Current%20Transfer=Roof/' \
     "$HOME/.config/Brenlo/Tessivo.conf"
-# All day on every day, every two seconds, with Roof.
-{ s32 0; s32 86399; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 1; s32 0; s32 0; s32 2
-  str Often; str ''; str Roof
-} > "$work/base/sch/Often.sch"
+write_schedule "$work/base/sch/Often.sch" Often Roof
 start_server ""
 
 # Nothing runs yet.

@@ -17,7 +17,7 @@ using Texts = std::vector<std::string>;
 
 class CFakeEntryHost : public IScheduleEntryHost {
 public:
-    bool UsesDialUp() override { return dialUp; }
+    int32_t GetUseRas() override { return useRas; }
     void Reschedule() override { ++reschedules; }
     void FillScheduleList() override { ++fills; }
     void ShowHelpPage(const std::string& page) override { helpPages.push_back(page); }
@@ -29,7 +29,7 @@ public:
     std::string CurrentScheduleSetting() override { return currentSchedule; }
     void SetCurrentSchedule(const std::string& name) override { currentSchedules.push_back(name); }
 
-    bool dialUp = false;
+    int32_t useRas = 0;
     int reschedules = 0;
     int fills = 0;
     Texts helpPages;

@@ -28,14 +28,14 @@ TEST_F(ScheduleEntryTest, OkChecksRunInOrderAndTheFirstFailureShowsItsMessageAnd
          [&] { f.days[6] = true; }},
         {"Please select a delay between sending pictures.", ScheduleControl::Hours,
          [&] {
-             host.dialUp = true;
+             host.useRas = 1;
              f.minutes = "1";
              f.seconds = "59";
          }},
         {"Please use at least a two minute delay when using a Dial-Up Connection",
          ScheduleControl::Minutes,
          [&] {
-             host.dialUp = false;
+             host.useRas = 0;
              f.minutes = "";
              f.seconds = "4";
          }},
@@ -50,9 +50,14 @@ TEST_F(ScheduleEntryTest, OkChecksRunInOrderAndTheFirstFailureShowsItsMessageAnd
         {"Please select a transfer.", ScheduleControl::Name, [&] { f.transfer = "Nope"; }},
         {"Please select a valid transfer or create one with that name.", ScheduleControl::Transfer,
          [&] { f.transfer = "yard"; }},
-        // The New state's times: 0:00 AM to 0:00 AM.
+        // The New state's times: 12:00 AM to 12:00 AM; then hours of 0 typed by hand.
         {"Please change the start and stop times so they aren't the same.",
-         ScheduleControl::StartHour, [&] { f.stopHalf = "PM"; }},
+         ScheduleControl::StartHour,
+         [&] {
+             f.startHour = "0";
+             f.stopHour = "0";
+             f.stopHalf = "PM";
+         }},
         {"Please Enter a Valid Start Time", ScheduleControl::StartHour,
          [&] { f.startMinute = "15"; }},
         {"Please Enter a Valid Stop Time", ScheduleControl::StopHour, [&] { f.stopHour = "5"; }},
@@ -82,32 +87,38 @@ TEST_F(ScheduleEntryTest, OkChecksRunInOrderAndTheFirstFailureShowsItsMessageAnd
 TEST_F(ScheduleEntryTest, IntervalAndTimeLimits) {
     struct Case {
         const char* what;
-        bool dialUp;
+        int32_t useRas;  // the "Use RAS" setting
         const char *hours, *minutes, *seconds;
         const char *startHour, *startMinute, *startHalf, *stopHour, *stopMinute, *stopHalf;
         const char* message;  // empty: accepted
     };
     const Case cases[] = {
-        {"dial-up 1 min 59 s", true, "0", "1", "59", "9", "00", "AM", "5", "00", "PM",
+        {"dial-up 1 min 59 s", 1, "0", "1", "59", "9", "00", "AM", "5", "00", "PM",
          "Please use at least a two minute delay when using a Dial-Up Connection"},
-        {"dial-up 2 min", true, "0", "2", "0", "9", "00", "AM", "5", "00", "PM", ""},
-        {"dial-up 1 hr", true, "1", "0", "0", "9", "00", "AM", "5", "00", "PM", ""},
-        {"network 4 s", false, "0", "0", "4", "9", "00", "AM", "5", "00", "PM",
+        {"dial-up 2 min", 1, "0", "2", "0", "9", "00", "AM", "5", "00", "PM", ""},
+        {"dial-up named by another value", 2, "0", "1", "0", "9", "00", "AM", "5", "00", "PM",
+         "Please use at least a two minute delay when using a Dial-Up Connection"},
+        {"dial-up 1 hr", 1, "1", "0", "0", "9", "00", "AM", "5", "00", "PM", ""},
+        {"network 4 s", 0, "0", "0", "4", "9", "00", "AM", "5", "00", "PM",
          "Please set at least a 5 second interval when using a Network Connection"},
-        {"network 5 s", false, "0", "0", "5", "9", "00", "AM", "5", "00", "PM", ""},
-        {"network 1 min", false, "0", "1", "0", "9", "00", "AM", "5", "00", "PM", ""},
-        {"9 AM to 9 PM", false, "0", "1", "0", "9", "00", "AM", "9", "00", "PM", ""},
-        {"9 AM to 9 AM", false, "0", "1", "0", "9", "00", "AM", "9", "0", "AM",
+        {"network 5 s", 0, "0", "0", "5", "9", "00", "AM", "5", "00", "PM", ""},
+        {"network 1 min", 0, "0", "1", "0", "9", "00", "AM", "5", "00", "PM", ""},
+        {"9 AM to 9 PM", 0, "0", "1", "0", "9", "00", "AM", "9", "00", "PM", ""},
+        {"9 AM to 9 AM", 0, "0", "1", "0", "9", "00", "AM", "9", "0", "AM",
          "Please change the start and stop times so they aren't the same."},
-        {"start 0:15", false, "0", "1", "0", "0", "15", "AM", "5", "00", "PM", ""},
-        {"stop typed 00:00", false, "0", "1", "0", "9", "00", "AM", "00", "", "PM",
+        {"typed 13:00 AM is 1:00 PM", 0, "0", "1", "0", "13", "00", "AM", "1", "00", "PM",
+         "Please change the start and stop times so they aren't the same."},
+        {"typed 12:60 AM is 1:00 AM", 0, "0", "1", "0", "12", "60", "AM", "1", "00", "AM",
+         "Please change the start and stop times so they aren't the same."},
+        {"start 0:15", 0, "0", "1", "0", "0", "15", "AM", "5", "00", "PM", ""},
+        {"stop typed 00:00", 0, "0", "1", "0", "9", "00", "AM", "00", "", "PM",
          "Please Enter a Valid Stop Time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FillValid("Day");
         ScheduleForm& f = logic.Form();
-        host.dialUp = c.dialUp;
+        host.useRas = c.useRas;
         f.hours = c.hours;
         f.minutes = c.minutes;
         f.seconds = c.seconds;
@@ -188,10 +199,30 @@ TEST_F(ScheduleEntryTest, OpeningShowsTheScheduleAndNewClearsTheForm) {
     EXPECT_EQ(f.days, (std::array<bool, 7>{true, true, true, true, true, true, true}));
     EXPECT_EQ((Texts{f.startHour, f.startMinute, f.stopHour, f.stopMinute, f.hours, f.minutes,
                      f.seconds}),
-              Texts(7, "0"));
+              (Texts{"12", "0", "12", "0", "0", "0", "0"}));
     EXPECT_EQ(f.startHalf, "AM");
     EXPECT_EQ(f.stopHalf, "AM");
     EXPECT_EQ(logic.SelectedName(), -1);
+}
+
+TEST_F(ScheduleEntryTest, TheTransferListIsSortedAndTheScheduleShowsItsOwnTransfer) {
+    // Listed in the order of the folder, the longer name first.
+    for (const char* name : {"cam 2", "cam"}) {
+        transfers.push_back(std::make_unique<CTransfer>());
+        transfers.back()->m_strName = name;
+    }
+    EXPECT_EQ(logic.TransferNames(), (Texts{"cam", "cam 2", "Roof", "Yard"}));
+    CSchedule& day = AddStored("Day");
+    day.m_strTransfer = "CAM";
+    logic.Open(&day);
+    EXPECT_EQ(logic.Form().transfer, "cam");
+    ASSERT_TRUE(logic.Ok().closed);
+    EXPECT_EQ(day.m_pTransfer, transfers[3].get());
+
+    // A single transfer is chosen for a new schedule.
+    transfers.erase(transfers.begin() + 1, transfers.end());
+    logic.New();
+    EXPECT_EQ(logic.Form().transfer, "Roof");
 }
 
 TEST_F(ScheduleEntryTest, SavingTheShownScheduleChangesItInPlaceAndAnotherOneIsAskedFor) {
@@ -296,13 +327,22 @@ TEST_F(ScheduleEntryTest, DeleteFailures) {
     logic.Delete();
     EXPECT_EQ(prompt.Texts().back(), "Could Not Delete That Schedule");
 
-    // A file that cannot be deleted keeps the record.
+    // A file that cannot be deleted (here a folder in its place) keeps the record.
     fs::remove(dir + "/Beta.sch");
+    fs::create_directories(dir + "/Beta.sch/inside");
     prompt.Answer(MsgResult::Yes);
     logic.Form().name = "Beta";
     logic.Delete();
     EXPECT_EQ(prompt.Texts().back(), "Could not delete the schedule's file:  " + dir + "/Beta.sch");
     EXPECT_EQ(Names(), Texts{"Beta"});
+
+    // A file already gone counts as deleted.
+    fs::remove_all(dir + "/Beta.sch");
+    prompt.Answer(MsgResult::Yes);
+    const std::size_t said = prompt.Texts().size();
+    logic.Delete();
+    EXPECT_TRUE(schedules.empty());
+    EXPECT_EQ(prompt.Texts().size(), said + 1);  // the question only
 }
 
 TEST_F(ScheduleEntryTest, AScheduleFileThatCannotBeWrittenIsReportedAndKeptInTheList) {
@@ -326,6 +366,12 @@ TEST_F(ScheduleEntryTest, EditTransferShowsTheTypedTransferAndPicksTheSavedOne) 
 
     // A setting that names no transfer leaves the box as it was.
     host.currentTransfer = "Gone";
+    logic.EditTransfer();
+    EXPECT_EQ(logic.Form().transfer, "Yard");
+
+    // Cancel keeps the schedule's own transfer, though the setting names another.
+    host.currentTransfer = "Roof";
+    host.onEditTransfer = [] { return false; };
     logic.EditTransfer();
     EXPECT_EQ(logic.Form().transfer, "Yard");
 

@@ -385,6 +385,13 @@ TEST_F(TransferEntryTest, OpeningWithoutACurrentTransferShowsTheEmptyForm) {
     EXPECT_EQ(entry->Focus(), kName);
 }
 
+TEST_F(TransferEntryTest, ANewTransferOffersTheAnnotationInUse) {
+    host.currentAnnotationSetting = "stamp";
+    Open();
+    EXPECT_EQ(entry->Form().strAnnotation, "Stamp");
+    EXPECT_FALSE(entry->Form().bAnnotate);
+}
+
 TEST_F(TransferEntryTest, ShowingATransferFillsTheForm) {
     CTransfer sample = Sample("cam");
     sample.m_strAnnotation = "stamp";
@@ -415,18 +422,38 @@ TEST_F(TransferEntryTest, ShowingATransferFillsTheForm) {
     EXPECT_EQ(current->m_strPassword, "");
 }
 
-TEST_F(TransferEntryTest, ARemoteNameWithoutAnExtensionIsReportedAsUnknown) {
-    CTransfer sample = Sample("cam");
-    sample.m_strRemoteFile = "snapshot";
-    sample.m_strLocalFile = "keep.Jpg";
-    current = AddStored(sample);
-    Open();
-    EXPECT_EQ(prompt.Texts(),
-              (Texts{"Graphics format Unknown,\ndoes not match supported extensions",
-                     "Graphics format Unknown,\ndoes not match supported extensions"}));
-    EXPECT_EQ(entry->Form().strRemoteBase, "");
-    EXPECT_EQ(entry->Form().strLocalBase, "keep");
-    EXPECT_EQ(entry->Form().nRemoteExt, 0);  // left as it was
+TEST_F(TransferEntryTest, StoredFileNamesSplitAtTheirLastDot) {
+    const std::string unknown = "Graphics format Unknown,\ndoes not match supported extensions";
+    const struct {
+        const char *remote, *local;
+        std::size_t unknowns;  // boxes shown
+        const char *remoteBase, *localBase;
+        int remoteExt, localExt;  // 0 also where the list is left as it was
+    } cases[] = {
+        {"snapshot", "keep.Jpg", 2, "", "keep", 0, 0},
+        {"yard.640.png", "keep.v2.JPG", 0, "yard.640", "keep.v2", 7, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote);
+        CTransfer sample = Sample("cam");
+        sample.m_strRemoteFile = c.remote;
+        sample.m_strLocalFile = c.local;
+        transfers.clear();
+        current = AddStored(sample);
+        prompt.Clear();
+        Open();
+        EXPECT_EQ(prompt.Texts(), Texts(c.unknowns, unknown));
+        EXPECT_EQ(entry->Form().strRemoteBase, c.remoteBase);
+        EXPECT_EQ(entry->Form().strLocalBase, c.localBase);
+        EXPECT_EQ(entry->Form().nRemoteExt, c.remoteExt);
+        EXPECT_EQ(entry->Form().nLocalExt, c.localExt);
+        if (c.unknowns == 0) {
+            // Saved again as they were.
+            ASSERT_TRUE(entry->Ok());
+            EXPECT_EQ(current->m_strRemoteFile, c.remote);
+            EXPECT_EQ(current->m_strLocalFile, c.local);
+        }
+    }
 }
 
 TEST_F(TransferEntryTest, ChoosingAnExtensionInOneListSelectsItInTheOther) {

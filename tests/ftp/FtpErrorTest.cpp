@@ -95,6 +95,8 @@ TEST(FtpErrorTest, CurlResultsMapOntoTheStatusCodes) {
         {CURLE_UPLOAD_FAILED, FtpCommand::Store, 553, kErrNoPermission},
         {CURLE_REMOTE_ACCESS_DENIED, FtpCommand::Store, 0, kErrNoPermission},  // over SSH
         {CURLE_REMOTE_DISK_FULL, FtpCommand::Store, 0, kErrDiskFull},
+        {CURLE_SSH, FtpCommand::Store, 0, kErrNotStored},
+        {CURLE_SSH, FtpCommand::None, 0, kErrGeneral},
         {CURLE_OPERATION_TIMEDOUT, FtpCommand::None, 0, 12002},
         {CURLE_FTP_ACCEPT_TIMEOUT, FtpCommand::Other, 0, 12002},
         {CURLE_SEND_ERROR, FtpCommand::Other, 150, 12030},

@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/ftp/FtpTestSession.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/EnvGuard.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/SshTestServer.h"
 #include "tests/support/StatusRecorder.h"
 
 namespace {
@@ -214,5 +218,120 @@ TEST(FtpFaultSshTest, AnSshLoginToNoServerOrToAnFtpServerFails) {
     EXPECT_EQ(error.m_nCode, kErrTimeout);
     EXPECT_NE(error.m_strDescription.find("sftp://127.0.0.1"), std::string::npos)
         << error.m_strDescription;
+}
+}  // namespace
+
+namespace {
+// Against OpenSSH's sshd with ed25519, ECDSA and RSA host keys, logging in with the user's own
+// key (the record holds no password): known_hosts decides, whatever type it lists first.
+struct SshCase {
+    const char* name;
+    const char* listed;  // the host's lines in known_hosts: key types, "stranger-" for a key
+                         // that is not the server's, "-" for no file at all, "hashed" to hash
+                         // the names as ssh does by default
+    int code;            // 0: the login works and an upload lands
+    const char* described;
+};
+
+class FtpSshTest : public ::testing::TestWithParam<SshCase> {};
+
+TEST_P(FtpSshTest, TheHostKeyIsCheckedAgainstKnownHosts) {
+    const SshCase& c = GetParam();
+    CSshTestServer server;
+    std::string why;
+    if (!server.Start(why)) {
+        GTEST_SKIP() << "sshd cannot run here: " << why;
+    }
+    const std::string knownHosts = server.ClientHome() + "/.ssh/known_hosts";
+    if (std::string(c.listed) != "-") {
+        std::ofstream file(knownHosts);
+        file << "[127.0.0.1]:1 ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIOther\n";  // another host
+        std::istringstream types(c.listed);
+        bool hashed = false;
+        for (std::string type; types >> type;) {
+            if (type == "hashed") {
+                hashed = true;
+                continue;
+            }
+            file << (type.rfind("stranger-", 0) == 0 ? server.StrangerKnownHostsLine(type.substr(9))
+                                                     : server.KnownHostsLine(type));
+        }
+        file.close();
+        if (hashed) {
+            ASSERT_EQ(CTestProcess::Run({"/usr/bin/ssh-keygen", "-q", "-H", "-f", knownHosts},
+                                        std::chrono::seconds(10)),
+                      0);
+            ASSERT_EQ(ReadDiskFile(knownHosts).find("127.0.0.1"), std::string::npos);
+        }
+    }
+    CEnvGuard home("HOME", server.ClientHome());
+    CEnvGuard agent("SSH_AUTH_SOCK", std::nullopt);
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    std::unique_ptr<CFtpConnection> connection =
+        session.GetFtpConnection(server.Address(), CSshTestServer::User(), "", error);
+    if (c.code == 0) {
+        ASSERT_TRUE(connection) << error.m_strDescription;
+        ASSERT_TRUE(connection->SetCurrentDirectory(server.UploadDir(), error))
+            << error.m_strDescription;
+        const std::string bytes = RandomBytes(200 * 1024 + 1);
+        ASSERT_TRUE(UploadBytes(*connection, "cam.jpg", bytes, error)) << error.m_strDescription;
+        EXPECT_EQ(ReadDiskFile(server.UploadDir() + "/cam.jpg"), bytes);
+        return;
+    }
+    ASSERT_FALSE(connection);
+    EXPECT_EQ(error.m_nCode, c.code) << error.m_strDescription;
+    // The file, the host and what to do; the fingerprint wherever the server showed a key.
+    for (const std::string& part :
+         {std::string(c.described), knownHosts, "[127.0.0.1]:" + std::to_string(server.Port()),
+          std::string("ssh-keyscan")}) {
+        EXPECT_NE(error.m_strDescription.find(part), std::string::npos)
+            << part << " in " << error.m_strDescription;
+    }
+    CStatusRecorder status;
+    CLogRecorder log;
+    InternetErrorText(error, status, log);
+    EXPECT_EQ(status.m_texts,
+              std::vector<std::string>{"The server's SSH host key is not trusted. See the log"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostKeys, FtpSshTest,
+    ::testing::Values(SshCase{"ed25519_listed", "ed25519", 0, ""},
+                      SshCase{"ecdsa_listed", "ecdsa", 0, ""},
+                      SshCase{"hashed_names", "ed25519 hashed", 0, ""},
+                      // OpenSSH's own preference decides, not the order of the lines.
+                      SshCase{"rsa_listed_first", "rsa ecdsa ed25519", 0, ""},
+                      SshCase{"rsa_only", "rsa", kErrHostKey, "ed25519 or ECDSA"},
+                      SshCase{"host_not_listed", "", kErrHostKey, "SHA256:"},
+                      SshCase{"no_known_hosts", "-", kErrHostKey, "does not exist"},
+                      SshCase{"key_changed", "stranger-ed25519", kErrHostKey, "intercepting"}),
+    CCaseName());
+}  // namespace
+
+namespace {
+// The SSH server gives no reason when a write fails (a full disk is a plain failure), so the
+// text says what is known: the server could not store what it was sent.
+TEST(FtpSshStoreTest, AWriteTheServerCannotStoreSaysSo) {
+    CSshTestServer server;
+    std::string why;
+    if (!server.Start(why)) {
+        GTEST_SKIP() << "sshd cannot run here: " << why;
+    }
+    std::ofstream(server.ClientHome() + "/.ssh/known_hosts") << server.KnownHostsLine("ed25519");
+    CEnvGuard home("HOME", server.ClientHome());
+    CEnvGuard agent("SSH_AUTH_SOCK", std::nullopt);
+    CFtpSession session(ShortTimeouts());
+    CInternetError error;
+    std::unique_ptr<CFtpConnection> connection =
+        session.GetFtpConnection(server.Address(), CSshTestServer::User(), "", error);
+    ASSERT_TRUE(connection) << error.m_strDescription;
+    ASSERT_TRUE(connection->SetCurrentDirectory("/dev", error)) << error.m_strDescription;
+    EXPECT_FALSE(UploadBytes(*connection, "full", RandomBytes(256 * 1024), error));
+    EXPECT_EQ(error.m_nCode, kErrNotStored) << error.m_strDescription;
+    EXPECT_NE(error.m_strDescription.find("/dev/full"), std::string::npos);
+    EXPECT_NE(error.m_strDescription.find("quota"), std::string::npos) << error.m_strDescription;
+    EXPECT_STREQ(InternetStatusText(error.m_nCode),
+                 "The server could not store the file. Its disk or quota may be full");
 }
 }  // namespace

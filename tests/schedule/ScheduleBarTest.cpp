@@ -164,14 +164,19 @@ TEST_F(ScheduleBarTest, NoSchedulesShowNoActiveSchedulesAndNoTransfer) {
 
 TEST_F(ScheduleBarTest, RowsShowTheColumnsAndTheFirstFillWithSchedulesAnimatesOnce) {
     const QFontMetrics metrics(list.font());
-    const char* headers[] = {"Schedule Name", " Transfer    ", " Start Time  ", " Stop Time   ",
-                             " Send Every  "};
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(list.headerItem()->text(i), headers[i]);
-        EXPECT_EQ(list.columnWidth(i), metrics.horizontalAdvance(headers[i]) + 20) << i;
+    // Each column is wide enough for its header and for the longest text it shows.
+    const std::pair<const char*, const char*> columns[] = {
+        {"Schedule Name", "Schedule Name"},
+        {" Transfer    ", " Transfer    "},
+        {" Start Time  ", "12:00 AM"},
+        {" Stop Time   ", "12:00 AM"},
+        {" Send Every  ", "23 hr 59 min 59 sec"},
+        {"Active Days", "Mo Tu We Th Fr Sa Su "}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(list.headerItem()->text(i), columns[i].first);
+        EXPECT_GE(list.columnWidth(i), metrics.horizontalAdvance(columns[i].first) + 20) << i;
+        EXPECT_GE(list.columnWidth(i), metrics.horizontalAdvance(columns[i].second) + 20) << i;
     }
-    EXPECT_EQ(list.headerItem()->text(5), "Active Days");
-    EXPECT_EQ(list.columnWidth(5), 118);
 
     bar.FillScheduleList();
     Add("Day").m_nMinutes = 30;
@@ -213,6 +218,15 @@ TEST_F(ScheduleBarTest, MarkingStoresTheNameMovesTheMarkAndArmsTheTimer) {
     EXPECT_FALSE(host.timer.m_nArmed);
     EXPECT_EQ(Text(1146), "No Active Schedules");
     EXPECT_TRUE(host.prompt.Texts().empty());
+
+    // Space on the selected row marks it, and again unmarks it.
+    Select(0);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(Marks(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(host.active, &early);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(Marks(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(host.settings, (Texts{"Late", "None", "Early", "None"}));
 }
 
 TEST_F(ScheduleBarTest, AMarkIsRefusedWhileSendingAndForAScheduleWithoutTransfer) {

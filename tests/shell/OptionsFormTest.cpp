@@ -51,9 +51,9 @@ TEST(OptionsFormRadios, EachCodeHasItsRadioAndOutOfRangeCodesNone) {
         int code;
         int radio;
     } cases[] = {
-        {G::LogFileSize, 0, IDC_LARGE_LOG},
+        {G::LogFileSize, 0, IDC_SMALL_LOG},
         {G::LogFileSize, 1, IDC_MEDIUM_LOG},
-        {G::LogFileSize, 2, IDC_SMALL_LOG},
+        {G::LogFileSize, 2, IDC_LARGE_LOG},
         {G::LogFileSize, 3, 0},
         {G::ToolbarStyle, 0, IDC_BUTTON_TOOLBAR},
         {G::ToolbarStyle, 1, IDC_FLAT_TOOLBAR},
@@ -89,7 +89,7 @@ TEST_F(OptionsFormTest, ChangedChoicesTakeEffectInTheirOrder) {
     form.OnRadio(IDC_TEXT_BUTTONS);
     form.OnRadio(IDC_BUTTON_TOOLBAR);
     form.OnRadio(IDC_VIDEO_RIGHT);
-    form.OnRadio(IDC_SMALL_LOG);
+    form.OnRadio(IDC_LARGE_LOG);
     form.OnKeepLogFile(false);
     form.Accept(false, store, options, view);
     // The bar is switched before its look is set, so the new bar gets the look.
@@ -109,7 +109,7 @@ TEST_F(OptionsFormTest, ChangedChoicesTakeEffectInTheirOrder) {
 TEST_F(OptionsFormTest, UncheckingTheLogDisablesTheSizesButTheSizeIsStillWritten) {
     form.OnKeepLogFile(false);
     EXPECT_FALSE(form.SizeRadiosEnabled());
-    form.OnRadio(IDC_LARGE_LOG);
+    form.OnRadio(IDC_SMALL_LOG);
     form.Accept(false, store, options, view);
     EXPECT_EQ(store.GetLogFileSize(), 0);
     EXPECT_EQ(store.GetKeepLogFile(), 0);

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
@@ -145,15 +146,23 @@ TEST_F(StillImageTest, SaveAsWritesEachFormatThatReadsBackEqual) {
 TEST_F(StillImageTest, TheFilterDecidesTheFormatAndOnlyANameWithoutADotGetsItsExtension) {
     CTessivoDoc& doc = Open(PaletteImage(8, 8));
     m_host.choices.push_back(SaveAsChoice{Path("png-inside.bmp"), 3});
-    m_host.choices.push_back(SaveAsChoice{Path("plain"), 3});
-    ASSERT_TRUE(doc.SaveImageAs());
     ASSERT_TRUE(doc.SaveImageAs());
     std::ifstream in(Path("png-inside.bmp"), std::ios::binary);
     char magic[4] = {};
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("plain.png"))));
-    EXPECT_EQ(doc.GetTitle(), "plain.png");
+
+    // Only the file's own name counts: a dot in a folder or a hidden file's leading one is no
+    // extension.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("j.doe"));
+    const std::pair<const char*, const char*> names[] = {
+        {"plain", "plain.png"}, {"j.doe/plain", "j.doe/plain.png"}, {".hidden", ".hidden.png"}};
+    for (const auto& [typed, written] : names) {
+        m_host.choices.push_back(SaveAsChoice{Path(typed), 3});
+        ASSERT_TRUE(doc.SaveImageAs()) << typed;
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(Path(written)))) << typed;
+    }
+    EXPECT_EQ(doc.GetTitle(), ".hidden.png");
 }
 
 TEST_F(StillImageTest, SaveKeepsTheFormatOfItsNameAndRefusesAMixedCaseOne) {
@@ -174,15 +183,15 @@ TEST_F(StillImageTest, SaveKeepsTheFormatOfItsNameAndRefusesAMixedCaseOne) {
 
 TEST_F(StillImageTest, ASnapshotIsUntitledUntilSavedAndClosingAfterYesKeepsTheWindow) {
     CTessivoDoc& doc = Open(PaletteImage(8, 8), "Cam1.DIB.bmp");
-    doc.MarkAsSnapshot("Untitled1");
+    doc.MarkAsSnapshot("Untitled2");
     QMdiSubWindow* frame = m_area.subWindowList().back();
-    EXPECT_EQ(frame->windowTitle(), "Untitled1");
+    EXPECT_EQ(frame->windowTitle(), "Untitled2");
 
     m_prompt.Answer(MsgResult::Yes);
     m_host.choices.push_back(SaveAsChoice{Path("kept.png"), 3});
     EXPECT_FALSE(frame->close());
     ASSERT_EQ(m_prompt.Requests().size(), 1u);
-    EXPECT_EQ(m_prompt.Requests()[0].text, "Save changes to Untitled?");
+    EXPECT_EQ(m_prompt.Requests()[0].text, "Save changes to Untitled2?");
     EXPECT_EQ(m_prompt.Requests()[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("kept.png"))));
     EXPECT_EQ(doc.m_bHasFile, 1);
@@ -202,14 +211,17 @@ TEST_F(StillImageTest, CancellingSaveAsWhileSendingAsksUntilTheUserGivesUp) {
     EXPECT_EQ(m_host.offeredFilters.size(), 2u);
 }
 
-TEST_F(StillImageTest, DoubleClicksZoomToTwoAndLevelTwoDrawsAtFourTimesTheSize) {
+TEST_F(StillImageTest, DoubleClicksZoomInAndBackAndLevelTwoDrawsAtFourTimesTheSize) {
     const QImage original = PaletteImage(20, 10);
     CTessivoDoc& doc = Open(original);
     CPhotoView* view = doc.GetView();
     ASSERT_NE(view, nullptr);
     QWidget* canvas = view->ScrollArea()->widget();
-    for (int expected : {1, 2, 2}) {
-        QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(2, 2));
+    // Past the largest size back to 100 %; with Shift out again.
+    const std::pair<Qt::KeyboardModifiers, int> clicks[] = {
+        {{}, 1}, {{}, 2}, {{}, 0}, {{}, 1}, {Qt::ShiftModifier, 0}, {{}, 1}, {{}, 2}};
+    for (const auto& [modifiers, expected] : clicks) {
+        QTest::mouseDClick(canvas, Qt::LeftButton, modifiers, QPoint(2, 2));
         EXPECT_EQ(view->GetZoom(), expected);
     }
     EXPECT_EQ(view->ImageRect(), QRect(0, 0, 80, 40));
@@ -222,6 +234,10 @@ TEST_F(StillImageTest, DoubleClicksZoomToTwoAndLevelTwoDrawsAtFourTimesTheSize) 
     EXPECT_EQ(view->ImageRect(), QRect(0, 0, 5, 2));
     view->SetZoom(3);
     EXPECT_EQ(view->GetZoom(), -2);
+    // View Actual Size goes back to 100 %.
+    ASSERT_TRUE(view->OnCmdMsg(ids::ID_VIEW_ACTUAL_SIZE));
+    EXPECT_EQ(view->GetZoom(), 0);
+    EXPECT_EQ(view->ImageRect(), QRect(0, 0, 20, 10));
     // A double click outside the image does nothing.
     view->SetZoom(0);
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(30, 30));
@@ -244,11 +260,34 @@ TEST_F(StillImageTest, ViewActualSizeKeepsATallImageInsideTheMainWindow) {
                                   style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
 }
 
-TEST_F(StillImageTest, OnlyRegularFilesOpen) {
+TEST_F(StillImageTest, ANewWindowNeverLiesExactlyOverAnother) {
+    auto* live = m_area.addSubWindow(new QWidget);
+    live->resize(200, 150);
+    live->show();
+    for (const char* name : {"a.bmp", "b.bmp"}) {
+        Open(PaletteImage(40, 30), name);
+        QMdiSubWindow* opened = m_area.subWindowList().back();
+        // Another window (as the live video may be) right where the new one was put.
+        live->move(opened->pos());
+        QCoreApplication::processEvents();
+        EXPECT_NE(opened->pos(), live->pos()) << name;
+    }
+}
+
+TEST_F(StillImageTest, OnlyReadableImagesOpenAndAnyOtherFileIsReported) {
     const std::string fifo = Path("f.bmp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(m_pTemplate->OpenDocumentFile(QString::fromStdString(fifo)), nullptr);
-    EXPECT_EQ(m_pTemplate->OpenDocumentFile(QString::fromStdString(Path("missing.bmp"))), nullptr);
+    std::ofstream(Path("damaged.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 not the rest";
+    const std::pair<std::string, int> files[] = {{fifo, kDibErrNotRegularFile},
+                                                 {Path("missing.bmp"), kDibErrOpenRead},
+                                                 {Path("damaged.jpg"), kDibErrBadData}};
+    for (const auto& [path, error] : files) {
+        m_prompt.Clear();
+        EXPECT_EQ(m_pTemplate->OpenDocumentFile(QString::fromStdString(path)), nullptr);
+        EXPECT_EQ(m_prompt.Texts(), (std::vector<std::string>{CTessivoDoc::kOpenFailedText + path +
+                                                              "\n" + CDibCodec::ErrorText(error)}));
+    }
+    EXPECT_TRUE(m_area.subWindowList().isEmpty());
 }
 
 TEST(StillImageNames, SaveTypesFollowTheLastThreeLettersAsWritten) {

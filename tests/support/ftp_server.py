@@ -19,6 +19,8 @@ goes to --log, one line each, with the argument of PASS masked. --fault makes it
                data connection, as a server whose quota ran out does
   write-fail   the same with 451, as a server that could not write to its disk
   no-write     answers 550 (permission denied) to STOR
+  quota-empties empties the file named by STOR and answers 552, as a server whose quota is
+               reached does when it checks only after opening the file
   no-replace   answers 553 to STOR of a file that exists; DELE works
   no-active    refuses PORT and EPRT, as a server behind NAT that allows passive mode only
   echo-pass    answers 530 to PASS with a long reply that ends in the password
@@ -167,6 +169,9 @@ def run_ftp(args):
                 self.close_when_done()
             elif args.fault == "no-active" and cmd in ("PORT", "EPRT"):
                 self.respond("500 Illegal %s command." % cmd)
+            elif args.fault == "quota-empties" and cmd == "STOR":
+                open(self.fs.ftp2fs(self.fs.ftpnorm(arg)), "wb").close()
+                self.respond("552 Quota exceeded: [%s] won't be saved" % arg)
             elif args.fault == "no-write" and cmd == "STOR":
                 self.respond("550 %s: Permission denied" % arg)
             elif (args.fault == "no-replace" and cmd == "STOR"

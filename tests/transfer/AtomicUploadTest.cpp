@@ -23,12 +23,17 @@ public:
         m_strJpeg = ReadDiskFile(path);
     }
     bool CaptureAndSave(const CTransfer&, IStatusText&) override {
+        if (onCapture) {
+            onCapture();
+        }
         std::ofstream out(m_strBaseDir + "/image.jpg", std::ios::binary | std::ios::trunc);
         out.write(m_strJpeg.data(), static_cast<std::streamsize>(m_strJpeg.size()));
         return static_cast<bool>(out);
     }
     std::string m_strBaseDir;
     std::string m_strJpeg;
+    // On the send thread, before each frame.
+    std::function<void()> onCapture;
 };
 
 std::vector<std::string> DotFiles(const std::string& dir) {
@@ -59,8 +64,11 @@ protected:
         m_host.m_bAtomicUpload = atomic;
         m_nDelay = 0;
         CConnectionManager* manager = &Manager();
-        m_host.onUpload = [&](bool) {
-            if (m_host.m_nLanded + m_host.m_nFailed == 50) {
+        // Stopped on the send thread before the 51st upload: the results reach this thread
+        // later, and a stop from here would come during that upload.
+        std::atomic<int> frames{0};
+        capture.onCapture = [&] {
+            if (++frames == 51) {
                 manager->StopSending();
             }
         };

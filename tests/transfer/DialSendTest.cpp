@@ -115,9 +115,9 @@ TEST_P(DialFailureTest, IsReportedAndLeavesNothingUp) {
 }
 
 const char kNoService[] =
-    "rasapi32.dll could not be loaded.  Perhaps you don't have\nRemote Access Service "
-    "installed.  Or you are\nusing a local network and should configure this\nin 'Networking "
-    "Setup...'";
+    "The pppd dial-up service could not be started.  Perhaps you don't have\nthe ppp package "
+    "installed.  Or you are\nusing a local network and should configure this\nin "
+    "'Network...'";
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, DialFailureTest,
@@ -129,11 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialFailure{"refused_at_once", "entry Office\ndial Office\nrefuse 680\n",
                     "No dial tone. Is modem connected to phone line?", kDialErrorNoDialTone},
         DialFailure{"code_without_a_text", "entry Office\ndial Office\nerror 4321\n", "", 0},
-        DialFailure{"no_service",
-                    "unavailable\n",
-                    nullptr,
-                    0,
-                    {kNoService, "Cannot Find DLL -> (rasapi32.dll)."}},
+        DialFailure{"no_service", "unavailable\n", nullptr, 0, {kNoService}},
         DialFailure{"empty_phonebook",
                     "nophonebook\n",
                     nullptr,

@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The server took part of it and then refused: what it kept is removed.
                       KeptImage{"refused_part_way", "full-midway", false, false},
                       KeptImage{"dropped_part_way", "drop-data", false, false},
+                      // Refused at once, but the server emptied the file first.
+                      KeptImage{"emptied_then_refused", "quota-empties", false, false},
                       // A server that creates files but replaces none: the old one goes first.
                       KeptImage{"replaces_none", "no-replace", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -165,7 +167,7 @@ TEST_F(SendTest, TheTrustedCaFileSettingDecidesWhetherATlsServerIsTrusted) {
     m_host.m_strTrustedCaFile = server.CertificateFile();
     m_transfer.m_nRemoteCounter = 1;
     m_transfer.m_nRemoteMax = 9;
-    m_nDelay = 0;
+    m_nDelay = 200;  // the stop after the fourth result comes during the wait for the fifth
     m_capture.m_nRawBytes = 300 * 1024;
     CConnectionManager& manager = Manager();
     m_host.onUpload = [&](bool) {

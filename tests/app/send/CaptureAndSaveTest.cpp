@@ -170,14 +170,14 @@ TEST_F(CaptureAndSaveTest, AFailedGrabLogsItsLinesShowsTheBoxAndWritesNothing) {
               (std::vector<std::string>{
                   "Starting Image Capture",
                   "Capturing",
-                  "Did not capture image -problem with VfW drivers",
-                  "Did not save image as DIB -problem with VfW drivers",
+                  "Did not capture image -problem with the capture device",
+                  "Did not save image as DIB -problem with the capture device",
                   "Saving the image to a file.",
                   "Done saving the image to a file.",
               }));
     EXPECT_EQ(m_prompt.Texts(),
               std::vector<std::string>{
-                  "Video for Windows did not save the image\nThis image will not be sent"});
+                  "The capture device did not save the image\nThis image will not be sent"});
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -444,6 +444,13 @@ TEST_F(SendControllerTest, SendSnappedImageOfAnUnsavedSnapshotAsksToSaveAndMayGi
     EXPECT_FALSE(app.m_bSending);
     EXPECT_FALSE(m_pController->Manager().IsSendUnderWay());
     EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+
+    // Cancel in the first box gives up without Save As.
+    m_prompt.Answer(MsgResult::Cancel);
+    SendDisplayedImage(app, *m_pController, m_prompt, shown);
+    EXPECT_EQ(shown.m_nSaveAs, 1);
+    EXPECT_FALSE(app.m_bSending);
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
 }
 
 namespace {
