@@ -141,10 +141,6 @@ bool CAnnotationEntry::Ok() {
         m_nFocus = focus;
         return false;
     }
-    if (m_host.IsSending()) {
-        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
-        return false;
-    }
     const std::string& name = m_form.strName;
     const int index = FindNameIgnoringCase(m_names, name);
     CAnnotation* record = index >= 0 ? FindAnnotation(m_names[index]) : nullptr;
@@ -190,7 +186,7 @@ void CAnnotationEntry::Delete() {
         m_bDeleteEnabled = false;
         return;
     }
-    if (!ConfirmRecordDelete(m_prompt, m_host.IsSending(), "annotation", name)) {
+    if (!ConfirmRecordDelete(m_prompt, "annotation", name)) {
         return;
     }
     for (const auto& transfer : m_records.transfers) {

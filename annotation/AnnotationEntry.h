@@ -64,8 +64,6 @@ public:
     virtual void SetCurrentAnnotationSetting(const std::string& name) = 0;
     // Opens a help page of the help folder.
     virtual void OpenHelp(const std::string& page) = 0;
-    // A send is running: it draws with the annotations of the list, which must stay as they are.
-    virtual bool IsSending() = 0;
 };
 
 class CAnnotationEntry {

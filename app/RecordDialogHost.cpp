@@ -1,6 +1,7 @@
 #include "app/RecordDialogHost.h"
 
 #include "app/TessivoApp.h"
+#include "config/RecordName.h"
 #include "ftp/FtpAddress.h"
 #include "schedule/ScheduleView.h"
 
@@ -46,8 +47,9 @@ void CRecordDialogHost::OpenHelp(const std::string& page) {
     m_app.ShellOpen(m_app.m_strHelpDir + "/" + page);
 }
 
-bool CRecordDialogHost::IsSending() {
-    return m_app.m_bSending;
+bool CRecordDialogHost::IsSendingTransfer(const std::string& name) {
+    const std::string sending = m_app.SendingTransfer();
+    return !sending.empty() && SameRecordName(sending, name);
 }
 
 std::string CRecordDialogHost::FtpTextRefusal(const std::string& what, const std::string& text) {

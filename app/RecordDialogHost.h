@@ -19,7 +19,7 @@ public:
     void FillScheduleList() override;
     void Reschedule() override;
     void OpenHelp(const std::string& page) override;
-    bool IsSending() override;
+    bool IsSendingTransfer(const std::string& name) override;
     std::string FtpTextRefusal(const std::string& what, const std::string& text) override;
 
 private:

@@ -409,3 +409,8 @@ void CTessivoApp::OnFileOpen() {
         m_host.OpenDocumentFile(path);
     }
 }
+
+std::string CTessivoApp::SendingTransfer() const {
+    return m_pSendController != nullptr ? m_pSendController->Manager().SendingTransfer()
+                                        : std::string();
+}

@@ -81,6 +81,9 @@ public:
     // after start-up: the commands the application has no handler of its own for go there, and
     // exit stops a running send through it.
     void SetSendCommands(CSendController* controller) { m_pSendController = controller; }
+    // The transfer a send holds its slot for now (running, or waiting for a snapped image's Save
+    // As), or empty.
+    std::string SendingTransfer() const;
     // The records read again from their folders and the schedules evaluated again, as start-up
     // does; the current records are looked up anew. Never while a send is under way: it holds a
     // transfer of the lists.

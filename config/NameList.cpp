@@ -53,12 +53,7 @@ std::string CheckNameAsFileName(const std::string& name, const std::string& kind
     return {};
 }
 
-bool ConfirmRecordDelete(IPrompt& prompt, bool sending, const std::string& kind,
-                         const std::string& name) {
-    if (sending) {
-        prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
-        return false;
-    }
+bool ConfirmRecordDelete(IPrompt& prompt, const std::string& kind, const std::string& name) {
     return prompt.Message("Delete the " + kind + " configuration named '" + name + "'?",
                           MsgButtons::YesNo) == MsgResult::Yes;
 }

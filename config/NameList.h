@@ -22,10 +22,9 @@ int FindListedName(const std::vector<std::string>& names, const std::string& tex
 inline constexpr char kWaitForSend[] =
     "Please wait until Tessivo stops sending images or stop continuous send and try again.";
 
-// Before a dialog deletes a record of that kind ("transfer"): refused with kWaitForSend while a
-// send runs, else the question; true only when the user answered Yes.
-bool ConfirmRecordDelete(IPrompt& prompt, bool sending, const std::string& kind,
-                         const std::string& name);
+// Before a dialog deletes a record of that kind ("transfer"): the question; true only when the
+// user answered Yes.
+bool ConfirmRecordDelete(IPrompt& prompt, const std::string& kind, const std::string& name);
 
 // The checks a record name needs beyond its kind's rules to make one file: no control bytes
 // (a NUL ends the name, a line break forges log lines), no space at either end (a name that

@@ -308,7 +308,7 @@ bool CTransferEntry::SaveTransfer() {
             return false;
         }
         record = created.get();
-    } else if (m_host.IsSending()) {
+    } else if (m_host.IsSendingTransfer(record->m_strName) && DiffersFromShown(values)) {
         m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
         return false;
     } else if (DiffersFromShown(values) &&
@@ -350,7 +350,11 @@ void CTransferEntry::Delete() {
         m_bDeleteEnabled = false;
         return;
     }
-    if (!ConfirmRecordDelete(m_prompt, m_host.IsSending(), "transfer", name)) {
+    if (m_host.IsSendingTransfer(name)) {
+        m_prompt.Message(kWaitForSend, MsgButtons::Ok, MsgIcon::Stop);
+        return;
+    }
+    if (!ConfirmRecordDelete(m_prompt, "transfer", name)) {
         return;
     }
     const int index = FindNameIgnoringCase(m_names, name);

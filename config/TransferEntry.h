@@ -84,8 +84,9 @@ public:
     virtual void Reschedule() = 0;
     // Opens a help page of the help folder.
     virtual void OpenHelp(const std::string& page) = 0;
-    // A send is running: it works on a transfer of the list, which must stay as it is.
-    virtual bool IsSending() = 0;
+    // A send holds its slot for the transfer of that name: it works on its own copy and gives
+    // the counters back to that record when it ends, so the record must stay as it is.
+    virtual bool IsSendingTransfer(const std::string& name) = 0;
     // Why the FTP layer would refuse to send this text (`what` names it: "host name"), or empty.
     virtual std::string FtpTextRefusal(const std::string& what, const std::string& text) = 0;
 };

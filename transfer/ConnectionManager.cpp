@@ -51,6 +51,11 @@ void CConnectionManager::CPostedStatus::SetStatusText(const std::string& text) {
     m_poster.Post([status = &m_status, text] { status->SetStatusText(text); });
 }
 
+void CConnectionManager::CPostedStatus::SetErrorStatus(const std::string& text,
+                                                       const std::string& reason) {
+    m_poster.Post([status = &m_status, text, reason] { status->SetErrorStatus(text, reason); });
+}
+
 CConnectionManager::CConnectionManager(const SendServices& services, FtpSettings ftp,
                                        DialerFactory dialer, ConnectionTimings timings,
                                        EndProcess endProcess)
@@ -256,7 +261,7 @@ void CConnectionManager::DropRequest() {
     m_pRequest.reset();
 }
 
-void CConnectionManager::EndSend(SendOutcome outcome) {
+void CConnectionManager::EndSend(SendOutcome outcome, std::string error, std::string reason) {
     std::string name;
     uint64_t slot = 0;
     {
@@ -266,7 +271,7 @@ void CConnectionManager::EndSend(SendOutcome outcome) {
         m_phase = Phase::Idle;
         m_phaseChanged.notify_all();
     }
-    m_poster.Post([this, slot, end = SendEnd{name, outcome}] {
+    m_poster.Post([this, slot, end = SendEnd{name, outcome, std::move(error), std::move(reason)}] {
         bool current = false;
         {
             std::lock_guard lock(m_phaseMutex);
@@ -303,23 +308,31 @@ bool CConnectionManager::StartSendThread() {
     }
     // Every stop ends what the FTP layer waits for, within the grace.
     ftp.fnAbort = [this] { return m_state.StopIsDue(kStopGrace); };
-    SendThreadLinks links{m_services.log,
-                          m_status,
-                          m_services.prompt,
-                          m_services.flags.m_nDelay,
-                          [this](const UploadResult& result) {
-                              m_poster.Post([this, result] { m_services.host.OnUploaded(result); });
-                          },
-                          [this] { HangUpDialled(); }};
+    SendThreadLinks links{
+        m_services.log,
+        m_status,
+        m_services.prompt,
+        m_services.flags.m_nDelay,
+        [this](const UploadResult& result) {
+            m_poster.Post([this, result] { m_services.host.OnUploaded(result); });
+        },
+        [this](const UploadProgress& progress) {
+            m_poster.Post([this, progress] { m_services.host.OnProgress(progress); });
+        },
+        [this] { HangUpDialled(); }};
     auto request = std::make_shared<SendRequest>(std::move(*m_pRequest));
     m_pRequest.reset();
     const bool started = m_pSendThread->Start([this, request, links, ftp](std::stop_token) mutable {
         SendOutcome outcome = SendOutcome::Completed;
+        std::string error;
+        std::string reason;
         {
             CSendThread thread(std::move(*request), m_state, links, ftp);
             outcome = thread.SendThreadProc();
+            error = thread.FailureText();
+            reason = thread.FailureReason();
         }
-        EndSend(outcome);
+        EndSend(outcome, std::move(error), std::move(reason));
     });
     if (!started) {
         m_services.log.WriteLog("The send thread could not be started.");

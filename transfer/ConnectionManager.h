@@ -91,6 +91,7 @@ private:
         CPostedStatus(IStatusText& status, const CUiPoster& poster)
             : m_status(status), m_poster(poster) {}
         void SetStatusText(const std::string& text) override;
+        void SetErrorStatus(const std::string& text, const std::string& reason) override;
 
     private:
         IStatusText& m_status;
@@ -108,7 +109,7 @@ private:
     Phase GetPhase() const;
     // The end of the send in the slot, from any thread: the slot is free, and the end is told
     // on the UI thread.
-    void EndSend(SendOutcome outcome);
+    void EndSend(SendOutcome outcome, std::string error = {}, std::string reason = {});
     void DropRequest();
 
     bool StartSendThread();

@@ -30,6 +30,8 @@ struct SendRequest {
     bool bContinuous = false;
     // Each file goes up under a temporary name and replaces the remote one only once whole.
     bool bAtomicUpload = false;
+    // A continuous send that fails waits its delay and logs in again, until it is stopped.
+    bool bKeepSending = false;
     // The send's own copy of the record: server, login, folders, names and the counters to use.
     CTransfer transfer;
     // The file to send as it is (a snapped image, saved and annotated before the send); empty:
@@ -63,6 +65,17 @@ enum class SendOutcome {
 struct SendEnd {
     std::string strTransfer;
     SendOutcome outcome = SendOutcome::Completed;
+    // The status text of the failure the send ended on, and its reason; empty when it ended
+    // without one.
+    std::string strError;
+    std::string strReason;
+};
+
+// An upload under way, at most a few times a second.
+struct UploadProgress {
+    int64_t nSent = 0;
+    int64_t nTotal = 0;
+    int64_t nElapsedMs = 0;  // since the upload began
 };
 
 // Where the results of a send are applied; every call comes on the UI thread.
@@ -70,6 +83,7 @@ class ISendResults {
 public:
     virtual ~ISendResults() = default;
     virtual void OnUploaded(const UploadResult& result) = 0;
+    virtual void OnProgress(const UploadProgress& /*progress*/) {}
     // The send's last message: its slot is free again.
     virtual void OnSendEnded(const SendEnd& end) = 0;
 };

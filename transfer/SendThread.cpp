@@ -1,5 +1,6 @@
 #include "transfer/SendThread.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,8 @@
 namespace {
 constexpr std::size_t kChunk = 1024;
 constexpr std::size_t kWriteBuffer = 2048;
+// How often an upload under way tells how far it is.
+constexpr std::chrono::milliseconds kProgressEvery{250};
 
 // "553 Could not create file", "550 Overwrite permission denied": a server that will not replace
 // a file but may let it be deleted. A plain "permission denied" keeps the old file.
@@ -68,17 +71,84 @@ CSendThread::CSendThread(SendRequest request, CSendState& state, SendThreadLinks
       m_transfer(m_request.transfer),
       m_state(state),
       m_links(std::move(links)),
-      m_ftp(std::move(ftp)) {}
+      m_ftp(std::move(ftp)),
+      m_status(m_links.status) {}
 
 CSendThread::~CSendThread() = default;
 
+void CSendThread::CStatus::SetErrorStatus(const std::string& text, const std::string& reason) {
+    m_strText = text;
+    m_strReason = reason;
+    m_field.SetErrorStatus(text, reason);
+}
+
+void CSendThread::CStatus::Clear() {
+    m_strText.clear();
+    m_strReason.clear();
+}
+
 void CSendThread::Status(const std::string& text) {
-    m_links.status.SetStatusText(text);
+    m_status.SetStatusText(text);
 }
 
 void CSendThread::Log(const std::string& text) {
     m_links.log.WriteLog(text);
 }
+
+std::chrono::milliseconds CSendThread::RetryWait(int32_t delay, int refusedLogins) {
+    constexpr int64_t kLongest = 5 * 60 * 1000;
+    int64_t wait = std::max<int64_t>(delay, 1000);
+    for (int i = 0; i < refusedLogins && wait < kLongest; ++i) {
+        wait *= 2;
+    }
+    return std::chrono::milliseconds(std::min(wait, kLongest));
+}
+
+bool CSendThread::KeepsSending() const {
+    return m_request.bKeepSending && m_request.bContinuous && m_state.m_bContinuous &&
+           m_state.m_bActive && !m_state.m_bExiting;
+}
+
+void CSendThread::Failed() {
+    if (KeepsSending()) {
+        m_bUploadFailed = true;
+    } else {
+        m_state.m_bContinuous = false;
+    }
+}
+
+namespace {
+// A login the server answered with a refusal: trying again at once would only be refused again.
+bool LoginRefused(int code) {
+    switch (code) {
+        case kErrAccessDenied:
+        case kErrIncorrectUser:
+        case kErrIncorrectPassword:
+        case kErrLoginFailure:
+        case kErrTlsRequired:
+        case kErrHostKey:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Why a file could not be written at path, where the folder says it: "" when the folder is
+// there.
+std::string FolderProblem(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        return ": the folder \"" + VisibleText(folder) + "\" " +
+               (errno == ENOENT ? std::string("does not exist") : std::strerror(errno));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return ": \"" + VisibleText(folder) + "\" is not a folder";
+    }
+    return "";
+}
+}  // namespace
 
 SendOutcome CSendThread::SendThreadProc() {
     m_bStopped = !m_state.m_bActive;
@@ -87,42 +157,89 @@ SendOutcome CSendThread::SendThreadProc() {
     Log(LogTimeLine(std::time(nullptr)));
     if (m_state.m_bActive) {
         CFtpSession session(m_ftp);
-        Log("FTP Connecting");
-        Status("FTP Connecting");
-        CInternetError error;
-        m_pConnection = session.GetFtpConnection(m_transfer.m_strHost, m_transfer.m_strUser,
-                                                 m_transfer.m_strPassword, error);
-        if (!m_pConnection) {
+        int refused = 0;
+        LoginResult result;
+        for (;;) {
+            result = LoginAndUpload(session);
+            const bool loginFailed =
+                result == LoginResult::Refused || result == LoginResult::Failed;
+            if (!KeepsSending() || (!loginFailed && !m_bUploadFailed)) {
+                break;
+            }
+            // Ridden out: a new login after the delay; refusals in a row wait longer each time.
+            refused = result == LoginResult::Refused ? refused + 1 : 0;
+            const std::chrono::milliseconds wait = RetryWait(m_links.delay, refused);
+            Log("Keep Sending: logging in again in " + std::to_string((wait.count() + 999) / 1000) +
+                " s");
+            m_bUploadFailed = false;
+            m_state.WaitFor(wait, [this] { return !m_state.m_bActive || !m_state.m_bContinuous; });
+            if (!KeepsSending()) {
+                if (loginFailed) {
+                    result = LoginResult::Stopped;
+                }
+                break;
+            }
+        }
+        if (result != LoginResult::Ended) {
             // A stop while logging in is no failure of the server's.
-            const bool stopped = !m_state.m_bActive;
-            if (!stopped) {
-                InternetErrorText(error, m_links.status, m_links.log);
-            }
             CloseConnection();
-            return stopped ? SendOutcome::Stopped : SendOutcome::LoginFailed;
+            return result == LoginResult::Stopped ? SendOutcome::Stopped : SendOutcome::LoginFailed;
         }
-        Status("FTP Connected");
-        Log("FTP Connected");
-        if (m_state.m_bContinuous) {
-            while (m_state.m_bContinuous) {
-                Upload();
-            }
-        } else {
-            Upload();
-        }
-        Log("FTP Disconnecting");
-        CloseConnection();
-        Log("FTP Disconnected");
     }
     CloseConnection();
-    Status("Transfer Complete");
-    Log("Transfer Complete");
+    if (m_status.m_strText.empty()) {
+        Status("Transfer Complete");
+        Log("Transfer Complete");
+    } else {
+        // A send that ended on a failure says so to the end, not "Transfer Complete".
+        m_links.status.SetErrorStatus(m_status.m_strText, m_status.m_strReason);
+        Log("Transfer Not Complete: " + m_status.m_strText);
+    }
     Log(LogTimeLine(std::time(nullptr)));
     Log(kLogSeparator);
     return m_bStopped || m_state.m_bExiting ? SendOutcome::Stopped : SendOutcome::Completed;
 }
 
+CSendThread::LoginResult CSendThread::LoginAndUpload(CFtpSession& session) {
+    Log("FTP Connecting");
+    Status("FTP Connecting");
+    CInternetError error;
+    m_pConnection = session.GetFtpConnection(m_transfer.m_strHost, m_transfer.m_strUser,
+                                             m_transfer.m_strPassword, error);
+    if (!m_pConnection) {
+        if (!m_state.m_bActive) {
+            return LoginResult::Stopped;
+        }
+        InternetErrorText(error, m_status, m_links.log);
+        return LoginRefused(error.m_nCode) ? LoginResult::Refused : LoginResult::Failed;
+    }
+    Status("FTP Connected");
+    Log("FTP Connected");
+    if (m_state.m_bContinuous) {
+        while (m_state.m_bContinuous && !m_bUploadFailed) {
+            Upload();
+        }
+    } else {
+        Upload();
+    }
+    Log("FTP Disconnecting");
+    if (m_bUploadFailed && KeepsSending()) {
+        // The send goes on with a new login: only this connection ends.
+        m_pConnection->Close();
+        m_pConnection.reset();
+    } else {
+        CloseConnection();
+    }
+    Log("FTP Disconnected");
+    return LoginResult::Ended;
+}
+
 void CSendThread::Uploaded(const std::string& localPath, const std::string& sentPath, bool landed) {
+    // Kept on, the next login tries the same remote name again: the server's numbered files
+    // stay without a gap. (The local file keeps its own name; nothing captured is overwritten.)
+    if (!landed && m_bUploadFailed) {
+        m_transfer.m_nRemoteCounter = m_nRemoteBefore;
+    }
     if (m_links.uploaded) {
         m_links.uploaded(UploadResult{m_transfer.m_strName, m_transfer.m_nLocalCounter,
                                       m_transfer.m_nRemoteCounter, localPath, sentPath, landed});
@@ -130,6 +247,7 @@ void CSendThread::Uploaded(const std::string& localPath, const std::string& sent
 }
 
 void CSendThread::Upload() {
+    m_nRemoteBefore = m_transfer.m_nRemoteCounter;
     if (m_state.m_bContinuous) {
         const int32_t delay = std::max<int32_t>(0, m_links.delay);
         m_state.WaitFor(std::chrono::milliseconds(delay),
@@ -144,9 +262,16 @@ void CSendThread::Upload() {
     if (localPath.empty()) {
         // A frame that was not saved would leave the previous image in its place: that one is
         // not sent again as if it were new.
-        if (!m_request.pCapture ||
-            !m_request.pCapture->CaptureAndSave(m_transfer, m_links.status)) {
-            Log("The image was not saved; nothing is sent.");
+        if (!m_request.pCapture || !m_request.pCapture->CaptureAndSave(m_transfer, m_status)) {
+            const std::string path = m_transfer.m_bSaveLocally
+                                         ? GetLocalPath(m_transfer, true)
+                                         : m_request.strBaseDir + "/image.jpg";
+            const std::string why = "The image could not be saved as \"" + VisibleText(path) +
+                                    "\"" + FolderProblem(path) + "; nothing is sent.";
+            Log(why);
+            m_status.SetErrorStatus("The image was not saved", why);
+            ErrorBox(why);
+            Failed();
             Uploaded("", "", false);
             return;
         }
@@ -180,8 +305,11 @@ void CSendThread::Upload() {
 
     LocalFile local(std::fopen(localPath.c_str(), "rb"));
     if (!local) {
-        ErrorBox("Could not open the local file \"" + localPath + "\": " + std::strerror(errno));
-        m_state.m_bContinuous = false;
+        const std::string why =
+            "Could not open the local file \"" + localPath + "\": " + std::strerror(errno);
+        m_status.SetErrorStatus("The image could not be read", VisibleText(why));
+        ErrorBox(why);
+        Failed();
         Uploaded(localPath, sentPath, false);
         return;
     }
@@ -201,11 +329,12 @@ void CSendThread::Upload() {
     if (!remote) {
         // A refused file (a full disk answers 552) is shown, not passed over in silence.
         if (m_state.m_bActive) {
-            InternetErrorText(error, m_links.status, m_links.log);
+            InternetErrorText(error, m_status, m_links.log);
+            Failed();
         } else {
             m_bStopped = true;
+            m_state.m_bContinuous = false;
         }
-        m_state.m_bContinuous = false;
         dropUpload();
         Uploaded(localPath, sentPath, false);
         return;
@@ -217,17 +346,25 @@ void CSendThread::Upload() {
         Uploaded(localPath, sentPath, false);
         return;
     }
-    const CopyResult copied = CopyToRemote(local.get(), localPath, *remote, sentPath);
+    const CopyResult copied = CopyToRemote(local.get(), localPath, *remote);
     local.reset();
     const bool closed = remote->Close(error);
     if (!closed && copied != CopyResult::Failed && m_state.m_bActive) {
-        InternetErrorText(error, m_links.status, m_links.log);
+        InternetErrorText(error, m_status, m_links.log);
     }
     bool landed = closed && copied == CopyResult::Completed;
     if (atomic && landed && !m_pConnection->Rename(uploadName, remoteName, error)) {
-        InternetErrorText(error, m_links.status, m_links.log);
+        InternetErrorText(error, m_status, m_links.log);
         Log(kRenameRefused);
         landed = false;
+    }
+    // Only what the server confirmed counts as sent.
+    if (landed) {
+        Log("Sent: " + VisibleText(sentPath));
+        // A send that was kept on through a failure has recovered.
+        m_status.Clear();
+    } else if (copied == CopyResult::Stopped) {
+        Log("Not sent whole (stopped): " + VisibleText(sentPath));
     }
     // A stopped upload keeps what was sent under the remote name; a temporary name keeps nothing.
     if (!landed && (atomic || copied != CopyResult::Stopped)) {
@@ -260,41 +397,54 @@ void CSendThread::DropUpload(const std::string& remoteName, bool temporary) {
 }
 
 CSendThread::CopyResult CSendThread::CopyToRemote(std::FILE* local, const std::string& localPath,
-                                                  CFtpFile& remote, const std::string& sentPath) {
+                                                  CFtpFile& remote) {
     char buffer[kChunk];
     Log("Sending: " + VisibleText(localPath));
     Status("Sending Image");
-    CopyResult result = CopyResult::Completed;
+    struct stat info {};
+    const int64_t total = ::fstat(fileno(local), &info) == 0 ? info.st_size : 0;
+    int64_t sent = 0;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point told = start;
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, local);
         if (n == 0) {
             if (std::ferror(local)) {
-                ErrorBox("Could not read the local file \"" + localPath +
-                         "\": " + std::strerror(errno));
-                m_state.m_bContinuous = false;
+                const std::string why =
+                    "Could not read the local file \"" + localPath + "\": " + std::strerror(errno);
+                m_status.SetErrorStatus("The image could not be read", VisibleText(why));
+                ErrorBox(why);
+                Failed();
                 return CopyResult::Failed;
             }
-            break;
+            return CopyResult::Completed;
         }
         CInternetError error;
         if (!remote.Write(buffer, n, error)) {
-            m_state.m_bContinuous = false;
             if (!m_state.m_bActive) {
+                m_state.m_bContinuous = false;
                 m_bStopped = true;
                 return CopyResult::Stopped;  // the stop cut a wait short
             }
-            InternetErrorText(error, m_links.status, m_links.log);
+            InternetErrorText(error, m_status, m_links.log);
+            Failed();
             return CopyResult::Failed;
         }
         if (!m_state.m_bActive) {
             m_state.m_bContinuous = false;
             m_bStopped = true;
-            result = CopyResult::Stopped;
-            break;
+            return CopyResult::Stopped;
+        }
+        sent += static_cast<int64_t>(n);
+        const Clock::time_point now = Clock::now();
+        if (m_links.progress && now - told >= kProgressEvery) {
+            told = now;
+            m_links.progress(UploadProgress{
+                sent, total,
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count()});
         }
     }
-    Log("Sent: " + VisibleText(sentPath));
-    return result;
 }
 
 void CSendThread::CloseConnection() {
@@ -308,6 +458,12 @@ void CSendThread::CloseConnection() {
 }
 
 void CSendThread::ErrorBox(const std::string& description) {
+    // A send kept on through failures shows them in the status field and the log: a box would
+    // hold it up until someone came to answer it.
+    if (m_request.bKeepSending && m_request.bContinuous && !m_state.m_bExiting) {
+        Log(VisibleText(description));
+        return;
+    }
     m_links.prompt.Message(description.empty() ? "ERROR: Sending file through FTP" : description,
                            MsgButtons::Ok, MsgIcon::Stop, "TESSIVO");
 }

@@ -21,8 +21,19 @@ void CAppSendHost::OnUploaded(const UploadResult& result) {
     if (m_app.m_pInstanceStatus) {
         m_app.m_pInstanceStatus->OnUploaded(result.strSentPath, result.bLanded, std::time(nullptr));
     }
+    if (m_app.m_pMainFrame != nullptr) {
+        m_app.m_pMainFrame->ScheduleView().ShowUploadDone(result.strSentPath, std::time(nullptr),
+                                                          result.bLanded);
+    }
     if (m_onUpload) {
         m_onUpload(result.bLanded);
+    }
+}
+
+void CAppSendHost::OnProgress(const UploadProgress& progress) {
+    if (m_app.m_pMainFrame != nullptr) {
+        m_app.m_pMainFrame->ScheduleView().ShowUploadProgress(progress.nSent, progress.nTotal,
+                                                              progress.nElapsedMs);
     }
 }
 

@@ -14,6 +14,8 @@ public:
     void Reschedule() override;
     // The transfer of that name takes over the counters the send moved on.
     void OnUploaded(const UploadResult& result) override;
+    // The bar's progress of the upload under way.
+    void OnProgress(const UploadProgress& progress) override;
     void OnSendEnded(const SendEnd& end) override;
 
     // Told after every upload that was tried (tessivo-cli counts them), and at each send's end.

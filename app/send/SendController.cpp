@@ -127,6 +127,7 @@ SendRequest CSendController::MakeRequest(const CTransfer& transfer, bool continu
     }
     request.bContinuous = continuous;
     request.bAtomicUpload = m_app.m_pSettings && m_app.m_pSettings->GetAtomicUpload();
+    request.bKeepSending = m_app.m_pSettings && m_app.m_pSettings->GetKeepSending();
     request.transfer = transfer;
     request.strFile = file;
     request.strBaseDir = m_app.m_strBaseDir;

@@ -57,7 +57,6 @@ CActivityLogWindow::CActivityLogWindow(const std::string& baseDir, OpenFolder op
     m_pView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_pView->verticalHeader()->setDefaultSectionSize(m_pView->fontMetrics().height() + 4);
     m_pView->horizontalHeader()->setStretchLastSection(true);
-    m_pView->setColumnWidth(0, m_pView->fontMetrics().horizontalAdvance("0000-00-00 00:00:00  "));
 
     m_pFile = new QLabel(this);
     m_pFile->setObjectName("LogFile");
@@ -138,7 +137,9 @@ void CActivityLogWindow::ShowRun(bool previous) {
     }
     m_pShown = previous ? m_pPreviousRun : m_pThisRun;
     m_pView->setModel(m_pShown);
-    m_pView->horizontalHeader()->setStretchLastSection(true);
+    // A new model resets the columns: the time keeps room for itself.
+    m_pView->setColumnWidth(CActivityLogModel::kArrived,
+                            m_pView->fontMetrics().horizontalAdvance("0000-00-00 00:00:00") + 24);
     if (m_pRun->currentIndex() != (previous ? 1 : 0)) {
         m_pRun->setCurrentIndex(previous ? 1 : 0);
     }

@@ -232,9 +232,9 @@ void CScheduleBar::ShowTransferInfo() {
         SetText(kLocalFile, std::string(16, ' '));
         SetText(kAnnotationName, std::string(15, ' '));
     }
-    // A running send's status is the true one, and a failure stays until the next send says
-    // more.
-    bool keep = m_host.IsSending();
+    // A running send's status is the true one, and a send's last word (its end, or the failure
+    // it ended on) stays until the next send says more.
+    bool keep = m_host.IsSending() || m_bSendSaidLast;
     {
         std::lock_guard<std::mutex> lock(m_statusMutex);
         keep = keep || m_bStatusError;
@@ -283,6 +283,7 @@ void CScheduleBar::ApplyStatusText() {
         reason = m_strReason;
         m_bStatusPosted = false;
     }
+    m_bSendSaidLast = m_host.IsSending();
     SetText(kStatus, text);
     m_pReason->setText(ToText(reason));
     Control(kStatus)->setToolTip(ToText(reason));

@@ -86,6 +86,8 @@ private:
     std::string m_strReason;
     // The status is a failure's: an evaluation's "Disconnected" does not replace it.
     bool m_bStatusError = false;
+    // The text shown came while a send ran. User-interface thread.
+    bool m_bSendSaidLast = false;
     bool m_bStatusPosted = false;
 
     // This run's uploads.

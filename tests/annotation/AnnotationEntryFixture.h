@@ -22,8 +22,6 @@ public:
         currentAnnotationSetting = name;
     }
     void OpenHelp(const std::string& page) override { helpPages.push_back(page); }
-    bool sending = false;
-    bool IsSending() override { return sending; }
 };
 
 struct AnnotationEntryFixture {

@@ -296,22 +296,3 @@ TEST_F(AnnotationEntryTest, ConstructionLoadsOnlyAnEmptyListAndHelpOpensItsPage)
     EXPECT_EQ(annotations.size(), 1u);
     EXPECT_EQ(host.helpPages, Texts{"annhelp.htm"});
 }
-
-TEST_F(AnnotationEntryTest, WhileASendRunsTheAnnotationsStayAsTheyAre) {
-    AddStored(Sample("Stamp"));
-    host.currentAnnotationSetting = "Stamp";
-    host.sending = true;
-    Open();
-    entry->Form().strCaption = "changed";
-    EXPECT_FALSE(entry->Ok());
-    entry->Form().strName = "Fresh";
-    EXPECT_FALSE(entry->Ok());
-    entry->Form().strName = "Stamp";
-    entry->Delete();
-    EXPECT_EQ(prompt.Texts(), Texts(3,
-                                    "Please wait until Tessivo stops sending images or stop "
-                                    "continuous send and try again."));
-    EXPECT_EQ(annotations.size(), 1u);
-    EXPECT_EQ(annotations[0]->m_strCaption, "Roof camera");
-    EXPECT_TRUE(fs::exists(AnnPath("Stamp")));
-}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/RecordName.h"
 #include "config/TransferEntry.h"
 #include "tests/config/RecordBytes.h"
 #include "tests/support/LogRecorder.h"
@@ -31,8 +32,10 @@ public:
     void FillScheduleList() override { calls.push_back("FillScheduleList"); }
     void Reschedule() override { calls.push_back("Reschedule"); }
     void OpenHelp(const std::string& page) override { calls.push_back("OpenHelp " + page); }
-    bool sending = false;
-    bool IsSending() override { return sending; }
+    std::string sendingTransfer;  // the transfer a send holds its slot for
+    bool IsSendingTransfer(const std::string& name) override {
+        return !sendingTransfer.empty() && SameRecordName(sendingTransfer, name);
+    }
     std::string FtpTextRefusal(const std::string& what, const std::string& text) override {
         return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos
                    ? std::string()

@@ -578,10 +578,11 @@ TEST_F(TransferEntryTest, HelpOpensTheTransferPage) {
     EXPECT_EQ(host.calls, Texts{"OpenHelp trxhelp.htm"});
 }
 
-TEST_F(TransferEntryTest, WhileASendRunsItsTransfersStayAsTheyAreButNewOnesMayBeAdded) {
+TEST_F(TransferEntryTest, WhileASendRunsOnlyTheTransferBeingSentStaysAsItIs) {
     current = AddStored(Sample("cam"));
+    AddStored(Sample("yard"));
     const std::string before = ReadBytes(TrxPath("cam"));
-    host.sending = true;
+    host.sendingTransfer = "CAM";
     const Texts wait{
         "Please wait until Tessivo stops sending images or stop continuous send and try again."};
     Open();
@@ -595,8 +596,29 @@ TEST_F(TransferEntryTest, WhileASendRunsItsTransfersStayAsTheyAreButNewOnesMayBe
     EXPECT_EQ(current->m_strHost, "ftp.example.net");
     EXPECT_EQ(ReadBytes(TrxPath("cam")), before);
 
+    // OK on the transfer being sent as it is shown changes nothing and is not refused.
+    prompt.Clear();
+    entry->Form().strHost = "ftp.example.net";
+    EXPECT_TRUE(entry->Ok());
+    EXPECT_TRUE(prompt.Texts().empty());
+    EXPECT_EQ(ReadBytes(TrxPath("cam")), before);
+
+    // Another transfer may be changed and deleted, and a new one added.
+    Open();
+    entry->SelectName(1);
+    ASSERT_EQ(entry->Form().strName, "yard");
+    entry->Form().strHost = "yard.example.net";
+    EXPECT_TRUE(entry->Ok());
+    EXPECT_EQ(transfers[1]->m_strHost, "yard.example.net");
+    prompt.Clear();
+    prompt.Answer(MsgResult::Yes);
+    entry->Delete();
+    EXPECT_EQ(prompt.Texts(), Texts{"Delete the transfer configuration named 'yard'?"});
+    EXPECT_FALSE(fs::exists(TrxPath("yard")));
+
     prompt.Clear();
     entry->Form().strName = "night";
+    entry->Form().strHost = "ftp.example.net";
     EXPECT_TRUE(entry->Ok());
     EXPECT_TRUE(prompt.Texts().empty());
     EXPECT_EQ(transfers.size(), 2u);

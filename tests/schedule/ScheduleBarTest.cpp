@@ -417,8 +417,12 @@ TEST_F(ScheduleBarTest, AFailureKeepsItsTextAndReasonThroughEvaluationsAsARunnin
     bar.FillScheduleList();
     EXPECT_EQ(Text(1145), "FTP Connected");
 
-    // Once no send runs and nothing failed, an evaluation shows the line is down.
+    // Its last word stays once it has ended, until a text comes that no send gave.
+    bar.SetStatusText("Transfer Complete");
     host.sending = false;
+    bar.FillScheduleList();
+    EXPECT_EQ(Text(1145), "Transfer Complete");
+    bar.SetStatusText("Capturing");
     bar.FillScheduleList();
     EXPECT_EQ(Text(1145), "Disconnected");
 }

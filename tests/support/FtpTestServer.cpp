@@ -41,6 +41,10 @@ bool CFtpTestServer::Start(std::string& why) {
         argv.push_back("--fault");
         argv.push_back(m_strFault);
     }
+    if (m_nPort > 0) {
+        argv.push_back("--port");
+        argv.push_back(std::to_string(m_nPort));
+    }
     std::string line;
     if (!m_process.Start(argv, root + "/server.err", &line, kStartWait, why)) {
         why += ": " + ReadWhole(root + "/server.err");
@@ -49,6 +53,20 @@ bool CFtpTestServer::Start(std::string& why) {
     m_nPort = std::atoi(line.c_str());
     if (m_nPort <= 0) {
         why = "the server named no port: " + line;
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool CFtpTestServer::Restart(std::string& why) {
+    Stop();
+    const int port = m_nPort;
+    if (!Start(why)) {
+        return false;
+    }
+    if (m_nPort != port) {
+        why = "the server came back on another port";
         Stop();
         return false;
     }

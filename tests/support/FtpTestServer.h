@@ -21,6 +21,8 @@ public:
 
     bool Start(std::string& why);
     void Stop() { m_process.Stop(); }
+    // After Stop: the server back on the port it had, with the same home and command log.
+    bool Restart(std::string& why);
 
     int Port() const { return m_nPort; }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_nPort); }

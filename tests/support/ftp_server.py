@@ -1,6 +1,6 @@
 """FTP server for the tests, on 127.0.0.1 only.
 
-Prints the port it listens on as the first line of standard output. Every command it receives
+Prints the port it listens on (--port, else a free one) as the first line of standard output. Every command it receives
 goes to --log, one line each, with the argument of PASS masked. --fault makes it misbehave:
   silent       accepts connections and never says a word
   silent-at-VERB
@@ -47,6 +47,7 @@ def parse_args():
     parser.add_argument("--log", required=True)
     parser.add_argument("--fault", default="")
     parser.add_argument("--drop-after", type=int, default=65536)
+    parser.add_argument("--port", type=int, default=0, help="0: any free port")
     return parser.parse_args()
 
 
@@ -185,7 +186,7 @@ def run_ftp(args):
     elif args.fault == "stall-data":
         StallingDTPHandler.timeout = 0  # pyftpdlib would end a stalled transfer by itself
         Handler.dtp_handler = StallingDTPHandler
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever()
 

@@ -159,7 +159,8 @@ TEST_F(AtomicUploadTest, AnUploadThatDoesNotLandKeepsTheOldPictureAndNoTemporary
         if (c.log != nullptr) {
             EXPECT_TRUE(m_log.Has(c.log));
         }
-        EXPECT_EQ(m_status.All().back(), "Transfer Complete");
+        // Only a stop ends as a completed send; a failure ends on its own text.
+        EXPECT_EQ(m_status.All().back() == "Transfer Complete", c.stop) << m_status.All().back();
     }
 }
 }  // namespace

@@ -41,8 +41,14 @@ TEST_P(SendFaultTest, ShowsItsTextEndsAndTheNextSendLands) {
     EXPECT_FALSE(m_bSending);
     EXPECT_TRUE(m_status.Has(c.status)) << ::testing::PrintToString(m_status.All());
     EXPECT_TRUE(m_log.HasPart(c.logged)) << ::testing::PrintToString(m_log.All());
+    // Beside the text, the reason the log has.
+    EXPECT_TRUE(m_status.m_reasons.HasPart(c.logged))
+        << ::testing::PrintToString(m_status.m_reasons.All());
     EXPECT_FALSE(m_log.HasPart(CFtpTestServer::kPassword));
-    EXPECT_EQ(m_log.Has("Transfer Complete"), c.bLoggedIn);
+    // A failure never reads as success: the send ends on its text, in the field and the log.
+    EXPECT_FALSE(m_log.Has("Transfer Complete"));
+    EXPECT_EQ(m_status.All().back(), c.status);
+    EXPECT_EQ(m_log.Has(std::string("Transfer Not Complete: ") + c.status), c.bLoggedIn);
     EXPECT_EQ(m_log.Count("Disconnected"), c.bLoggedIn ? 2 : 1);
     EXPECT_FALSE(std::filesystem::exists(bad.Home() + "/../stolen")) << "sent to another peer";
 
@@ -197,7 +203,7 @@ TEST_F(SendTest, AMissingOrUnreadableLocalFileIsABoxAndEndsAContinuousSend) {
         EXPECT_NE(boxes[0].text.find(Dir() + "/" + name), std::string::npos) << boxes[0].text;
         EXPECT_EQ(boxes[0].caption, "TESSIVO");
         EXPECT_EQ(boxes[0].icon, MsgIcon::Stop);
-        EXPECT_EQ(m_status.All().back(), "Transfer Complete");
+        EXPECT_EQ(m_status.All().back(), "The image could not be read");
         EXPECT_EQ(m_host.m_nLanded, 0);
     }
 }

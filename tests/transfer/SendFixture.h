@@ -82,6 +82,12 @@ public:
 class CTestStatus : public IStatusText, public CTextLog {
 public:
     void SetStatusText(const std::string& text) override { Add(text); }
+    // A failure's reason is kept beside the texts.
+    void SetErrorStatus(const std::string& text, const std::string& reason) override {
+        m_reasons.Add(reason);
+        Add(text);
+    }
+    CTextLog m_reasons;
 };
 
 // Saves a small real picture where the capture pipeline would: the numbered local path, or

@@ -133,8 +133,10 @@ TEST_F(SendTest, StopSendDuringALargeUploadKeepsTheChunkSentAndCompletes) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(std::filesystem::file_size(server.Home() + "/cam.jpg"), 1024u);
     EXPECT_EQ(m_status.All().back(), "Transfer Complete");
-    EXPECT_TRUE(m_log.Has("Sent: cam.jpg"));
-    EXPECT_EQ(m_host.m_nLanded, 0);  // cut short: it did not land whole
+    // Cut short, it did not land whole, and the log does not say it was sent.
+    EXPECT_TRUE(m_log.Has("Not sent whole (stopped): cam.jpg"));
+    EXPECT_FALSE(m_log.HasPart("Sent: "));
+    EXPECT_EQ(m_host.m_nLanded, 0);
     EXPECT_FALSE(m_bSending);
 }
 
@@ -237,7 +239,13 @@ TEST_F(SendTest, AFrameThatWasNotSavedIsNotSentAgainFromTheOldFile) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(server.CountCommands("STOR"), 0);
     EXPECT_EQ(m_host.m_nFailed, 1);
-    EXPECT_EQ(m_status.All().back(), "Transfer Complete");
+    // The Part's missing-file box, naming where the image should have been and why it is not.
+    EXPECT_EQ(m_status.All().back(), "The image was not saved");
+    const std::vector<PromptRequest> boxes = m_prompt.Requests();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "TESSIVO");
+    EXPECT_NE(boxes[0].text.find(Dir() + "/image.jpg"), std::string::npos) << boxes[0].text;
     EXPECT_FALSE(m_log.HasPart("Sent: "));
+    EXPECT_FALSE(m_log.Has("Transfer Complete"));
 }
 }  // namespace

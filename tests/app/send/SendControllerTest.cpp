@@ -188,6 +188,32 @@ TEST_F(SendControllerTest, CaptureAndSendLandsTheAnnotatedFrameUnderTheCountedNa
                           "Transfer Complete", "---------------------------"}));
 }
 
+TEST_F(SendControllerTest, AFrameThatCannotBeWrittenShowsTheBoxAndNoTransferComplete) {
+    CTessivoApp& app = Start("Roof", "None");
+    CTransfer& roof = *app.FindTransfer("Roof");
+    roof.m_bSaveLocally = true;
+    roof.m_strLocalDir = Home() + "/gone";  // the local folder was removed
+    roof.m_strLocalFile = "roof.jpg";
+    ASSERT_TRUE(app.OnCmdMsg(ids::ID_CAPTURE_AND_SEND));
+    ASSERT_TRUE(WaitForEnd());
+
+    EXPECT_EQ(m_server.CountCommands("STOR"), 0);
+    const std::string why = "The image could not be saved as \"" + Home() +
+                            "/gone/roof.jpg\": the folder \"" + Home() +
+                            "/gone\" does not exist; nothing is sent.";
+    const std::vector<PromptRequest> boxes = m_prompt.Requests();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, why);
+    EXPECT_EQ(boxes[0].caption, "TESSIVO");
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Stop);
+    ASSERT_FALSE(m_status.m_texts.empty());
+    EXPECT_EQ(m_status.m_texts.back(), "The image was not saved");
+    EXPECT_EQ(m_status.m_reasons.back(), why);
+    const Texts log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Transfer Complete"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), why), 1);
+}
+
 TEST_F(SendControllerTest, TheScheduleTimerSendsTheActiveSchedulesTransferAndIsArmedAgain) {
     CTessivoApp& app = Start("Gate", "Day");
     CSchedule* day = app.m_pActiveSchedule;
