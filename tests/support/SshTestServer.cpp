@@ -56,8 +56,11 @@ bool CSshTestServer::Start(std::string& why) {
     }
     std::filesystem::copy_file(ClientHome() + "/.ssh/id_ed25519.pub", root + "/authorized_keys");
     ::chmod((root + "/authorized_keys").c_str(), 0600);
-    // sshd wants its privilege-separation folder, as the system's service makes it.
-    std::filesystem::create_directories("/run/sshd");
+    // Started by root, sshd wants its privilege-separation folder, as the system's service makes
+    // it; started by another user it neither needs it nor may make it.
+    if (::geteuid() == 0) {
+        std::filesystem::create_directories("/run/sshd");
+    }
     for (int attempt = 0; attempt < 3; ++attempt) {
         m_nPort = FreeLoopbackPort();
         std::ofstream config(root + "/sshd_config");
