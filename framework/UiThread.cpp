@@ -41,10 +41,10 @@ const QEvent::Type CCallEvent::kType = static_cast<QEvent::Type>(QEvent::registe
 class CCallTarget : public QObject {
 public:
     bool event(QEvent* event) override {
+        TakenOver(event);  // before the event is read at all
         if (event->type() != CCallEvent::kType) {
             return QObject::event(event);
         }
-        TakenOver(event);
         static_cast<CCallEvent*>(event)->m_call();
         return true;
     }
