@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int signal) {
-    // Only async-signal-safe calls here: the event loop does the rest.
+    // Only async-signal-safe calls here: the event loop does the rest. The interrupted code may
+    // be about to read errno.
+    const int saved = errno;
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] ssize_t n = ::write(g_signalPipe[0], &byte, 1);
+    errno = saved;
 }
 }  // namespace
 

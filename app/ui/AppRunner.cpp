@@ -1,6 +1,7 @@
 #include "app/ui/AppRunner.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTimer>
@@ -37,10 +38,22 @@ CAppRunner::~CAppRunner() {
 }
 
 int CAppRunner::Run(const std::vector<std::string>& args) {
-    if (Start(args)) {
+    if (Start(args) && !m_bEndRequested) {
         QApplication::exec();
     }
     return Finish();
+}
+
+void CAppRunner::EndOnSignal() {
+    m_bEndRequested = true;
+    m_prompt.Shutdown();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget);
+            dialog != nullptr && dialog->isVisible()) {
+            dialog->done(QDialog::Rejected);
+        }
+    }
+    QCoreApplication::quit();
 }
 
 bool CAppRunner::Start(const std::vector<std::string>& args) {

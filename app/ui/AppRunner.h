@@ -32,6 +32,10 @@ public:
     // Start-up only, for callers that run the loop themselves; false when the program must end.
     bool Start(const std::vector<std::string>& args);
     int Finish();
+    // A termination signal: the program ends through its exit path whatever it is showing. The
+    // open boxes and dialogs are closed (a modal loop does not end on quit()), no further box
+    // waits for an answer, and a start-up still under way ends before the main loop starts.
+    void EndOnSignal();
 
     CTessivoApp& App() { return *m_pApp; }
     CMainFrame* MainFrame() { return m_pFrame.get(); }
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<CDocTemplate> m_pTemplate;
     std::unique_ptr<CLiveVideo> m_pVideo;
     int m_nSaveAsFilter = 0;
+    bool m_bEndRequested = false;
     bool m_bTemplateRegistered = false;
     CFileOpenDialog m_openDialog;
     CConnectionTester m_connectionTester{

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/HeadlessRunner.h"
-#include "app/QuitOnSignal.h"
+#include "app/SignalWatch.h"
 #include "app/ui/AppRunner.h"
 #include "framework/UiThread.h"
 #include "resources/Resources.h"
@@ -65,12 +65,13 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     CUiThread uiThread;
     InitTessivoResources();
-    QuitOnTerminationSignals(&qapp);
     QApplication::setOrganizationName("Brenlo");
     QApplication::setApplicationName("Tessivo");
     // The desktop matches the windows to the installed desktop entry (and its icon) by this.
     QGuiApplication::setDesktopFileName("example.brenlo.Tessivo");
     // The same lock as tessivo-cli run, whatever name the program was started under.
     CAppRunner runner(CHeadlessRunner::kDesktopInstanceName);
+    // The one signal watch of the process, there before the first box of start-up.
+    CSignalWatch watch([&runner](int) { runner.EndOnSignal(); });
     return runner.Run(args);
 }

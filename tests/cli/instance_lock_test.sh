@@ -8,7 +8,7 @@ cli="$2"
 work="$(mktemp -d)"
 desktop_pid=""
 cleanup() {
-    # Killed: this test is about the lock, and a start-up box may hold the program.
+    # Killed only when a check failed on the way.
     if [ -n "$desktop_pid" ]; then kill -KILL "$desktop_pid" 2> /dev/null || true; wait "$desktop_pid" 2> /dev/null || true; fi
     rm -rf "$work"
 }
@@ -34,4 +34,25 @@ code=0
 timeout 20 "$cli" run --test-pattern > /dev/null 2> "$work/run.txt" || code=$?
 [ "$code" = 1 ] || fail "run beside the desktop program: exit $code"
 grep -qx "Only one instance of Tessivo allowed" "$work/run.txt" || fail "$(cat "$work/run.txt")"
+
+# SIGTERM ends the program through its exit path within 2 s, also while a box is open: the
+# second desktop program shows the one-instance box, the first its main window.
+ends_on_term() {
+    local pid="$1" what="$2" code=0
+    kill -TERM "$pid"
+    for _ in $(seq 20); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2> /dev/null && fail "$what still runs 2 s after SIGTERM"
+    wait "$pid" || code=$?
+    [ "$code" = 0 ] || fail "$what ended on SIGTERM with exit $code"
+}
+"$desktop" --nosplash --test-pattern > "$work/second.txt" 2>&1 &
+second_pid=$!
+sleep 1
+kill -0 "$second_pid" 2> /dev/null || fail "the second desktop program showed no box: $(cat "$work/second.txt")"
+ends_on_term "$second_pid" "the second desktop program, its one-instance box open"
+ends_on_term "$desktop_pid" "the desktop program"
+desktop_pid=""
 echo PASS
