@@ -18,3 +18,19 @@ build="${BUILD_DIR:-$root/build}"
 BUILD_DIR="${DEB_BUILD_DIR:-$root/build-deb}" "$root/scripts/build-deb.sh" -DTESSIVO_WERROR=ON
 lintian --fail-on error,warning --tag-display-limit 0 "${DEB_BUILD_DIR:-$root/build-deb}"/tessivo_*.deb
 echo "test.sh: the package passes lintian"
+
+# ThreadSanitizer over the threaded test binaries that run clean under it, in a build folder of
+# its own: a data race fails the run. The capture, schedule, application and send binaries are
+# not in the list yet: they still report races, some in Qt's and GStreamer's own code that the
+# sanitizer cannot see into.
+tsan="${TSAN_BUILD_DIR:-$root/build-tsan}"
+tsan_tests=(transfer/transfer_tests framework/framework_tests)
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_SANITIZE=thread \
+    -DTESSIVO_BUILD_TESTS=ON -DTESSIVO_BUILD_BENCH=OFF > /dev/null
+cmake --build "$tsan" --parallel "${JOBS:-$(nproc)}" --target "${tsan_tests[@]##*/}"
+for test in "${tsan_tests[@]}"; do
+    (cd "$tsan/tests/${test%/*}" &&
+        QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66 history_size=4" \
+            "./${test##*/}" --gtest_brief=1)
+done
+echo "test.sh: no data race in ${tsan_tests[*]##*/}"
