@@ -50,8 +50,14 @@ ends_on_term() {
 }
 "$desktop" --nosplash --test-pattern > "$work/second.txt" 2>&1 &
 second_pid=$!
-sleep 1
-kill -0 "$second_pid" 2> /dev/null || fail "the second desktop program showed no box: $(cat "$work/second.txt")"
+# The offscreen platform says so when a window (here the box) is shown.
+for _ in $(seq 100); do
+    grep -q propagateSizeHints "$work/second.txt" && break
+    kill -0 "$second_pid" 2> /dev/null || break
+    sleep 0.1
+done
+kill -0 "$second_pid" 2> /dev/null && grep -q propagateSizeHints "$work/second.txt" \
+    || fail "the second desktop program showed no box: $(cat "$work/second.txt")"
 ends_on_term "$second_pid" "the second desktop program, its one-instance box open"
 ends_on_term "$desktop_pid" "the desktop program"
 desktop_pid=""
