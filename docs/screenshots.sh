@@ -12,7 +12,8 @@ fi
 
 work="$(mktemp -d)"
 pid=""
-# Under a name of its own, so that a Tessivo running elsewhere for this user is no second instance.
+# Each start has a base folder of its own, so a Tessivo running elsewhere for this user is no
+# second instance.
 cp "$build/app/tessivo" "$work/tessivo-screenshots"
 cleanup() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi

@@ -24,10 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-byte() { printf "\\x$(printf %02x $(($1 & 255)))"; }
-s32() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
-str() { byte ${#1}; printf '%s' "$1"; }
-kept() { /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(bytes([len(sys.argv[1])]) + bytes(((b << 3) | (b >> 5)) & 255 for b in sys.argv[1].encode()))' "$1"; }
+# The record writers of the command-line tests (byte, s32, str, kept).
+source "$root/tests/cli/records.sh"
 window() {
     for _ in $(seq 50); do
         if w="$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)" && [ -n "$w" ]; then
