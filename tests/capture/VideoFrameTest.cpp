@@ -65,16 +65,23 @@ void GrabFrames(CCaptureThread& device, int n) {
     }
 }
 
-TEST(VideoFrameTest, TheViewPaintsTheStreamsOwnBufferAndLetsGoOfItForTheNextFrame) {
-    CCaptureThread device(
-        std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()}));
+// The test pattern's live video in a shown client area.
+struct CShownTestPattern {
+    CShownTestPattern() {
+        area.resize(700, 500);
+        area.show();
+        video.Create();
+    }
+    CCaptureThread device{
+        std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()})};
     CPromptRecorder prompt;
     QMdiArea area;
-    area.resize(700, 500);
-    CVideoFrame video(
-        device, prompt, [] { return 0; }, &area);
-    area.show();
-    video.Create();
+    CVideoFrame video{device, prompt, [] { return 0; }, &area};
+};
+
+TEST(VideoFrameTest, TheViewPaintsTheStreamsOwnBufferAndLetsGoOfItForTheNextFrame) {
+    CShownTestPattern live;
+    CVideoFrame& video = live.video;
     ASSERT_TRUE(SpinUntil([&] { return video.View()->Frame() != nullptr; }));
     std::weak_ptr<const CPreviewFrame> first = video.View()->Frame();
     {
@@ -97,15 +104,10 @@ TEST(VideoFrameTest, TheViewPaintsTheStreamsOwnBufferAndLetsGoOfItForTheNextFram
 }
 
 TEST(VideoFrameTest, AHiddenOrMinimisedWindowHasNoFrameConvertedAndTheDeviceStaysConnected) {
-    CCaptureThread device(
-        std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()}));
-    CPromptRecorder prompt;
-    QMdiArea area;
-    area.resize(700, 500);
-    CVideoFrame video(
-        device, prompt, [] { return 0; }, &area);
-    area.show();
-    video.Create();
+    CShownTestPattern live;
+    CCaptureThread& device = live.device;
+    QMdiArea& area = live.area;
+    CVideoFrame& video = live.video;
     const struct {
         const char* how;
         std::function<void()> away;
