@@ -51,8 +51,9 @@ class IAppHost {
 public:
     virtual ~IAppHost() = default;
     virtual StartMode Mode() const { return StartMode::Program; }
-    // False when another instance of this user's program is running.
-    virtual bool AcquireSingleInstance() = 0;
+    // False when another instance of this user's program is running, or, with whyNot saying so,
+    // when the one-instance rule cannot be kept safely.
+    virtual bool AcquireSingleInstance(std::string& whyNot) = 0;
     // Asks the running instance to restore its window and come to the front.
     virtual void BringRunningInstanceForward() = 0;
     virtual void RegisterDocumentTemplate() = 0;

@@ -31,7 +31,7 @@ std::string Escaped(const std::string& device) {
 std::unique_ptr<CDeviceClaim> CDeviceClaim::Take(const std::string& device,
                                                  const std::string& baseDir, std::string& heldBy) {
     std::unique_ptr<CDeviceClaim> claim(new CDeviceClaim);
-    const QString dir = PrivateRuntimeFolder();
+    const QString dir = PrivateRuntimeFolder(true);
     if (dir.isEmpty()) {
         return claim;
     }

@@ -54,13 +54,13 @@ int CHeadlessRunner::Finish() {
     return code;
 }
 
-bool CHeadlessRunner::AcquireSingleInstance() {
+bool CHeadlessRunner::AcquireSingleInstance(std::string& whyNot) {
     // A running program without windows has nothing to bring forward when a later start asks.
     // A listing or a command (send) runs beside the program.
     if (m_mode != StartMode::Program) {
         return true;
     }
-    if (!m_guard.Acquire()) {
+    if (!m_guard.Acquire(whyNot)) {
         return false;
     }
     m_guard.SetStatusHandler(

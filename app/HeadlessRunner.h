@@ -43,7 +43,7 @@ public:
 
     // IAppHost
     StartMode Mode() const override { return m_mode; }
-    bool AcquireSingleInstance() override;
+    bool AcquireSingleInstance(std::string& whyNot) override;
     void BringRunningInstanceForward() override;
     void RegisterDocumentTemplate() override {}
     IMainWindow* CreateMainWindow(bool showSplash) override;

@@ -25,12 +25,17 @@ CInstanceGuard::~CInstanceGuard() {
     }
 }
 
-bool CInstanceGuard::Acquire() {
-    const QString dir = PrivateRuntimeFolder();
+bool CInstanceGuard::Acquire(std::string& whyNot) {
+    // The program is about to run and make its base folder anyway.
+    const RuntimeFolder folder = FindRuntimeFolder(true);
+    const QString& dir = folder.strPath;
     if (dir.isEmpty()) {
-        // Another user holds the only places there are: run, rather than let them keep this
-        // user's program from starting.
-        return true;
+        whyNot = "Tessivo has no private folder for its one-instance lock: " +
+                 (folder.strProblem.empty() ? std::string("no base folder and no home folder")
+                                            : folder.strProblem) +
+                 ".\nSet XDG_RUNTIME_DIR to the session's runtime folder, or make the folder "
+                 "this user's own and closed to others.";
+        return false;
     }
     // The socket lies beside the lock: a bare name would put it in the shared temporary
     // folder, where another user could take the name first.
@@ -74,7 +79,8 @@ QString CInstanceGuard::Stem(const QString& dir) const {
 }
 
 CInstanceGuard::AskResult CInstanceGuard::AskStatus(std::string& answer, int timeoutMilliseconds) {
-    const QString dir = PrivateRuntimeFolder();
+    // A look only: a folder not there holds no program.
+    const QString dir = PrivateRuntimeFolder(false);
     if (dir.isEmpty()) {
         return AskResult::NoneRunning;
     }

@@ -18,9 +18,10 @@ public:
     explicit CInstanceGuard(const QString& name, QObject* parent = nullptr);
     ~CInstanceGuard() override;
 
-    // True when this process is now the one instance; held until it ends. Also true, guarding
-    // nothing, when no private folder exists to hold the lock and the socket.
-    bool Acquire();
+    // True when this process is now the one instance; held until it ends. False when another
+    // holds it, or, with whyNot saying so, when no folder of this user's own can hold the lock
+    // (another user could have taken its place).
+    bool Acquire(std::string& whyNot);
     // Asks the running instance to come forward; false when it could not be reached in time.
     bool AskRunningToComeForward(int timeoutMilliseconds = 2000);
     // Called in the running instance when a later start asked it to come forward.

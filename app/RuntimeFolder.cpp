@@ -3,43 +3,105 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <cstdio>
+#include <filesystem>
 
 #include "shell/InstallPath.h"
 
 namespace {
-// A folder that only this user can enter (not a link): what lies in it cannot be taken or
-// replaced by another user first.
-bool IsPrivateFolder(const QString& dir) {
+enum class Need { Private, NotWritableByOthers };
+
+// Empty when dir is a folder (not a link) of this user that fits the need; else why not.
+// A folder that is not there says so with an empty problem and missing set.
+std::string Check(const QString& dir, Need need, bool& missing) {
     struct stat st {};
-    return lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    missing = false;
+    if (lstat(QFile::encodeName(dir).constData(), &st) != 0) {
+        missing = true;
+        return "";
+    }
+    const std::string name = dir.toStdString();
+    if (!S_ISDIR(st.st_mode)) {
+        return name + " is not a folder";
+    }
+    if (st.st_uid != ::geteuid()) {
+        return name + " belongs to another user";
+    }
+    const mode_t open = need == Need::Private ? 077 : 022;
+    if ((st.st_mode & open) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return name + (need == Need::Private ? " may be entered" : " may be written") +
+               " by other users (mode " + mode + ")";
+    }
+    return "";
+}
+
+// folder in parent: parent must be this user's and written by no one else, folder private.
+// Either is made when make allows and it is not there yet.
+bool TryIn(const QString& parent, const QString& folder, bool make, RuntimeFolder& found) {
+    bool missing = false;
+    std::string problem = Check(parent, Need::NotWritableByOthers, missing);
+    if (missing && make) {
+        std::error_code ec;
+        std::filesystem::create_directories(QFile::encodeName(parent).toStdString(), ec);
+        problem = Check(parent, Need::NotWritableByOthers, missing);
+    }
+    if (missing || !problem.empty()) {
+        found.strProblem = problem;
+        return false;
+    }
+    const QString dir = parent + "/" + folder;
+    problem = Check(dir, Need::Private, missing);
+    if (missing && make) {
+        mkdir(QFile::encodeName(dir).constData(), 0700);
+        problem = Check(dir, Need::Private, missing);
+    }
+    if (missing || !problem.empty()) {
+        found.strProblem = problem;
+        return false;
+    }
+    found = {dir, ""};
+    return true;
+}
+
+QString CacheFolder() {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.startsWith('/')) {
+        return cache;
+    }
+    const QString home = qEnvironmentVariable("HOME");
+    return home.startsWith('/') ? home + "/.cache" : QString();
 }
 }  // namespace
 
-QString PrivateRuntimeFolder() {
+RuntimeFolder FindRuntimeFolder(bool make) {
+    RuntimeFolder found;
     // The session's own folder only: without XDG_RUNTIME_DIR Qt would offer one it makes in the
     // temporary folder, whose name another user can take first.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && IsPrivateFolder(runtime)) {
-        return runtime;
+    bool missing = false;
+    if (!runtime.isEmpty() && Check(runtime, Need::Private, missing).empty() && !missing) {
+        return {runtime, ""};
     }
-    // Without one (cron, su): a folder in the base folder, which is the user's own, so no other
-    // user can make it first and switch the rule off. A base folder not made yet is not made
-    // here (a read-only start writes nothing).
+    // Without one (cron, su): folders of the user's own, which no other user can make first.
+    // A problem with the first is the one to tell, unless the second has one too.
     const QString base = QString::fromStdString(ReadInstallPath());
-    struct stat st {};
-    if (!base.isEmpty() && lstat(QFile::encodeName(base).constData(), &st) == 0 &&
-        S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0) {
-        const QString inBase = base + "/.run";
-        mkdir(QFile::encodeName(inBase).constData(), 0700);
-        if (IsPrivateFolder(inBase)) {
-            return inBase;
-        }
+    if (!base.isEmpty() && TryIn(base, ".run", make, found)) {
+        return found;
     }
-    const QString own = QDir::tempPath() + "/tessivo-runtime-" + QString::number(::geteuid());
-    mkdir(QFile::encodeName(own).constData(), 0700);
-    return IsPrivateFolder(own) ? own : QString();
+    const std::string first = found.strProblem;
+    const QString cache = CacheFolder();
+    if (!cache.isEmpty() && TryIn(cache, "tessivo-run", make, found)) {
+        return found;
+    }
+    if (found.strProblem.empty()) {
+        found.strProblem = first;
+    }
+    return {QString(), found.strProblem};
+}
+
+QString PrivateRuntimeFolder(bool make) {
+    return FindRuntimeFolder(make).strPath;
 }

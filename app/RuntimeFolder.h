@@ -1,8 +1,21 @@
 #pragma once
-// Where a user's running programs leave their locks and sockets.
+// Where a user's running programs leave their locks and sockets: a folder that no other user can
+// make first, enter or replace, so that nobody else can take a lock's place and switch the
+// one-instance rule off.
 #include <QString>
+#include <string>
 
-// The per-user runtime folder; without one, ".run" in the base folder when that is the user's
-// own, else a folder of our own in the temporary folder. Empty when none is private to this
-// user (so what lies there could be taken by another first).
-QString PrivateRuntimeFolder();
+struct RuntimeFolder {
+    // Empty when there is no such folder.
+    QString strPath;
+    // Why not, when a folder was there but could be another user's: for the user to mend.
+    std::string strProblem;
+};
+
+// The session's runtime folder (XDG_RUNTIME_DIR) when it is private; else ".run" in the base
+// folder when the base folder is the user's own and no one else may write to it; else
+// "tessivo-run" in the user's cache folder under the same rule. make: the caller is about to
+// run anyway, so a base folder or cache folder not made yet is made; otherwise nothing is made.
+RuntimeFolder FindRuntimeFolder(bool make);
+// The folder alone.
+QString PrivateRuntimeFolder(bool make);

@@ -107,7 +107,12 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         m_bExitEarly = true;
         return false;
     }
-    if (!m_host.AcquireSingleInstance()) {
+    if (std::string whyNot; !m_host.AcquireSingleInstance(whyNot)) {
+        if (!whyNot.empty()) {
+            m_prompt.Message(whyNot, MsgButtons::Ok, MsgIcon::Stop);
+            m_bExitEarly = true;
+            return false;
+        }
         m_prompt.Message("Only one instance of Tessivo allowed");
         m_host.BringRunningInstanceForward();
         m_bExitEarly = true;

@@ -95,8 +95,8 @@ int CAppRunner::Finish() {
     return code;
 }
 
-bool CAppRunner::AcquireSingleInstance() {
-    if (!m_guard.Acquire()) {
+bool CAppRunner::AcquireSingleInstance(std::string& whyNot) {
+    if (!m_guard.Acquire(whyNot)) {
         return false;
     }
     m_guard.SetActivationHandler([this] {

@@ -43,7 +43,7 @@ public:
     CLiveVideo* LiveVideo() { return m_pVideo.get(); }
 
     // IAppHost
-    bool AcquireSingleInstance() override;
+    bool AcquireSingleInstance(std::string& whyNot) override;
     void BringRunningInstanceForward() override;
     void RegisterDocumentTemplate() override;
     IMainWindow* CreateMainWindow(bool showSplash) override;

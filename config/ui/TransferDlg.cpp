@@ -11,6 +11,7 @@
 #include "config/ConnectionTest.h"
 #include "config/TransferEntry.h"
 #include "framework/StatusText.h"
+#include "framework/UiThread.h"
 #include "framework/ui/DialogBinding.h"
 #include "ui_TransferDlg.h"
 
@@ -239,15 +240,14 @@ void CTransferDlg::OnTestConnection() {
     const CTransfer values = m_entry.FormValues();
     IConnectionTest* test = m_services.connectionTest;
     m_pUi->testStatus->clear();
-    const bool started = m_testThread.Start([this, values, test](std::stop_token stop) {
-        CPostedStatus status([this](const std::string& text) {
-            QMetaObject::invokeMethod(
-                this, [this, shown = ToText(text)] { ShowTestStatus(shown); },
-                Qt::QueuedConnection);
+    // The test may outlive a wait on its join: what it posts after the dialog has gone is dropped.
+    const CUiPoster::Sender toDialog = m_poster.MakeSender();
+    const bool started = m_testThread.Start([this, values, test, toDialog](std::stop_token stop) {
+        CPostedStatus status([this, &toDialog](const std::string& text) {
+            toDialog.Post([this, shown = ToText(text)] { ShowTestStatus(shown); });
         });
         test->Run(values, status, [&stop] { return stop.stop_requested(); });
-        QMetaObject::invokeMethod(
-            this, [this] { TestEnded(); }, Qt::QueuedConnection);
+        toDialog.Post([this] { TestEnded(); });
     });
     if (!started) {
         ShowTestStatus(tr("The test could not be started."));

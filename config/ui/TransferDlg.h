@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/UiThread.h"
 #include "framework/WorkerThread.h"
 
 class CTransferEntry;
@@ -56,4 +57,5 @@ private:
     bool m_bShowing = false;  // the form is being written into the widgets
     CWorkerThread m_testThread;
     bool m_bTesting = false;
+    CUiPoster m_poster;
 };

@@ -1,7 +1,6 @@
 #include "framework/ui/PromptService.h"
 
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QThread>
 #include <algorithm>
 
@@ -125,10 +124,13 @@ MsgResult CPromptService::Show(const PromptRequest& request) {
             return SafeAnswer(request.buttons);
         }
         m_pending.push_back(pending);
+        // Posted under the lock, so the service cannot be destroyed meanwhile. The call is
+        // dropped with the service if it goes first; Shutdown answers then.
+        if (!m_poster.Post([this, pending, shown] { PresentFor(pending, shown); })) {
+            std::erase(m_pending, pending);
+            return SafeAnswer(request.buttons);
+        }
     }
-    // The call is dropped with the service if it is destroyed first; Shutdown answers then.
-    QMetaObject::invokeMethod(
-        this, [this, pending, shown] { PresentFor(pending, shown); }, Qt::QueuedConnection);
 
     // From here on only the shared state is touched: the service may be gone when we wake.
     std::unique_lock lock(pending->mutex);
@@ -159,8 +161,7 @@ MsgResult CPromptService::Present(const PromptRequest& request, QWidget* parent)
     // The glib event dispatcher delivers the events already queued behind the one being handled
     // only after a new post: without one, a second thread's box or a status text would wait until
     // this box is closed.
-    QMetaObject::invokeMethod(
-        this, [] {}, Qt::QueuedConnection);
+    PostToUi([] {});
     // Copy: the box's own event loop may destroy the service.
     const Presenter presenter = m_presenter;
     return presenter(request, parent);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/Prompt.h"
+#include "framework/UiThread.h"
 
 class QMessageBox;
 class QWidget;
@@ -62,4 +63,5 @@ private:
     std::mutex m_mutex;
     bool m_bShutdown = false;
     std::vector<std::shared_ptr<Pending>> m_pending;
+    CUiPoster m_poster;
 };

@@ -269,8 +269,7 @@ void CScheduleBar::SetStatus(const std::string& text, const std::string& reason,
     if (here) {
         ApplyStatusText();
     } else if (post) {
-        QMetaObject::invokeMethod(
-            this, [this] { ApplyStatusText(); }, Qt::QueuedConnection);
+        m_poster.Post([this] { ApplyStatusText(); });
     }
 }
 
@@ -315,8 +314,7 @@ void CScheduleBar::SetLocalFileText(const std::string& text) {
     if (QThread::currentThread() == thread()) {
         SetText(kLocalFile, text);
     } else {
-        QMetaObject::invokeMethod(
-            this, [this, text] { SetText(kLocalFile, text); }, Qt::QueuedConnection);
+        m_poster.Post([this, text] { SetText(kLocalFile, text); });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "framework/UiThread.h"
 #include "schedule/ScheduleView.h"
 
 class CSchedule;
@@ -93,4 +94,6 @@ private:
     // This run's uploads.
     int m_nUploads = 0;
     int m_nFailures = 0;
+    // Texts from other threads; dropped once the bar is gone.
+    CUiPoster m_poster;
 };

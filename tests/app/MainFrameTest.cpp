@@ -365,8 +365,9 @@ TEST(SingleInstance, TheSocketLiesBesideTheLockInAFolderOnlyTheUserCanEnter) {
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     CEnvGuard env("XDG_RUNTIME_DIR", runtime.toStdString());
     const QString name = UniqueName();
+    std::string whyNot;
     CInstanceGuard first(name);
-    ASSERT_TRUE(first.Acquire());
+    ASSERT_TRUE(first.Acquire(whyNot));
     const QFileInfo socket(first.ServerName());
     EXPECT_EQ(socket.absolutePath(), runtime);
     EXPECT_TRUE(socket.exists());
@@ -376,7 +377,7 @@ TEST(SingleInstance, TheSocketLiesBesideTheLockInAFolderOnlyTheUserCanEnter) {
     int activations = 0;
     first.SetActivationHandler([&] { ++activations; });
     CInstanceGuard second(name);
-    EXPECT_FALSE(second.Acquire());
+    EXPECT_FALSE(second.Acquire(whyNot));
     EXPECT_TRUE(second.AskRunningToComeForward());
     EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
 
@@ -385,7 +386,7 @@ TEST(SingleInstance, TheSocketLiesBesideTheLockInAFolderOnlyTheUserCanEnter) {
                                                    QFile::ExeOwner | QFile::ReadOther |
                                                    QFile::WriteOther | QFile::ExeOther));
     CInstanceGuard open(UniqueName());
-    ASSERT_TRUE(open.Acquire());
+    ASSERT_TRUE(open.Acquire(whyNot));
     EXPECT_NE(QFileInfo(open.ServerName()).absolutePath(), runtime);
     struct stat st {};
     ASSERT_EQ(
@@ -395,14 +396,15 @@ TEST(SingleInstance, TheSocketLiesBesideTheLockInAFolderOnlyTheUserCanEnter) {
 
 TEST(SingleInstance, TheLockIsFreeAgainOnceTheFirstHasGone) {
     const QString name = UniqueName();
+    std::string whyNot;
     {
         CInstanceGuard first(name);
-        ASSERT_TRUE(first.Acquire());
+        ASSERT_TRUE(first.Acquire(whyNot));
         CInstanceGuard second(name);
-        EXPECT_FALSE(second.Acquire());
+        EXPECT_FALSE(second.Acquire(whyNot));
     }
     CInstanceGuard later(name);
-    EXPECT_TRUE(later.Acquire());
+    EXPECT_TRUE(later.Acquire(whyNot));
 }
 
 TEST_F(MainFrameTest, TheTestPatternIsConnectedAtStartUpAndShownLive) {

@@ -31,7 +31,7 @@ namespace {
 // The desktop side as start-up sees it; the real one is exercised by the main-window tests.
 class FakeHost : public IAppHost, public IMainWindow, public IScheduleView {
 public:
-    bool AcquireSingleInstance() override { return acquire; }
+    bool AcquireSingleInstance(std::string&) override { return acquire; }
     void BringRunningInstanceForward() override { ++forwardRequests; }
     void RegisterDocumentTemplate() override {}
     IMainWindow* CreateMainWindow(bool) override { return createWindow ? this : nullptr; }
