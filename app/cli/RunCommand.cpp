@@ -37,13 +37,11 @@ int Run(bool testPattern, const std::string& driver) {
     // Signals are taken before start-up: one that comes during it ends the program after it.
     bool reloadWanted = false;
     std::optional<std::chrono::steady_clock::time_point> stopAsked;
-    CConnectionManager* pManager = nullptr;
+    LateStop stop;
     CSignalHandOver handOver(
         ProcessSignalWatch(), runner.App(),
         [&] {
-            if (pManager != nullptr) {
-                pManager->StopSending();
-            }
+            stop();
             if (!stopAsked) {
                 stopAsked = std::chrono::steady_clock::now();
             }
@@ -64,7 +62,7 @@ int Run(bool testPattern, const std::string& driver) {
     CSendController controller(app, prompt, status, capture, {});
     app.SetSendCommands(&controller);
     CConnectionManager& manager = controller.Manager();
-    pManager = &manager;
+    stop.pManager = &manager;
 
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -89,7 +87,7 @@ int Run(bool testPattern, const std::string& driver) {
         app.WriteLog("The send did not end in time; it is cut short.");
     }
     const int code = runner.Finish();
-    pManager = nullptr;
+    stop.pManager = nullptr;
     app.SetSendCommands(nullptr);
     return code;
 }

@@ -77,15 +77,9 @@ int Send(const SendArgs& a) {
     CHeadlessRunner runner(prompt, StartMode::Command);
     // Before start-up: a signal that comes during it ends the command after it. SIGHUP has
     // nothing to read again here.
-    CConnectionManager* pManager = nullptr;
+    LateStop stop;
     CSignalHandOver handOver(
-        ProcessSignalWatch(), runner.App(),
-        [&] {
-            if (pManager != nullptr) {
-                pManager->StopSending();
-            }
-        },
-        [] {});
+        ProcessSignalWatch(), runner.App(), [&] { stop(); }, [] {});
     if (!runner.Start(TestPatternArgs(a.bTestPattern))) {
         runner.Finish();
         return 1;
@@ -109,7 +103,7 @@ int Send(const SendArgs& a) {
     std::atomic<long> landed{0};
     std::atomic<long> failed{0};
     CConnectionManager& manager = controller.Manager();
-    pManager = &manager;
+    stop.pManager = &manager;
     controller.Host().m_onUpload = [&](bool ok) {
         ++(ok ? landed : failed);
         if (a.nCount != 0 && landed + failed >= a.nCount) {
@@ -138,7 +132,7 @@ int Send(const SendArgs& a) {
     }
     app.SetSendCommands(nullptr);
     runner.Finish();
-    pManager = nullptr;
+    stop.pManager = nullptr;
     const bool allLanded = landed > 0 && failed == 0 && (a.nCount == 0 || landed >= a.nCount);
     // Stopped by a signal, the command did what was asked of it unless an upload failed.
     const bool ok = handOver.EndAsked() ? failed == 0 : allLanded;
