@@ -24,15 +24,8 @@ if ! command -v fswebcam > /dev/null; then
     fi
 fi
 
-# An annotation as the program stores it: 16-pixel bold Arial in white, caption "x" at the top
-# left, time stamp format 9 ("9:05 AM") under it.
-byte() { printf "\\x$(printf %02x $(($1 & 255)))"; }
-s32() { byte "$1"; byte $(($1 >> 8)); byte $(($1 >> 16)); byte $(($1 >> 24)); }
-str() { byte ${#1}; printf '%s' "$1"; }
-mkdir -p "$work/base/ann"
-{ s32 -16; s32 0; s32 0; s32 0; s32 700; printf '\x00\x00\x00\x00\x00\x00\x00\x22'
-  str Arial; s32 16777215; str x; s32 0; s32 0; s32 0; s32 0; s32 9; str Bench; str ''
-} > "$work/base/ann/Bench.ann"
+source "$root/bench/bench_annotation.sh"
+write_bench_annotation "$work/base"
 
 for size in 640x480 1920x1080; do
     ours=("$cli" snap --test-pattern --home "$work/base" --annotation Bench

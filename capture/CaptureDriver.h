@@ -9,11 +9,12 @@
 
 #include "capture/CaptureTypes.h"
 #include "capture/CapturedFrame.h"
+#include "capture/PreviewFrame.h"
 #include "capture/VideoFormat.h"
 
 class ICaptureDriver {
 public:
-    using FrameCallback = std::function<void(const CapturedFrame&)>;
+    using FrameCallback = std::function<void(const PreviewFrameRef&)>;
 
     virtual ~ICaptureDriver() = default;
 
@@ -33,7 +34,8 @@ public:
     virtual bool SetPreview(bool on) = 0;
     virtual bool SetPreviewRate(int milliseconds) = 0;
     // Preview frames go here, on the driver's preview thread, which disconnecting joins: the
-    // callback must hand frames on, never wait for the thread that drives the driver.
+    // callback must hand frames on, never wait for the thread that drives the driver. Without a
+    // callback no frame is made for the preview, as with the preview off.
     virtual void SetFrameCallback(FrameCallback callback) = 0;
 
     // What the format dialog offers: frame sizes, and bit counts.

@@ -6,28 +6,51 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
-int BitCountOf(GstVideoFormat format) {
-    switch (format) {
-        case GST_VIDEO_FORMAT_BGR:
-            return 24;
-        case GST_VIDEO_FORMAT_GRAY8:
-            return 8;
-        case GST_VIDEO_FORMAT_RGB15:
-            return 16;
-        default:
-            return 0;
+// The video format of a DIB of that bit count and the sample's size.
+bool InfoFormat(const GstVideoInfo& info, int bitCount, VideoFormat* format) {
+    if (RawFormatName(bitCount)[0] == '\0') {
+        return false;
+    }
+    *format = MakeVideoFormat(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info), bitCount);
+    return true;
+}
+
+// The frame's rows into the block, bottom row first; GStreamer's rows may be padded, so its
+// stride is used.
+void CopyRowsBottomUp(const GstVideoFrame& video, const VideoFormat& format, uint8_t* rows) {
+    const int rowBytes = static_cast<int>(DibRowBytes(format.header.width, format.header.bitCount));
+    const int height = format.header.height;
+    const auto* src = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&video, 0);
+    const int copyBytes = std::min(rowBytes, format.header.width * format.header.bitCount / 8);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * rowBytes;
+        std::memcpy(row, src + static_cast<size_t>(y) * stride, copyBytes);
+        std::memset(row + copyBytes, 0, rowBytes - copyBytes);
     }
 }
 
-bool InfoFormat(const GstVideoInfo& info, VideoFormat* format) {
-    const int bits = BitCountOf(GST_VIDEO_INFO_FORMAT(&info));
-    if (bits == 0) {
-        return false;
-    }
-    *format = MakeVideoFormat(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info), bits);
-    return true;
+struct BufferUnref {
+    void operator()(GstBuffer* b) const { gst_buffer_unref(b); }
+};
+struct ConverterFree {
+    void operator()(GstVideoConverter* c) const { gst_video_converter_free(c); }
+};
+
+// The options the videoconvert element uses by default, so that a frame converted here has the
+// bytes that element would give.
+GstStructure* ConvertOptions() {
+    return gst_structure_new("GstVideoConverter", GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD,
+                             GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR,
+                             GST_VIDEO_CONVERTER_OPT_CHROMA_RESAMPLER_METHOD,
+                             GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR,
+                             GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
+                             GST_VIDEO_DITHER_BAYER, GST_VIDEO_CONVERTER_OPT_DITHER_QUANTIZATION,
+                             G_TYPE_UINT, 1u, GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 1u,
+                             nullptr);
 }
 }  // namespace
 
@@ -59,13 +82,24 @@ GstCaps* CapsForFormat(const VideoFormat& format) {
     return caps;
 }
 
-bool SampleFormat(GstSample* sample, VideoFormat* format) {
-    GstVideoInfo info;
-    GstCaps* caps = gst_sample_get_caps(sample);
-    return caps != nullptr && gst_video_info_from_caps(&info, caps) && InfoFormat(info, format);
+GstCaps* DeviceCapsForFormat(const VideoFormat& format) {
+    GstCaps* caps = CapsForFormat(format);
+    GstCaps* anyLayout = gst_caps_copy(caps);
+    GstStructure* s = gst_caps_get_structure(anyLayout, 0);
+    gst_structure_remove_fields(s, "format", "colorimetry", nullptr);
+    // The first structure is the one the device picks when it can.
+    gst_caps_append(caps, anyLayout);
+    return caps;
 }
 
-bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) {
+bool SampleFormat(GstSample* sample, int bitCount, VideoFormat* format) {
+    GstVideoInfo info;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    return caps != nullptr && gst_video_info_from_caps(&info, caps) &&
+           InfoFormat(info, bitCount, format);
+}
+
+bool SampleToFrame(GstSample* sample, int bitCount, CapturedFrame* frame, std::string* error) {
     GstVideoInfo info;
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
@@ -74,10 +108,54 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
         return false;
     }
     VideoFormat format;
-    if (!InfoFormat(info, &format)) {
-        *error = std::string("The video device delivered frames in the unexpected format ") +
-                 gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&info)) + ".";
+    if (!InfoFormat(info, bitCount, &format)) {
+        *error = "Frames of " + std::to_string(bitCount) + " bits are not possible.";
         return false;
+    }
+    if (uint64_t{DibRowBytes(format.header.width, format.header.bitCount)} *
+            static_cast<uint64_t>(std::max(format.header.height, 0)) !=
+        format.header.imageSize) {
+        // The header's 32-bit size could not describe such a frame.
+        *error = "The video device delivered frames too large to hold.";
+        return false;
+    }
+    // Frames of another layout are converted to the DIB's, once, for this grab only.
+    GstVideoInfo dibInfo;
+    std::unique_ptr<GstBuffer, BufferUnref> converted;
+    GstCaps* dibCaps = CapsForFormat(format);
+    const bool dibLayout = gst_video_info_from_caps(&dibInfo, dibCaps);
+    gst_caps_unref(dibCaps);
+    if (!dibLayout) {
+        *error = "Frames of " + std::to_string(bitCount) + " bits are not possible.";
+        return false;
+    }
+    // Only the layout changes: the converter refuses to change the timing or the pixel shape.
+    GST_VIDEO_INFO_FPS_N(&dibInfo) = GST_VIDEO_INFO_FPS_N(&info);
+    GST_VIDEO_INFO_FPS_D(&dibInfo) = GST_VIDEO_INFO_FPS_D(&info);
+    GST_VIDEO_INFO_PAR_N(&dibInfo) = GST_VIDEO_INFO_PAR_N(&info);
+    GST_VIDEO_INFO_PAR_D(&dibInfo) = GST_VIDEO_INFO_PAR_D(&info);
+    GST_VIDEO_INFO_INTERLACE_MODE(&dibInfo) = GST_VIDEO_INFO_INTERLACE_MODE(&info);
+    if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_INFO_FORMAT(&dibInfo)) {
+        std::unique_ptr<GstVideoConverter, ConverterFree> converter(
+            gst_video_converter_new(&info, &dibInfo, ConvertOptions()));
+        GstVideoFrame in;
+        GstVideoFrame out;
+        converted.reset(gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&dibInfo), nullptr));
+        if (converter == nullptr || !gst_video_frame_map(&in, &info, buffer, GST_MAP_READ)) {
+            *error = std::string("The video device delivered frames in the unexpected format ") +
+                     gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&info)) + ".";
+            return false;
+        }
+        if (!gst_video_frame_map(&out, &dibInfo, converted.get(), GST_MAP_WRITE)) {
+            gst_video_frame_unmap(&in);
+            *error = "A frame of the video device could not be converted.";
+            return false;
+        }
+        gst_video_converter_frame(converter.get(), &in, &out);
+        gst_video_frame_unmap(&out);
+        gst_video_frame_unmap(&in);
+        buffer = converted.get();
+        info = dibInfo;
     }
     GstVideoFrame video;
     if (!gst_video_frame_map(&video, &info, buffer, GST_MAP_READ)) {
@@ -85,16 +163,6 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
         return false;
     }
     const int tableBytes = static_cast<int>(format.header.colorsUsed) * 4;
-    const int rowBytes = static_cast<int>(DibRowBytes(format.header.width, format.header.bitCount));
-    const int height = format.header.height;
-    if (uint64_t{DibRowBytes(format.header.width, format.header.bitCount)} *
-            static_cast<uint64_t>(std::max(height, 0)) !=
-        format.header.imageSize) {
-        // The header's 32-bit size could not describe such a frame.
-        gst_video_frame_unmap(&video);
-        *error = "The video device delivered frames too large to hold.";
-        return false;
-    }
     frame->format = format;
     // Resized, not refilled: every byte is written below, and a reused buffer is not zeroed.
     frame->block.resize(40 + tableBytes + static_cast<size_t>(format.header.imageSize));
@@ -105,16 +173,7 @@ bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error) 
         table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<uint8_t>(i);
         table[4 * i + 3] = 0;
     }
-    // The DIB keeps the bottom row first; GStreamer's rows may be padded, so use its stride.
-    const auto* src = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0));
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&video, 0);
-    const int copyBytes = std::min(rowBytes, format.header.width * format.header.bitCount / 8);
-    uint8_t* rows = table + tableBytes;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * rowBytes;
-        std::memcpy(row, src + static_cast<size_t>(y) * stride, copyBytes);
-        std::memset(row + copyBytes, 0, rowBytes - copyBytes);
-    }
+    CopyRowsBottomUp(video, format, table + tableBytes);
     gst_video_frame_unmap(&video);
     return true;
 }

@@ -9,9 +9,14 @@ typedef struct _GstSample GstSample;
 
 // The raw-video format name for a bit count: "BGR", "GRAY8", "RGB15"; empty for any other.
 const char* RawFormatName(int bitCount);
-// Caps the converter is asked to deliver; a width of 0 leaves the size open.
+// Raw video of the format's bit count; a width of 0 leaves the size open.
 GstCaps* CapsForFormat(const VideoFormat& format);
-// The frame as a packed DIB block; false with the reason when its format is not one of ours.
-bool SampleToFrame(GstSample* sample, CapturedFrame* frame, std::string* error);
-// The video format of a sample's frames.
-bool SampleFormat(GstSample* sample, VideoFormat* format);
+// What the device is asked for: frames of the format's bit count when it can deliver them
+// (then a grab converts nothing), else raw video in its own layout; the size as for
+// CapsForFormat.
+GstCaps* DeviceCapsForFormat(const VideoFormat& format);
+// The frame as a packed DIB block of `bitCount` bits, converted when the sample holds another
+// layout; false with the reason when it cannot be.
+bool SampleToFrame(GstSample* sample, int bitCount, CapturedFrame* frame, std::string* error);
+// The video format of the DIB frames a sample gives at that bit count.
+bool SampleFormat(GstSample* sample, int bitCount, VideoFormat* format);

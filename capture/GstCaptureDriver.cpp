@@ -249,3 +249,7 @@ bool CGstCaptureDriver::FileSaveDib(const std::string& path) {
 bool CGstCaptureDriver::WaitSignal(bool lost, std::chrono::milliseconds patience) {
     return Connected() && m_pStream->WaitLost(lost, CVideoStream::Clock::now() + patience);
 }
+
+uint64_t CGstCaptureDriver::PreviewFramesConverted() const {
+    return Connected() ? m_pStream->PreviewFramesConverted() : 0;
+}

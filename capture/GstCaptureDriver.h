@@ -50,6 +50,8 @@ public:
     // Waits until the device is lost (lost true) or delivers again (false); false when it is not
     // so within `patience` or nothing is connected.
     bool WaitSignal(bool lost, std::chrono::milliseconds patience);
+    // How many frames the connected stream converted for the preview; 0 when none is connected.
+    uint64_t PreviewFramesConverted() const;
 
     static constexpr int kMaxSide = 8192;
 

@@ -15,13 +15,23 @@ CPreviewPump::~CPreviewPump() {
 }
 
 void CPreviewPump::SetCallback(Callback callback) {
+    Callback before;
     std::lock_guard lock(m_mutex);
+    before = std::move(m_callback);
     m_callback = std::move(callback);
+    if (!Wanted()) {
+        m_stream.CancelPreviewFrame();
+    }
+    m_changed.notify_all();
 }
 
 void CPreviewPump::SetEnabled(bool enabled) {
     std::unique_lock lock(m_mutex);
     m_bEnabled = enabled;
+    if (!Wanted()) {
+        // Frames are asked for only under this lock while wanted: none is asked for after this.
+        m_stream.CancelPreviewFrame();
+    }
     m_changed.notify_all();
     // Once the preview is off no frame may arrive any more: wait out one being handed on, unless
     // it is that very callback turning the preview off.
@@ -39,34 +49,36 @@ void CPreviewPump::SetRate(int milliseconds) {
 void CPreviewPump::Run(std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
     uint64_t delivered = 0;
-    CapturedFrame frame;  // one buffer for every frame handed on
     ICaptureClock& clock = *m_pClock;
     Clock::time_point next = clock.Now();
     while (!stop.stop_requested()) {
         std::chrono::milliseconds rate;
         {
             std::unique_lock lock(m_mutex);
-            if (!m_changed.wait(lock, stop, [&] { return m_bEnabled; })) {
+            if (!m_changed.wait(lock, stop, [&] { return Wanted(); })) {
                 return;
             }
             rate = std::chrono::milliseconds(m_nRateMs);
             // Wakes early when the preview is turned off or the rate changes.
             const int rateBefore = m_nRateMs;
             if (clock.WaitUntil(m_changed, lock, stop, next,
-                                [&] { return !m_bEnabled || m_nRateMs != rateBefore; })) {
+                                [&] { return !Wanted() || m_nRateMs != rateBefore; })) {
                 next = clock.Now();
                 continue;
             }
+            if (stop.stop_requested()) {
+                return;
+            }
+            m_stream.RequestPreviewFrame();
         }
         if (stop.stop_requested()) {
             return;
         }
         // Waits at most one period for a frame newer than the last one handed on; stopping
         // ends the wait at once, however slow the rate.
-        std::string error;
         const auto patience = std::max(rate, std::chrono::milliseconds(100));
-        const bool got =
-            m_stream.WaitFrame(delivered, Clock::now() + patience, &frame, &error, stop);
+        PreviewFrameRef frame;
+        const bool got = m_stream.WaitPreview(delivered, Clock::now() + patience, &frame, stop);
         if (stop.stop_requested()) {
             return;
         }
@@ -77,11 +89,11 @@ void CPreviewPump::Run(std::stop_token stop) {
         }
         // Keep to the rate on average, but after a long stall start afresh instead of bursting.
         next = (now - next > rate) ? now + rate : next + rate;
-        delivered = frame.sequence;
+        delivered = frame->Sequence();
         Callback callback;
         {
             std::lock_guard lock(m_mutex);
-            if (!m_bEnabled) {
+            if (!Wanted()) {
                 continue;
             }
             callback = m_callback;

@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "capture/FrameConvert.h"
 #include "capture/GstRuntime.h"
@@ -68,36 +69,71 @@ bool CVideoStream::Build(std::string* error) {
     if (!InitGStreamer(error)) {
         return false;
     }
+    // source ! filter ! tee ! appsink (the device's frames as they come)
+    //                   tee ! valve ! videoconvert ! 32-bit ! appsink (the window's)
     GstElement* source = m_pSourceFactory->Create(error);
-    GstElement* convert = source != nullptr ? MakeElement("videoconvert", error) : nullptr;
-    GstElement* filter = convert != nullptr ? MakeElement("capsfilter", error) : nullptr;
-    GstElement* sink = filter != nullptr ? MakeElement("appsink", error) : nullptr;
-    if (sink == nullptr) {
-        for (GstElement* e : {source, convert, filter}) {
+    std::vector<GstElement*> made{source};
+    for (const char* factory :
+         {"capsfilter", "tee", "appsink", "valve", "videoconvert", "capsfilter", "appsink"}) {
+        if (made.back() == nullptr) {
+            break;
+        }
+        made.push_back(MakeElement(factory, error));
+    }
+    if (made.size() < 8 || made.back() == nullptr) {
+        for (GstElement* e : made) {
             if (e != nullptr) {
                 gst_object_unref(gst_object_ref_sink(e));
             }
         }
         return false;
     }
+    GstElement* filter = made[1];
+    GstElement* tee = made[2];
+    GstElement* sink = made[3];
+    GstElement* valve = made[4];
+    GstElement* convert = made[5];
+    GstElement* previewFilter = made[6];
+    GstElement* previewSink = made[7];
     m_pPipeline = gst_pipeline_new(nullptr);
-    gst_bin_add_many(GST_BIN(m_pPipeline), source, convert, filter, sink, nullptr);
-    if (!gst_element_link_many(source, convert, filter, sink, nullptr)) {
+    for (GstElement* e : made) {
+        gst_bin_add(GST_BIN(m_pPipeline), e);
+    }
+    if (!gst_element_link_many(source, filter, tee, sink, nullptr) ||
+        !gst_element_link_many(tee, valve, convert, previewFilter, previewSink, nullptr)) {
         *error = "The video source could not be linked to the converter.";
         // Half a pipeline must not look built to Start.
         gst_object_unref(m_pPipeline);
         m_pPipeline = nullptr;
         return false;
     }
-    // Only the newest frame matters; the device must never wait for us.
-    g_object_set(sink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, nullptr);
+    GstCaps* previewCaps =
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(previewFilter, "caps", previewCaps, nullptr);
+    gst_caps_unref(previewCaps);
+    // The converter learns the format while closed, so opening it for a frame costs nothing.
+    gst_util_set_object_arg(G_OBJECT(valve), "drop-mode", "forward-sticky-events");
+    g_object_set(valve, "drop", TRUE, nullptr);
+    // Only the newest frame matters; the device must never wait for us, nor a sink hold a
+    // buffer of its own. The window's sink may stay without frames: it is not waited for.
+    for (GstElement* s : {sink, previewSink}) {
+        g_object_set(s, "max-buffers", 1, "drop", TRUE, "sync", FALSE, "enable-last-sample", FALSE,
+                     nullptr);
+    }
+    g_object_set(previewSink, "async", FALSE, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink* s, gpointer self) {
         return static_cast<GstFlowReturn>(NewSample(GST_ELEMENT(s), self));
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    GstAppSinkCallbacks previewCallbacks{};
+    previewCallbacks.new_sample = [](GstAppSink* s, gpointer self) {
+        return static_cast<GstFlowReturn>(NewPreviewSample(GST_ELEMENT(s), self));
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(previewSink), &previewCallbacks, this, nullptr);
     m_pSource = source;
     m_pFilter = filter;
+    m_pValve = valve;
     m_pBus = gst_element_get_bus(m_pPipeline);
     // A stopped pipeline must not drop the supervisor's wake: the bus is cleared by hand.
     gst_pipeline_set_auto_flush_bus(GST_PIPELINE(m_pPipeline), FALSE);
@@ -108,6 +144,14 @@ int CVideoStream::NewSample(GstElement* sink, void* self) {
     GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
     if (sample != nullptr) {
         static_cast<CVideoStream*>(self)->OnSample(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+int CVideoStream::NewPreviewSample(GstElement* sink, void* self) {
+    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
+    if (sample != nullptr) {
+        static_cast<CVideoStream*>(self)->OnPreviewSample(sample);
     }
     return GST_FLOW_OK;
 }
@@ -124,9 +168,60 @@ void CVideoStream::OnSample(GstSample* sample) {
     }
     m_pLatest = sample;
     m_latestArrival = Clock::now();
-    SampleFormat(sample, &m_currentFormat);
+    SampleFormat(sample, m_nBitCount, &m_currentFormat);
     ++m_nSequence;
     m_changed.notify_all();
+}
+
+void CVideoStream::OnPreviewSample(GstSample* sample) {
+    // One frame per request: the next one waits for the preview to ask again.
+    g_object_set(m_pValve, "drop", TRUE, nullptr);
+    PreviewFrameRef frame;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_nPreviewConverted;
+        if (m_bRunning && m_nSeenSinceStart >= m_nSettleFrames) {
+            frame = CPreviewFrame::FromSample(sample, m_nPreviewSequence + 1);
+        }
+        if (frame != nullptr) {
+            ++m_nPreviewSequence;
+            // The frame it supersedes is released below, outside the lock.
+            std::swap(m_pLatestPreview, frame);
+            m_changed.notify_all();
+        }
+    }
+    gst_sample_unref(sample);
+}
+
+void CVideoStream::RequestPreviewFrame() {
+    if (m_pValve != nullptr) {
+        g_object_set(m_pValve, "drop", FALSE, nullptr);
+    }
+}
+
+void CVideoStream::CancelPreviewFrame() {
+    if (m_pValve != nullptr) {
+        g_object_set(m_pValve, "drop", TRUE, nullptr);
+    }
+}
+
+bool CVideoStream::WaitPreview(uint64_t after, Clock::time_point deadline, PreviewFrameRef* frame,
+                               std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    const bool got = m_changed.wait_until(lock, stop, deadline, [&] {
+        return !m_bRunning || m_bLost ||
+               (m_nPreviewSequence > after && m_pLatestPreview != nullptr);
+    });
+    if (got && m_nPreviewSequence > after && m_pLatestPreview != nullptr) {
+        *frame = m_pLatestPreview;
+        return true;
+    }
+    return false;
+}
+
+uint64_t CVideoStream::PreviewFramesConverted() const {
+    std::lock_guard lock(m_mutex);
+    return m_nPreviewConverted;
 }
 
 bool CVideoStream::Play(std::string* error) {
@@ -163,12 +258,13 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool kee
         return false;
     }
     Stop();
-    GstCaps* caps = CapsForFormat(format);
+    GstCaps* caps = DeviceCapsForFormat(format);
     g_object_set(m_pFilter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     uint64_t before = 0;
     {
         std::lock_guard lock(m_mutex);
+        m_nBitCount = format.header.bitCount;
         m_bRunning = true;
         m_bLost = false;
         m_bEstablished = false;
@@ -230,12 +326,14 @@ void CVideoStream::Stop() {
         gst_element_set_state(m_pPipeline, GST_STATE_NULL);
         ClearBus();
     }
+    PreviewFrameRef released;
     std::lock_guard lock(m_mutex);
     m_bRunning = false;
     if (m_pLatest != nullptr) {
         gst_sample_unref(m_pLatest);
         m_pLatest = nullptr;
     }
+    released = std::move(m_pLatestPreview);
     m_changed.notify_all();
 }
 
@@ -257,6 +355,7 @@ void CVideoStream::MarkLost(const std::string& reason) {
         gst_sample_unref(m_pLatest);
         m_pLatest = nullptr;
     }
+    m_pLatestPreview.reset();
     m_changed.notify_all();
 }
 
@@ -322,8 +421,9 @@ bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, Capture
     if (m_nSequence > after && m_pLatest != nullptr) {
         GstSample* sample = gst_sample_ref(m_pLatest);
         const uint64_t sequence = m_nSequence;
+        const int bitCount = m_nBitCount;
         lock.unlock();
-        const bool ok = SampleToFrame(sample, frame, error);
+        const bool ok = SampleToFrame(sample, bitCount, frame, error);
         gst_sample_unref(sample);
         frame->sequence = sequence;
         return ok;

@@ -1,7 +1,10 @@
 #pragma once
-// One driver's GStreamer pipeline: source, converter, caps filter, appsink. It keeps the newest
-// frame, and when the device goes away (an error or the end of the stream) it marks the stream
-// lost and opens the device again at the retry interval until frames flow once more.
+// One driver's GStreamer pipeline. The device's frames are kept as they come (the newest one, by
+// reference: nothing is converted until a grab asks for it); a second branch converts frames to
+// the 32-bit layout the window draws, one frame each time the preview asks, so nothing is
+// converted while nobody looks. When the device goes away (an error or the end of the stream)
+// the stream is marked lost and the device is opened again at the retry interval until frames
+// flow once more.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +15,7 @@
 
 #include "capture/CaptureTiming.h"
 #include "capture/CapturedFrame.h"
+#include "capture/PreviewFrame.h"
 #include "capture/SourceFactory.h"
 
 typedef struct _GstSample GstSample;
@@ -34,12 +38,24 @@ public:
     bool Start(const VideoFormat& format, std::string* error, bool keepTrying = false);
     void Stop();
 
-    // The first frame with a sequence above `after` into *frame (its buffer is reused), waiting
-    // until the deadline or until `stop` is requested. False with the reason on a time-out, when
-    // the device is lost, or when the stream is stopped.
+    // The first frame with a sequence above `after` into *frame as a DIB of the started format's
+    // bit count (its buffer is reused), waiting until the deadline or until `stop` is requested.
+    // False with the reason on a time-out, when the device is lost, or when the stream is
+    // stopped.
     bool WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
                    std::string* error, std::stop_token stop = {});
     uint64_t Sequence() const;
+
+    // The next frame of the device is converted for the window (once: each frame is asked for).
+    void RequestPreviewFrame();
+    // A frame asked for and not converted yet is not converted any more.
+    void CancelPreviewFrame();
+    // The first preview frame with a sequence above `after`, waiting as WaitFrame does; false
+    // when none came.
+    bool WaitPreview(uint64_t after, Clock::time_point deadline, PreviewFrameRef* frame,
+                     std::stop_token stop = {});
+    // How many frames were converted for the window since the stream was made.
+    uint64_t PreviewFramesConverted() const;
     // The sequence after which every frame arrived at `since` or later: Sequence() less one
     // when the newest frame did, else Sequence().
     uint64_t SequenceBefore(Clock::time_point since) const;
@@ -64,7 +80,9 @@ private:
     void MarkLost(const std::string& reason);
     void KeepTrying(const std::string& reason);
     void OnSample(GstSample* sample);
+    void OnPreviewSample(GstSample* sample);
     static int NewSample(GstElement* sink, void* self);
+    static int NewPreviewSample(GstElement* sink, void* self);
 
     std::shared_ptr<const CSourceFactory> m_pSourceFactory;
     const int m_nSettleFrames;
@@ -72,6 +90,7 @@ private:
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pSource = nullptr;
     GstElement* m_pFilter = nullptr;
+    GstElement* m_pValve = nullptr;
     GstBus* m_pBus = nullptr;
     std::string m_strBuildError;
 
@@ -81,6 +100,10 @@ private:
     uint64_t m_nSequence = 0;
     Clock::time_point m_latestArrival{};
     VideoFormat m_currentFormat;
+    int m_nBitCount = 24;
+    PreviewFrameRef m_pLatestPreview;
+    uint64_t m_nPreviewSequence = 0;
+    uint64_t m_nPreviewConverted = 0;
     int m_nSeenSinceStart = 0;
     bool m_bRunning = false;
     bool m_bLost = false;

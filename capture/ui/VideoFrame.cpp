@@ -18,7 +18,7 @@
 // time, with the newest frame, so a busy window never piles frames up.
 struct FrameSink {
     std::mutex mutex;
-    std::shared_ptr<const CapturedFrame> latest;
+    PreviewFrameRef latest;
     CVideoView* view = nullptr;
     bool handOverQueued = false;
 };
@@ -44,14 +44,15 @@ CVideoFrame::CVideoFrame(IDeviceRequests& device, IPrompt& prompt,
     m_pSink->view = m_pView;
 
     std::weak_ptr<FrameSink> sink = m_pSink;
-    ICaptureDriver::FrameCallback callback = [sink](const CapturedFrame& frame) {
+    m_frameCallback = [sink](const PreviewFrameRef& frame) {
         const auto target = sink.lock();
         if (!target) {
             return;
         }
-        auto copy = std::make_shared<const CapturedFrame>(frame);
+        // The stream's own buffer, shared: the frame it supersedes is released outside the lock.
+        PreviewFrameRef superseded = frame;
         std::lock_guard lock(target->mutex);
-        target->latest = std::move(copy);
+        std::swap(target->latest, superseded);
         if (target->view == nullptr || target->handOverQueued) {
             return;
         }
@@ -64,7 +65,7 @@ CVideoFrame::CVideoFrame(IDeviceRequests& device, IPrompt& prompt,
                 if (!sinkNow) {
                     return;
                 }
-                std::shared_ptr<const CapturedFrame> newest;
+                PreviewFrameRef newest;
                 CVideoView* view = nullptr;
                 {
                     std::lock_guard handOver(sinkNow->mutex);
@@ -78,7 +79,7 @@ CVideoFrame::CVideoFrame(IDeviceRequests& device, IPrompt& prompt,
             },
             Qt::QueuedConnection);
     };
-    m_device.Request([callback](ICaptureDriver& driver) { driver.SetFrameCallback(callback); }, {});
+    m_pView->installEventFilter(this);
 
     OnUpdate(ids::ID_INDICATOR_TIME, [](CCmdUI& ui) {
         ui.SetText(FormatLocalTime("%I:%M:%S %p", std::time(nullptr)));
@@ -98,6 +99,7 @@ CVideoFrame::CVideoFrame(IDeviceRequests& device, IPrompt& prompt,
 }
 
 CVideoFrame::~CVideoFrame() {
+    m_pView->removeEventFilter(this);
     {
         std::lock_guard lock(m_pSink->mutex);
         m_pSink->view = nullptr;
@@ -112,7 +114,7 @@ std::vector<DriverMenuEntry> CVideoFrame::Create() {
     return entries;
 }
 
-std::shared_ptr<const CapturedFrame> CVideoFrame::CurrentFrame() const {
+PreviewFrameRef CVideoFrame::CurrentFrame() const {
     std::lock_guard lock(m_pSink->mutex);
     return m_pSink->latest;
 }
@@ -165,7 +167,22 @@ void CVideoFrame::ShowActivity(const std::string& text) {
     m_pView->SetActivity(QString::fromStdString(text));
 }
 
+void CVideoFrame::TakeFramesWhileSeen(bool seen) {
+    if (seen == m_bTakingFrames) {
+        return;
+    }
+    m_bTakingFrames = seen;
+    ICaptureDriver::FrameCallback callback = seen ? m_frameCallback : nullptr;
+    m_device.Request([callback = std::move(callback)](
+                         ICaptureDriver& driver) { driver.SetFrameCallback(callback); },
+                     {});
+}
+
 bool CVideoFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Spontaneous hides too: a minimised main window hides its children that way.
+    if (watched == m_pView && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        TakeFramesWhileSeen(event->type() == QEvent::Show);
+    }
     if (m_pArea != nullptr && watched == m_pArea->viewport() && event->type() == QEvent::Resize) {
         m_controller.MoveToPlace();
     }

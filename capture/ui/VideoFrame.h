@@ -31,7 +31,7 @@ public:
     // This window's part of the command chain: its own rules first, then the Video commands.
     std::vector<CCmdTarget*> CommandTargets() { return {this, &m_controller}; }
     // The newest preview frame; empty before the first.
-    std::shared_ptr<const CapturedFrame> CurrentFrame() const;
+    PreviewFrameRef CurrentFrame() const;
     CVideoView* View() const { return m_pView; }
 
     // IVideoWindow
@@ -54,11 +54,16 @@ private:
     // The caption: the connected driver's name, else "Live Video".
     void ShowDriverName();
     void WatchSignal();
+    // Frames are made for the view only while it can be seen: hidden, or minimised with its
+    // window or the main window, it takes none.
+    void TakeFramesWhileSeen(bool seen);
 
     IDeviceRequests& m_device;
     IPrompt& m_prompt;
     CVideoController m_controller;
     std::shared_ptr<FrameSink> m_pSink;
+    ICaptureDriver::FrameCallback m_frameCallback;
+    bool m_bTakingFrames = false;
     CVideoView* m_pView = nullptr;
     QTimer* m_pSignalWatch = nullptr;
     QPointer<QMdiArea> m_pArea;

@@ -1,43 +1,20 @@
 #include "capture/ui/VideoView.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
 const char* const CVideoView::kNoSignalText = "No video signal: waiting for the camera";
 
-QImage FrameRowsImage(const CapturedFrame& frame) {
-    if (frame.Empty()) {
+QImage PreviewImage(const CPreviewFrame& frame) {
+    if (frame.Width() <= 0 || frame.Height() <= 0) {
         return {};
     }
-    const auto& h = frame.format.header;
-    const int width = h.width;
-    const int height = h.height < 0 ? -h.height : h.height;
-    const int stride = ((width * h.bitCount + 31) / 32) * 4;
-    if (width <= 0 || height <= 0 ||
-        frame.block.size() < static_cast<size_t>(40 + frame.ColorTableBytes()) +
-                                 static_cast<size_t>(stride) * static_cast<size_t>(height)) {
-        return {};
-    }
-    const uchar* rows = frame.Rows();
-    switch (h.bitCount) {
-        case 24:
-            return QImage(rows, width, height, stride, QImage::Format_BGR888);
-        case 16:
-            return QImage(rows, width, height, stride, QImage::Format_RGB555);
-        case 8: {
-            QImage image(rows, width, height, stride, QImage::Format_Indexed8);
-            QList<QRgb> table;
-            const uint8_t* entry = frame.block.data() + 40;
-            for (uint32_t i = 0; i < h.colorsUsed && i < 256; ++i, entry += 4) {
-                table.append(qRgb(entry[2], entry[1], entry[0]));
-            }
-            image.setColorTable(table);
-            return image;
-        }
-        default:
-            return {};
-    }
+    // Blue, green, red, unused: what Format_RGB32 keeps in memory on this byte order.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    return QImage(frame.Pixels(), frame.Width(), frame.Height(), frame.Stride(),
+                  QImage::Format_RGB32);
 }
 
 CVideoView::CVideoView(QWidget* parent) : QWidget(parent) {
@@ -45,9 +22,12 @@ CVideoView::CVideoView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CVideoView::SetFrame(std::shared_ptr<const CapturedFrame> frame) {
+void CVideoView::SetFrame(PreviewFrameRef frame) {
+    const QSize before = m_pFrame ? QSize(m_pFrame->Width(), m_pFrame->Height()) : QSize();
     m_pFrame = std::move(frame);
-    update();
+    const QSize now = m_pFrame ? QSize(m_pFrame->Width(), m_pFrame->Height()) : QSize();
+    // A new picture of the same size changes only the picture.
+    update(now == before ? QRect(QPoint(0, 0), now) : rect());
 }
 
 void CVideoView::SetSignalLost(bool lost) {
@@ -64,25 +44,17 @@ void CVideoView::SetActivity(const QString& text) {
     }
 }
 
-void CVideoView::paintEvent(QPaintEvent*) {
+void CVideoView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage image = m_pFrame ? FrameRowsImage(*m_pFrame) : QImage();
+    const QImage image = m_pFrame ? PreviewImage(*m_pFrame) : QImage();
     // Black only where the picture does not cover: a fill under it is painted over at once.
-    const QRegion uncovered = QRegion(rect()) - QRect(QPoint(0, 0), image.size());
+    const QRegion uncovered = event->region() - QRect(QPoint(0, 0), image.size());
     for (const QRect& part : uncovered) {
         painter.fillRect(part, Qt::black);
     }
-    if (m_pFrame) {
-        const bool topDown = m_pFrame->format.header.height < 0;
-        if (!image.isNull()) {
-            painter.save();
-            if (!topDown) {
-                painter.translate(0, image.height());
-                painter.scale(1, -1);
-            }
-            painter.drawImage(0, 0, image);
-            painter.restore();
-        }
+    if (!image.isNull()) {
+        const QRect changed = event->rect() & image.rect();
+        painter.drawImage(changed.topLeft(), image, changed);
     }
     if (m_bSignalLost) {
         painter.fillRect(rect(), QColor(0, 0, 0, 160));

@@ -1,3 +1,5 @@
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -5,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "capture/FrameConvert.h"
 #include "capture/GstCaptureDriver.h"
 #include "capture/VideoFormatDialog.h"
 #include "capture/VideoSourceDialog.h"
@@ -279,4 +282,48 @@ TEST(CaptureDriverTest, AGrabAskedForBeforeConnectingTakesTheFirstFrame) {
     ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
     EXPECT_EQ(driver.GrabbedFrame().sequence, 1u);
     EXPECT_TRUE(HasPicture(driver.GrabbedFrame()));
+}
+
+TEST(CaptureDriverTest, AGrabFromADeviceOfAnotherLayoutHasTheBytesOfGStreamersConverter) {
+    // The device's frames are converted only when grabbed; the DIB must be what the
+    // videoconvert element would have made of the same frame.
+    for (const char* layout : {"I420", "YUY2", "NV12", "BGRx", "RGB", "BGR"}) {
+        const std::string raw = std::string("video/x-raw,format=") + layout;
+        DriverEntry camera = CameraDriver(std::make_shared<CBinSource>(
+            "videotestsrc is-live=true pattern=smpte75 ! capsfilter caps=" + raw));
+        camera.bitCounts = {24, 8, 16};
+        CGstCaptureDriver driver({camera});
+        ASSERT_TRUE(driver.DriverConnect(0)) << layout << ": " << driver.LastError();
+        for (const int bits : {24, 8, 16}) {
+            const VideoFormat format = MakeVideoFormat(320, 240, bits);
+            ASSERT_TRUE(driver.SetVideoFormat(format)) << driver.LastError();
+            ASSERT_TRUE(driver.GrabFrame()) << layout << ": " << driver.LastError();
+
+            GstCaps* dibCaps = CapsForFormat(format);
+            gchar* dibText = gst_caps_to_string(dibCaps);
+            gst_caps_unref(dibCaps);
+            const std::string description = "videotestsrc num-buffers=1 pattern=smpte75 ! " + raw +
+                                            ",width=320,height=240 ! videoconvert ! " + dibText +
+                                            " ! appsink name=out";
+            g_free(dibText);
+            GError* err = nullptr;
+            GstElement* pipeline = gst_parse_launch(description.c_str(), &err);
+            ASSERT_NE(pipeline, nullptr) << (err != nullptr ? err->message : "");
+            GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+            gst_element_set_state(pipeline, GST_STATE_PLAYING);
+            GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(out), 5 * GST_SECOND);
+            ASSERT_NE(sample, nullptr) << layout;
+            CapturedFrame expected;
+            std::string error;
+            ASSERT_TRUE(SampleToFrame(sample, bits, &expected, &error)) << error;
+            gst_sample_unref(sample);
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(out);
+            gst_object_unref(pipeline);
+
+            const CapturedFrame& grabbed = driver.GrabbedFrame();
+            EXPECT_EQ(grabbed.format, format) << layout << " " << bits;
+            EXPECT_TRUE(grabbed.block == expected.block) << layout << " " << bits;
+        }
+    }
 }

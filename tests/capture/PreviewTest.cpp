@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <gst/gst.h>
+
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <vector>
 
+#include "capture/FrameFile.h"
 #include "capture/GstCaptureDriver.h"
 #include "tests/capture/ManualClock.h"
 
@@ -15,14 +21,27 @@ using namespace std::chrono_literals;
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_driver.SetFrameCallback([this](const CapturedFrame& frame) {
+        m_driver.SetFrameCallback(Recorder());
+        ASSERT_TRUE(m_driver.DriverConnect(0)) << m_driver.LastError();
+    }
+
+    ICaptureDriver::FrameCallback Recorder() {
+        return [this](const PreviewFrameRef& frame) {
             std::lock_guard lock(m_mutex);
             m_times.push_back(m_pClock->Now());
-            m_sequences.push_back(frame.sequence);
-            m_widths.push_back(frame.format.header.width);
+            m_sequences.push_back(frame->Sequence());
+            m_widths.push_back(frame->Width());
+            m_frames.push_back(frame);
             m_arrived.notify_all();
-        });
-        ASSERT_TRUE(m_driver.DriverConnect(0)) << m_driver.LastError();
+        };
+    }
+
+    // Grabs n frames, the clock moving a second before each.
+    void GrabFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            m_pClock->Advance(std::chrono::seconds(1));
+            ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+        }
     }
 
     // Waits for the count of frames handed on to reach n; the deadline is only there so that a
@@ -36,6 +55,15 @@ protected:
         return m_arrived.wait_for(lock, 10s,
                                   [&] { return !m_widths.empty() && m_widths.back() == width; });
     }
+    // The same, moving the clock on while it waits: for the fastest rate.
+    bool AdvanceUntilCount(size_t n) {
+        for (int i = 0; i < 500 && Count() < n; ++i) {
+            m_pClock->Advance(std::chrono::milliseconds(1));
+            std::unique_lock lock(m_mutex);
+            m_arrived.wait_for(lock, 20ms, [&] { return m_times.size() >= n; });
+        }
+        return Count() >= n;
+    }
     size_t Count() {
         std::lock_guard lock(m_mutex);
         return m_times.size();
@@ -48,6 +76,7 @@ protected:
     std::vector<ICaptureClock::Clock::time_point> m_times;
     std::vector<uint64_t> m_sequences;
     std::vector<int32_t> m_widths;
+    std::vector<PreviewFrameRef> m_frames;
 };
 }  // namespace
 
@@ -82,10 +111,7 @@ TEST_F(PreviewTest, PreviewOffStopsTheFramesButNotTheDevice) {
     CaptureStatus s;
     ASSERT_TRUE(m_driver.GetStatus(&s));
     EXPECT_FALSE(s.previewing);
-    for (int i = 0; i < 3; ++i) {
-        m_pClock->Advance(1s);
-        ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
-    }
+    GrabFrames(3);
     EXPECT_EQ(Count(), stopped);
 
     // After a format change the preview resumes with frames of the new size.
@@ -103,7 +129,7 @@ TEST(PreviewOffTest, TurningThePreviewOffWaitsForTheFrameBeingHandedOn) {
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> calls{0};
     std::atomic<bool> inside{false};
-    driver.SetFrameCallback([&](const CapturedFrame&) {
+    driver.SetFrameCallback([&](const PreviewFrameRef&) {
         if (++calls == 1) {
             inside = true;
             entered.set_value();
@@ -125,4 +151,94 @@ TEST(PreviewOffTest, TurningThePreviewOffWaitsForTheFrameBeingHandedOn) {
         ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
     }
     EXPECT_EQ(calls, after);
+}
+
+TEST_F(PreviewTest, NothingIsConvertedForTheWindowWhileNobodyTakesFrames) {
+    // Connected, the preview never on: the device streams, the grabs work, nothing is made for
+    // the window.
+    GrabFrames(3);
+    EXPECT_EQ(m_driver.PreviewFramesConverted(), 0u);
+
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+        std::function<void()> resume;
+    } ways[] = {
+        {"preview off", [&] { ASSERT_TRUE(m_driver.SetPreview(false)); },
+         [&] { ASSERT_TRUE(m_driver.SetPreview(true)); }},
+        {"no window to take them", [&] { m_driver.SetFrameCallback({}); },
+         [&] { m_driver.SetFrameCallback(Recorder()); }},
+    };
+    ASSERT_TRUE(m_driver.SetPreviewRate(1));
+    ASSERT_TRUE(m_driver.SetPreview(true));
+    for (const auto& way : ways) {
+        const size_t before = Count();
+        ASSERT_TRUE(AdvanceUntilCount(before + 2)) << way.how;
+        way.stop();
+        // A frame already past the gate is finished by the time the device's next two came.
+        GrabFrames(2);
+        const uint64_t converted = m_driver.PreviewFramesConverted();
+        const size_t shown = Count();
+        GrabFrames(5);
+        EXPECT_EQ(m_driver.PreviewFramesConverted(), converted) << way.how;
+        EXPECT_EQ(Count(), shown) << way.how;
+        way.resume();
+        EXPECT_TRUE(AdvanceUntilCount(shown + 1)) << way.how;
+    }
+    ASSERT_TRUE(m_driver.SetPreview(false));
+}
+
+TEST_F(PreviewTest, PreviewFramesAreTheGrabsPictureTopDownIn32BitsAndReleasedWhenSuperseded) {
+    ASSERT_TRUE(m_driver.SetPreviewRate(1));
+    ASSERT_TRUE(m_driver.SetPreview(true));
+    ASSERT_TRUE(WaitForCount(1));
+    ASSERT_TRUE(m_driver.GrabFrame()) << m_driver.LastError();
+    ASSERT_TRUE(m_driver.SetPreview(false));
+    std::weak_ptr<const CPreviewFrame> first;
+    {
+        std::lock_guard lock(m_mutex);
+        const CPreviewFrame& preview = *m_frames.front();
+        first = m_frames.front();
+        const CapturedFrame& grab = m_driver.GrabbedFrame();
+        ASSERT_EQ(preview.Width(), grab.format.header.width);
+        ASSERT_EQ(preview.Height(), grab.format.header.height);
+        EXPECT_GE(preview.Stride(), 4 * preview.Width());
+        // Above its noisy bottom quarter the test pattern does not move: every row there is the
+        // DIB's row counted from the bottom, each pixel's blue, green and red in the same order.
+        const size_t dibRow = DibRowBytes(grab.format.header.width, 24);
+        int differing = 0;
+        for (int y = 0; y < preview.Height() * 3 / 4; ++y) {
+            const uint8_t* top = preview.Pixels() + static_cast<size_t>(y) * preview.Stride();
+            const uint8_t* dib = grab.Rows() + (preview.Height() - 1 - y) * dibRow;
+            for (int x = 0; x < preview.Width(); ++x) {
+                differing += std::memcmp(top + 4 * x, dib + 3 * x, 3) != 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        // As a DIB (the Annotation dialog's picture) it is the grab's, row for row.
+        CDibBMP dib;
+        ASSERT_TRUE(FrameToDib(preview, &dib));
+        ASSERT_EQ(dib.m_hDib.size(), grab.block.size());
+        const size_t still = dibRow * preview.Height() * 3 / 4;
+        EXPECT_TRUE(
+            std::equal(dib.m_hDib.end() - still, dib.m_hDib.end(), grab.block.end() - still));
+        EXPECT_TRUE(std::equal(dib.m_hDib.begin(), dib.m_hDib.begin() + 40, grab.block.begin()));
+        // The pixels are the buffer GStreamer produced, not a copy of it.
+        GstBuffer* buffer = gst_sample_get_buffer(preview.Sample());
+        GstMapInfo map;
+        ASSERT_TRUE(gst_buffer_map(buffer, &map, GST_MAP_READ));
+        EXPECT_GE(preview.Pixels(), map.data);
+        EXPECT_LT(preview.Pixels(), map.data + map.size);
+        gst_buffer_unmap(buffer, &map);
+        m_frames.clear();
+    }
+    // Held by nobody but the stream until a newer frame supersedes it there.
+    ASSERT_TRUE(m_driver.SetPreview(true));
+    ASSERT_TRUE(AdvanceUntilCount(Count() + 2));
+    ASSERT_TRUE(m_driver.SetPreview(false));
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.clear();
+    }
+    EXPECT_TRUE(first.expired());
 }

@@ -1,14 +1,18 @@
 // The live-video window offscreen, on real GStreamer sources.
 #include "capture/ui/VideoFrame.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <functional>
 #include <tuple>
 
 #include "capture/CaptureThread.h"
 #include "capture/GstCaptureDriver.h"
+#include "capture/GstRuntime.h"
 #include "capture/ui/VideoView.h"
 #include "tests/capture/ManualClock.h"
 #include "tests/capture/TestSources.h"
@@ -45,6 +49,93 @@ TEST(VideoFrameTest, AnUnpluggedCameraShowsNoSignalStopsCaptureAndComesBackByIts
     EXPECT_TRUE(prompt.Texts().empty());
 }
 
+// How many frames the device converted for the window, asked on its own thread after every
+// request made before.
+uint64_t Converted(CCaptureThread& device) {
+    return device
+        .Ask([](ICaptureDriver& d) {
+            return static_cast<CGstCaptureDriver&>(d).PreviewFramesConverted();
+        })
+        .get();
+}
+
+void GrabFrames(CCaptureThread& device, int n) {
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(device.Grab().get().grabbed);
+    }
+}
+
+// The test pattern's live video in a shown client area.
+struct CShownTestPattern {
+    CShownTestPattern() {
+        area.resize(700, 500);
+        area.show();
+        video.Create();
+    }
+    CCaptureThread device{
+        std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()})};
+    CPromptRecorder prompt;
+    QMdiArea area;
+    CVideoFrame video{device, prompt, [] { return 0; }, &area};
+};
+
+TEST(VideoFrameTest, TheViewPaintsTheStreamsOwnBufferAndLetsGoOfItForTheNextFrame) {
+    CShownTestPattern live;
+    CVideoFrame& video = live.video;
+    ASSERT_TRUE(SpinUntil([&] { return video.View()->Frame() != nullptr; }));
+    std::weak_ptr<const CPreviewFrame> first = video.View()->Frame();
+    {
+        const PreviewFrameRef shown = video.View()->Frame();
+        EXPECT_EQ(video.CurrentFrame(), shown);
+        const QImage painted = PreviewImage(*shown);
+        EXPECT_EQ(painted.constBits(), shown->Pixels());
+        EXPECT_EQ(painted.format(), QImage::Format_RGB32);
+        GstBuffer* buffer = gst_sample_get_buffer(shown->Sample());
+        GstMapInfo map;
+        ASSERT_TRUE(gst_buffer_map(buffer, &map, GST_MAP_READ));
+        EXPECT_EQ(map.data, shown->Pixels());
+        gst_buffer_unmap(buffer, &map);
+    }
+    ASSERT_TRUE(SpinUntil([&] {
+        const PreviewFrameRef now = video.View()->Frame();
+        return now != nullptr && first.lock() != now && video.CurrentFrame() == now;
+    }));
+    EXPECT_TRUE(first.expired()) << "a superseded frame is still held";
+}
+
+TEST(VideoFrameTest, AHiddenOrMinimisedWindowHasNoFrameConvertedAndTheDeviceStaysConnected) {
+    CShownTestPattern live;
+    CCaptureThread& device = live.device;
+    QMdiArea& area = live.area;
+    CVideoFrame& video = live.video;
+    const struct {
+        const char* how;
+        std::function<void()> away;
+        std::function<void()> back;
+    } ways[] = {
+        {"hidden", [&] { video.hide(); }, [&] { video.show(); }},
+        {"minimised", [&] { video.showMinimized(); }, [&] { video.showNormal(); }},
+        {"main window minimised", [&] { area.showMinimized(); }, [&] { area.showNormal(); }},
+    };
+    for (const auto& way : ways) {
+        ASSERT_TRUE(SpinUntil([&] { return Converted(device) >= 2; })) << way.how;
+        way.away();
+        QCoreApplication::processEvents();
+        // A frame already on its way is finished once the device sent two more.
+        GrabFrames(device, 2);
+        const uint64_t converted = Converted(device);
+        const PreviewFrameRef shown = video.CurrentFrame();
+        GrabFrames(device, 5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Converted(device), converted) << way.how;
+        EXPECT_EQ(video.CurrentFrame(), shown) << way.how;
+        EXPECT_TRUE(video.Controller().CanCapture()) << way.how;
+        way.back();
+        EXPECT_TRUE(SpinUntil([&] { return Converted(device) > converted; })) << way.how;
+        ASSERT_TRUE(SpinUntil([&] { return video.CurrentFrame() != shown; })) << way.how;
+    }
+}
+
 TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
     // Placed by the option against the client area as it is when the device answers, and again
     // whenever the area changes its size; never left of it, never past its right edge while
@@ -76,11 +167,17 @@ TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
 }
 TEST(VideoViewTest, APictureSmallerThanTheViewHasBlackOnlyBesideAndBelowIt) {
     // A white 4 x 2 frame in an 8 x 4 view.
-    auto frame = std::make_shared<CapturedFrame>();
-    frame->format = MakeVideoFormat(4, 2, 24);
-    const auto header = frame->format.ToBytes();
-    frame->block.assign(header.begin(), header.end());
-    frame->block.resize(40 + frame->format.header.imageSize, 0xff);
+    std::string error;
+    ASSERT_TRUE(InitGStreamer(&error)) << error;
+    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx,width=4,height=2");
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, 4 * 4 * 2, nullptr);
+    gst_buffer_memset(buffer, 0, 0xff, 4 * 4 * 2);
+    GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+    const PreviewFrameRef frame = CPreviewFrame::FromSample(sample, 1);
+    gst_sample_unref(sample);
+    gst_buffer_unref(buffer);
+    gst_caps_unref(caps);
+    ASSERT_NE(frame, nullptr);
     CVideoView view;
     view.resize(8, 4);
     view.SetFrame(frame);
