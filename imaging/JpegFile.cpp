@@ -5,10 +5,14 @@
 // Bounds of the reader: memory is the packed block (at most kMaxPixelBytes, refused from the
 // header before anything is allocated) and at most kMaxLibraryMemory of the library's working
 // memory; time is at most kMaxScans passes over the image, then the file is damaged.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <jerror.h>
@@ -128,12 +132,24 @@ bool DecodeJpeg(JpegReadState* state) {
     return true;
 }
 
+// A picture of this many pixels or more is coded in strips on several cores, each strip a
+// restart interval of the file: the decoded pixels are those of a single pass, since every
+// strip starts on a whole MCU row and a restart resets what the coder carries over.
+constexpr long long kStripPixels = 1LL << 19;
+constexpr int kMaxStrips = 4;
+// The MCU height of jpeg_set_defaults' colour sampling (luma 2 x 2).
+constexpr int kMcuSide = 16;
+
 struct JpegWriteState {
-    std::FILE* file = nullptr;
     const DibBlock* block = nullptr;
     const DibLayout* layout = nullptr;
-    uint8_t* scanline = nullptr;  // width x 3 bytes, for indexed images
+    int firstRow = 0;  // the strip's rows of the picture, top-down
+    int rows = 0;
     int quality = 75;
+    uint8_t* scanline = nullptr;      // width x 3 bytes, for indexed images
+    std::FILE* file = nullptr;        // the whole picture into a file; when null, a strip into:
+    unsigned char* memory = nullptr;  // the library's buffer, freed by the caller
+    unsigned long memorySize = 0;
 };
 
 bool EncodeJpeg(JpegWriteState* state) {
@@ -146,11 +162,15 @@ bool EncodeJpeg(JpegWriteState* state) {
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, state->file);
+    if (state->file != nullptr) {
+        jpeg_stdio_dest(&cinfo, state->file);
+    } else {
+        jpeg_mem_dest(&cinfo, &state->memory, &state->memorySize);
+    }
     const DibLayout& layout = *state->layout;
     const DibHeader& h = layout.header;
     cinfo.image_width = static_cast<JDIMENSION>(h.width);
-    cinfo.image_height = static_cast<JDIMENSION>(h.height);
+    cinfo.image_height = static_cast<JDIMENSION>(state->rows);
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
@@ -158,7 +178,8 @@ bool EncodeJpeg(JpegWriteState* state) {
     jpeg_start_compress(&cinfo, TRUE);
     const uint8_t* table = state->block->data() + kDibHeaderSize;
     while (cinfo.next_scanline < cinfo.image_height) {
-        const uint8_t* src = state->block->data() + DibTopRowOffset(layout, cinfo.next_scanline);
+        const int y = state->firstRow + static_cast<int>(cinfo.next_scanline);
+        const uint8_t* src = state->block->data() + DibTopRowOffset(layout, y);
         JSAMPROW row;
         if (h.bitCount == 24) {
             row = const_cast<JSAMPROW>(src);
@@ -171,6 +192,134 @@ bool EncodeJpeg(JpegWriteState* state) {
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return true;
+}
+
+// Where the frame header (SOFn) of a coded strip starts and where its entropy-coded data
+// starts (just past the scan header), walking the marker segments; the data runs to the EOI
+// marker, the last two bytes.
+struct StripParts {
+    std::size_t frame = 0;
+    std::size_t scan = 0;  // the scan header
+    std::size_t data = 0;
+};
+
+bool FindStripParts(const unsigned char* bytes, std::size_t size, StripParts* parts) {
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[size - 2] != 0xFF ||
+        bytes[size - 1] != 0xD9) {
+        return false;
+    }
+    bool frameSeen = false;
+    std::size_t at = 2;
+    while (at + 4 <= size && bytes[at] == 0xFF) {
+        const unsigned marker = bytes[at + 1];
+        const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            parts->frame = at;
+            frameSeen = true;
+        }
+        if (marker == 0xDA) {
+            parts->scan = at;
+            parts->data = at + 2 + length;
+            return frameSeen && parts->data <= size - 2;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// The strips as one file: the first strip's headers with the picture's height and the
+// restart interval, then each strip's data, a restart marker between two strips.
+bool WriteStrips(std::FILE* file, std::vector<JpegWriteState>& strips, int height,
+                 unsigned interval) {
+    std::vector<StripParts> parts(strips.size());
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        if (!FindStripParts(strips[i].memory, strips[i].memorySize, &parts[i])) {
+            return false;
+        }
+    }
+    unsigned char* first = strips[0].memory;
+    const std::size_t frame = parts[0].frame;
+    first[frame + 5] = static_cast<unsigned char>(height >> 8);
+    first[frame + 6] = static_cast<unsigned char>(height & 0xFF);
+    const unsigned char restartInterval[] = {0xFF,
+                                             0xDD,
+                                             0x00,
+                                             0x04,
+                                             static_cast<unsigned char>(interval >> 8),
+                                             static_cast<unsigned char>(interval & 0xFF)};
+    auto put = [file](const void* bytes, std::size_t size) {
+        return std::fwrite(bytes, 1, size, file) == size;
+    };
+    bool ok = put(first, parts[0].scan) && put(restartInterval, sizeof restartInterval);
+    for (std::size_t i = 0; ok && i < strips.size(); ++i) {
+        const std::size_t from = i == 0 ? parts[0].scan : parts[i].data;
+        if (i > 0) {
+            const unsigned char restart[] = {0xFF, static_cast<unsigned char>(0xD0 + (i - 1) % 8)};
+            ok = put(restart, sizeof restart);
+        }
+        ok = ok && put(strips[i].memory + from, strips[i].memorySize - 2 - from);
+    }
+    const unsigned char end[] = {0xFF, 0xD9};
+    return ok && put(end, sizeof end);
+}
+
+// How many strips a picture is coded in (1: one pass straight into the file), and the rows of
+// each but the last.
+int PlanStrips(const DibHeader& h, int* stripRows) {
+    const int height = h.height;
+    *stripRows = height;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (static_cast<long long>(h.width) * height < kStripPixels || cores < 2) {
+        return 1;
+    }
+    const int wanted = static_cast<int>(std::min<unsigned>(cores, kMaxStrips));
+    const int mcuRows = (height + kMcuSide - 1) / kMcuSide;
+    const int perStrip = (mcuRows + wanted - 1) / wanted;
+    const long long interval =
+        static_cast<long long>(perStrip) * ((h.width + kMcuSide - 1) / kMcuSide);
+    if (interval > 0xFFFF || mcuRows < 2) {
+        return 1;
+    }
+    *stripRows = perStrip * kMcuSide;
+    return (height + *stripRows - 1) / *stripRows;
+}
+
+bool EncodeInStrips(std::FILE* file, const JpegWriteState& whole, int count, int stripRows) {
+    const int width = whole.layout->header.width;
+    std::vector<JpegWriteState> strips(static_cast<std::size_t>(count), whole);
+    std::vector<std::vector<uint8_t>> scanlines(strips.size());
+    std::vector<char> done(strips.size(), 0);
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        JpegWriteState& s = strips[i];
+        s.file = nullptr;
+        s.firstRow = static_cast<int>(i) * stripRows;
+        s.rows = std::min(stripRows, whole.rows - s.firstRow);
+        if (whole.scanline != nullptr) {
+            scanlines[i].resize(std::size_t{3} * width);
+            s.scanline = scanlines[i].data();
+        }
+    }
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < strips.size(); ++i) {
+        try {
+            helpers.emplace_back([&strips, &done, i] { done[i] = EncodeJpeg(&strips[i]); });
+        } catch (const std::system_error&) {
+            done[i] = EncodeJpeg(&strips[i]);  // no thread to be had: coded here instead
+        }
+    }
+    done[0] = EncodeJpeg(&strips[0]);
+    for (std::thread& t : helpers) {
+        t.join();
+    }
+    const bool coded = std::find(done.begin(), done.end(), 0) == done.end();
+    const unsigned interval =
+        static_cast<unsigned>(stripRows / kMcuSide) * ((width + kMcuSide - 1) / kMcuSide);
+    const bool written = coded && WriteStrips(file, strips, whole.rows, interval);
+    for (JpegWriteState& s : strips) {
+        std::free(s.memory);
+    }
+    return written;
 }
 
 }  // namespace
@@ -198,12 +347,15 @@ bool CDibCodec::WriteJpegStream(std::FILE* file, const DibBlock& block, int qual
         scanline.resize(std::size_t{3} * layout.header.width);
     }
     JpegWriteState state;
-    state.file = file;
     state.block = &block;
     state.layout = &layout;
-    state.scanline = scanline.data();
+    state.rows = layout.header.height;
     state.quality = quality;
-    if (!EncodeJpeg(&state)) {
+    state.scanline = scanline.data();
+    state.file = file;
+    int stripRows = 0;
+    const int strips = PlanStrips(layout.header, &stripRows);
+    if (!(strips > 1 ? EncodeInStrips(file, state, strips, stripRows) : EncodeJpeg(&state))) {
         m_nError = kDibErrCreateWrite;
         return false;
     }

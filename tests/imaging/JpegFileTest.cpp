@@ -122,6 +122,37 @@ TEST(JpegFileTest, IndexedImagesAreSavedInTheirColours) {
     }
 }
 
+// Large pictures are coded in strips on several cores; the pixels must be exactly those of a
+// single pass of the library's own encoder at the same quality, whatever the sizes and depth.
+TEST(JpegFileTest, LargePicturesDecodeToThePixelsOfASinglePass) {
+    CImageDir dir;
+    const struct {
+        int width, height, bits, quality;
+    } cases[] = {
+        {1920, 1080, 24, 75}, {1283, 1001, 24, 40}, {1024, 1030, 8, 90}, {720, 4000, 24, 75}};
+    for (const auto& c : cases) {
+        const std::string name =
+            std::to_string(c.width) + "x" + std::to_string(c.height) + "-" + std::to_string(c.bits);
+        CDibBMP dib;
+        ASSERT_TRUE(dib.SetDib(TestPicture(c.width, c.height, c.bits)));
+        WritePpm(dir.Path("source.ppm"), dib);
+        ASSERT_TRUE(dib.Save(dir.Path("ours.jpg"), c.quality, kDibFileJpg)) << name;
+        ASSERT_TRUE(RunTool("cjpeg -quality " + std::to_string(c.quality) + " -outfile " +
+                            dir.Path("single.jpg") + " " + dir.Path("source.ppm")));
+        // djpeg fails on any warning, a damaged restart marker among them.
+        ASSERT_TRUE(
+            RunTool("djpeg -ppm -outfile " + dir.Path("ours.ppm") + " " + dir.Path("ours.jpg")))
+            << name;
+        ASSERT_TRUE(RunTool("djpeg -ppm -outfile " + dir.Path("single.ppm") + " " +
+                            dir.Path("single.jpg")));
+        EXPECT_TRUE(ReadPnmAsRgb(dir.Path("ours.ppm")) == ReadPnmAsRgb(dir.Path("single.ppm")))
+            << name;
+        CDibBMP back;
+        ASSERT_TRUE(back.Load(dir.Path("ours.jpg"))) << name;
+        EXPECT_TRUE(TopDownRgb(back) == ReadPnmAsRgb(dir.Path("single.ppm"))) << name;
+    }
+}
+
 TEST(JpegFileTest, FilesWrittenByCjpegMatchDjpeg) {
     CImageDir dir;
     CDibBMP source;

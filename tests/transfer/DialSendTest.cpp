@@ -170,9 +170,11 @@ TEST_F(DialSendTest, ConnectedButNoLineFoundStaysUntilStopSend) {
     CConnectionManager& manager = DialManager("entry Office\ndial Office\nstate 8192\nunlisted\n");
     m_bSending = true;
     ASSERT_TRUE(manager.Send(Request()));
-    ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(m_status.All().back(), "RAS didn't connect. Check your dial-up configuration");
-    EXPECT_TRUE(m_log.Has("RAS didn't connect. Check your dial-up configuration"));
+    // The send stays under way, so its end is not something to wait for: its texts are.
+    const std::string text = "RAS didn't connect. Check your dial-up configuration";
+    ASSERT_TRUE(m_status.WaitFor(text));
+    ASSERT_TRUE(m_log.WaitFor(text));
+    EXPECT_EQ(m_status.All().back(), text);
     EXPECT_FALSE(m_log.Has("FTP Connecting"));  // no send thread
     EXPECT_TRUE(m_bSending);
     EXPECT_TRUE(manager.IsSendUnderWay());

@@ -1,0 +1,283 @@
+#!/usr/bin/env bash
+# Live video of the desktop program against GStreamer's own window, at 30 frames a second under
+# Xvfb: the CPU and memory of each process over seconds 30 to 60 after its start, and a damage
+# counter on each window confirming how many frames it really painted.
+#
+# usage: bench/live_video_vs_gst.sh [--rounds N] [--cases LIST] [SIZE ...]
+#   SIZE   WxH, the frame size (default: 640x480 1920x1080)
+#   LIST   comma-separated, in the order run within a round (each round starts one later):
+#            ours     tessivo --test-pattern, Video > Video Format... at SIZE, Preview Live
+#            fed      gst-launch-1.0 videotestsrc is-live=true ! video/x-raw,format=BGR,... !
+#                     videoconvert ! ximagesink (the 24-bit frames ours gets)
+#            plain    the same without format=BGR (the source's own format)
+#            stopped  ours with Video > Preview > Stop
+#          default: ours,fed,plain,stopped
+#   --rounds N  rounds of every case at every size (default 2); a run takes about 65 s
+# environment: BUILD_DIR (default build/), WARMUP_S (30), SPAN_S (30), SCREEN (3840x2160x24)
+#
+# Each run has an X server of its own (a free display picked by Xvfb itself) and, for ours, a
+# base folder and settings of its own; every process started here is stopped by its id. The
+# desktop program is set up through its menus with xdotool, as a user would. Needs xvfb,
+# xdotool, gstreamer1.0-tools (gst-launch-1.0), procps (top), a C compiler and libxdamage-dev.
+# The machine's load average is printed with each run: measure when it is low.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+warmup="${WARMUP_S:-30}"
+span="${SPAN_S:-30}"
+screen="${SCREEN:-3840x2160x24}"
+rounds=2
+cases="ours,fed,plain,stopped"
+sizes=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --rounds) rounds="$2"; shift 2 ;;
+        --cases) cases="$2"; shift 2 ;;
+        -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+        [0-9]*x[0-9]*) sizes+=("$1"); shift ;;
+        *) echo "unknown argument: $1 (see --help)" >&2; exit 2 ;;
+    esac
+done
+[ ${#sizes[@]} -gt 0 ] || sizes=(640x480 1920x1080)
+IFS=, read -r -a caseList <<< "$cases"
+for c in "${caseList[@]}"; do
+    case "$c" in ours | fed | plain | stopped) ;; *) echo "unknown case: $c" >&2; exit 2 ;; esac
+done
+for tool in Xvfb xdotool gst-launch-1.0 top cc; do
+    command -v "$tool" > /dev/null || { echo "missing: $tool (see the packages above)" >&2; exit 1; }
+done
+tessivo="$build/app/tessivo"
+cli="$build/app/cli/tessivo-cli"
+[ -x "$tessivo" ] && [ -x "$cli" ] || { echo "build the programs first: no $tessivo" >&2; exit 1; }
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do stop_pid "$p"; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+cc -O2 -o "$work/damage_count" "$root/bench/damage_count.c" -lXdamage -lXfixes -lX11 ||
+    { echo "cannot build the frame counter (libxdamage-dev installed?)" >&2; exit 1; }
+hz="$(getconf CLK_TCK)"
+
+# stop_pid PID: TERM, up to 10 s for it to go, then KILL.
+stop_pid() {
+    local p="$1" i
+    kill -0 "$p" 2> /dev/null || { wait "$p" 2> /dev/null || true; return 0; }
+    kill -TERM "$p" 2> /dev/null || true
+    for i in $(seq 100); do
+        kill -0 "$p" 2> /dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$p" 2> /dev/null || true
+    wait "$p" 2> /dev/null || true
+}
+forget_pid() {
+    local keep=() p
+    for p in "${pids[@]}"; do [ "$p" = "$1" ] || keep+=("$p"); done
+    pids=("${keep[@]+"${keep[@]}"}")
+}
+
+# The process's CPU time in clock ticks, all its threads.
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2> /dev/null || echo -1; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2> /dev/null || echo 0; }
+now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
+# sleep_until T0 SECONDS: sleeps until SECONDS after T0 (microseconds).
+sleep_until() {
+    local left=$(( $1 + $2 * 1000000 - $(now) ))
+    [ "$left" -le 0 ] || sleep "$(awk -v u="$left" 'BEGIN { printf "%.3f", u / 1e6 }')"
+}
+
+# start_x: an X server on a free display; sets xpid and DISPLAY.
+start_x() {
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3> "$work/display" \
+        > "$work/xvfb.log" 2>&1 &
+    xpid=$!
+    pids+=("$xpid")
+    local i
+    for i in $(seq 100); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xpid" 2> /dev/null || break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; return 1; }
+    export DISPLAY=":$(head -1 "$work/display")"
+}
+
+# find_window NAME_REGEX SECONDS: the id of the first visible window of that name.
+find_window() {
+    local end=$(( $(now) + $2 * 1000000 )) w
+    while [ "$(now)" -lt "$end" ]; do
+        w="$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)" || true
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.2
+    done
+    echo "no window '$1' within $2 s" >&2
+    return 1
+}
+gone_window() {
+    local i
+    for i in $(seq 50); do
+        xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    echo "window '$1' did not close" >&2
+    return 1
+}
+
+# menu WINDOW KEYS...: the keys typed into the main window, a pause after each for the menus.
+menu() {
+    local w="$1" k
+    shift
+    xdotool windowfocus --sync "$w"
+    for k in "$@"; do
+        xdotool key "$k"
+        sleep 0.4
+    done
+}
+
+# set_up_ours WINDOW SIZE CASE: Video > Video Format... at SIZE, then the preview for the case.
+set_up_ours() {
+    local w="$1" size="$2" d
+    menu "$w" alt+i f
+    d="$(find_window '^Video Format$' 10)" || return 1
+    xdotool windowfocus --sync "$d"
+    xdotool key alt+s
+    # The size list finds the entry by its first characters typed: the width (a space would
+    # open the list); the painted size in the results shows what was taken.
+    xdotool type --delay 40 "${size%x*}"
+    sleep 0.3
+    xdotool key Return
+    gone_window '^Video Format$' || return 1
+    sleep 1
+    if [ "$3" = stopped ]; then
+        menu "$w" alt+i p s
+    fi
+}
+
+# run CASE SIZE ROUND: one measured run; appends a row to $work/rows.
+run() {
+    local kind="$1" size="$2" round="$3" w h pid t0 load c0=-1 c1=-1 x0 x1 tc0 tc1 top_cpu rss count
+    w="${size%x*}" h="${size#*x}"
+    load="$(cut -d' ' -f1 /proc/loadavg)"
+    start_x || return 1
+    t0="$(now)"
+    case "$kind" in
+        ours | stopped)
+            local user="$work/user"
+            rm -rf "$user" && mkdir -p "$user/config" "$user/runtime" && chmod 700 "$user/runtime"
+            XDG_CONFIG_HOME="$user/config" "$cli" install --home "$user/home" > /dev/null
+            XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" \
+                "$tessivo" --nosplash --test-pattern --home "$user/home" > "$work/run.log" 2>&1 &
+            pid=$!
+            ;;
+        fed | plain)
+            local fmt=""
+            [ "$kind" = fed ] && fmt="format=BGR,"
+            # shellcheck disable=SC2086
+            gst-launch-1.0 -q videotestsrc is-live=true ! \
+                "video/x-raw,${fmt}width=$w,height=$h,framerate=30/1" ! videoconvert ! \
+                ximagesink > "$work/run.log" 2>&1 &
+            pid=$!
+            ;;
+    esac
+    pids+=("$pid")
+    local win="" ok=1
+    case "$kind" in
+        ours | stopped)
+            win="$(find_window '^Tessivo$' 30)" && set_up_ours "$win" "$size" "$kind" || ok=0 ;;
+        *) win="$(find_window '^gst-launch' 30)" || ok=0 ;;
+    esac
+    if [ "$ok" = 1 ]; then
+        sleep_until "$t0" "$warmup"
+        c0="$(ticks "$pid")" x0="$(ticks "$xpid")" tc0="$(now)"
+        top -b -d "$span" -n 2 -p "$pid" > "$work/top" 2>&1 &
+        local tpid=$!
+        pids+=("$tpid")
+        # Frames of at least half the picture count: the status bar's clock is no frame.
+        count="$(timeout $((span + 10)) "$work/damage_count" "$win" "$span" $((w * h / 2)))" ||
+            count=""
+        sleep_until "$t0" $((warmup + span))
+        c1="$(ticks "$pid")" x1="$(ticks "$xpid")" tc1="$(now)"
+        rss="$(rss_kib "$pid")"
+        for _ in $(seq 50); do kill -0 "$tpid" 2> /dev/null || break; sleep 0.1; done
+        stop_pid "$tpid"
+        forget_pid "$tpid"
+        top_cpu="$(awk -v p="$pid" '$1 == p { v = $9 } END { print v == "" ? "-" : v }' "$work/top")"
+    fi
+    if [ "$ok" = 1 ] && [ "$c0" -ge 0 ] && [ "$c1" -ge 0 ] && kill -0 "$pid" 2> /dev/null; then
+        local seconds fps painted
+        seconds="$(awk -v a="$tc0" -v b="$tc1" 'BEGIN { print (b - a) / 1e6 }')"
+        fps="$(awk '{ print $6 }' <<< "$count")" painted="$(awk '{ print $8 }' <<< "$count")"
+        awk -v k="$kind" -v s="$size" -v r="$round" -v l="$load" -v c0="$c0" -v c1="$c1" \
+            -v x0="$x0" -v x1="$x1" -v hz="$hz" -v sp="$seconds" -v top="$top_cpu" \
+            -v rss="$rss" -v fps="${fps:--}" -v painted="${painted:--}" 'BEGIN {
+                printf "%s %s %s %.2f %.2f %s %.1f %s %s %.2f\n", k, s, r, l,
+                    100 * (c1 - c0) / hz / sp, top, rss / 1024, fps, painted,
+                    100 * (x1 - x0) / hz / sp }' >> "$work/rows"
+    else
+        echo "run $kind $size round $round failed; its output:" >&2
+        tail -20 "$work/run.log" >&2
+        echo "$kind $size $round $load failed - - - - -" >> "$work/rows"
+    fi
+    stop_pid "$pid"
+    forget_pid "$pid"
+    stop_pid "$xpid"
+    forget_pid "$xpid"
+    unset DISPLAY
+    tail -1 "$work/rows" | awk '{ printf "  %-8s %-10s round %s  load %5s  cpu %6s %%  top %5s %%  rss %6s MiB  fps %6s  painted %-10s  X %s %%\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10 }'
+}
+
+echo "live video at 30 fps, CPU and RSS over seconds $warmup-$((warmup + span)), $(nproc) cores," \
+    "load $(cut -d' ' -f1-3 /proc/loadavg)"
+: > "$work/rows"
+n=${#caseList[@]}
+for size in "${sizes[@]}"; do
+    for round in $(seq "$rounds"); do
+        for i in $(seq 0 $((n - 1))); do
+            run "${caseList[$(((i + round - 1) % n))]}" "$size" "$round"
+        done
+    done
+done
+
+# The summary: medians per case and size, and the ratios of ours to each peer, round by round.
+echo
+echo "cpu: % of one core (from /proc, as top counts it); rss: MiB at second $((warmup + span));"
+echo "fps: frames painted per second (damage counter); X: the X server's cpu meanwhile"
+awk -v order="${sizes[*]}" -v kindorder="${caseList[*]}" '
+    function median(list,    n, a, i, j, t) {
+        n = split(list, a, " ")
+        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+        if (n == 0) return "-"
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    $5 == "failed" { failed[$1 " " $2]++; next }
+    { key = $1 " " $2; cpu[key] = cpu[key] " " $5; rss[key] = rss[key] " " $7; fps[key] = fps[key] " " $8
+      xs[key] = xs[key] " " $10; painted[key] = $9; byround[key, $3] = $5; rssround[key, $3] = $7
+      if ($3 > maxround) maxround = $3 }
+    END {
+        ns = split(order, sizes, " "); nk = split(kindorder, kinds, " ")
+        printf "\n%-10s %-8s %8s %9s %7s %-10s %7s\n", "size", "case", "cpu %", "rss MiB", "fps", "painted", "X %"
+        for (i = 1; i <= ns; ++i) for (j = 1; j <= nk; ++j) { s = sizes[i]; k = kinds[j]; key = k " " s
+            if (!(key in cpu)) { if (key in failed) printf "%-10s %-8s  all %d runs failed\n", s, k, failed[key]; continue }
+            printf "%-10s %-8s %8.2f %9.1f %7.2f %-10s %7.2f%s\n", s, k, median(cpu[key]), median(rss[key]),
+                median(fps[key]), painted[key], median(xs[key]), (key in failed) ? "  (" failed[key] " failed)" : "" }
+        printf "\n%-10s %-22s %-16s %s\n", "size", "ratio (ours / peer)", "median", "rounds"
+        for (i = 1; i <= ns; ++i) { s = sizes[i]
+            split("fed plain", peers, " ")
+            for (p = 1; p <= 2; ++p) for (m = 1; m <= 2; ++m) {
+                peer = peers[p]; list = ""; each = ""
+                for (r = 1; r <= maxround; ++r) {
+                    a = (m == 1) ? byround["ours " s, r] : rssround["ours " s, r]
+                    b = (m == 1) ? byround[peer " " s, r] : rssround[peer " " s, r]
+                    if (a != "" && b + 0 > 0) { v = a / b; list = list " " v; each = each sprintf(" %.2f", v) }
+                }
+                if (list != "") printf "%-10s %-22s %-16s%s\n", s, ((m == 1) ? "cpu" : "rss") " vs " peer, sprintf("%.2fx", median(list)), each
+            }
+        }
+    }' "$work/rows"
