@@ -83,11 +83,20 @@ GstCaps* CapsForFormat(const VideoFormat& format) {
 }
 
 GstCaps* DeviceCapsForFormat(const VideoFormat& format) {
-    GstCaps* caps = CapsForFormat(format);
-    GstCaps* anyLayout = gst_caps_copy(caps);
-    GstStructure* s = gst_caps_get_structure(anyLayout, 0);
-    gst_structure_remove_fields(s, "format", "colorimetry", nullptr);
-    // The first structure is the one the device picks when it can.
+    GstCaps* caps = gst_caps_new_empty();
+    GstCaps* dib = CapsForFormat(format);
+    GstCaps* anyLayout = gst_caps_copy(dib);
+    gst_structure_remove_fields(gst_caps_get_structure(anyLayout, 0), "format", "colorimetry",
+                                nullptr);
+    if (format.header.bitCount == 24) {
+        // The window draws 32-bit frames fastest, and a 24-bit DIB is the same bytes without
+        // the fourth: frames the device makes so go to the window as they are.
+        GstCaps* window = gst_caps_copy(anyLayout);
+        gst_caps_set_simple(window, "format", G_TYPE_STRING, "BGRx", nullptr);
+        gst_caps_append(caps, window);
+    }
+    // Earlier structures are the ones the device picks when it can.
+    gst_caps_append(caps, dib);
     gst_caps_append(caps, anyLayout);
     return caps;
 }

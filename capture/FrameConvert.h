@@ -11,8 +11,8 @@ typedef struct _GstSample GstSample;
 const char* RawFormatName(int bitCount);
 // Raw video of the format's bit count; a width of 0 leaves the size open.
 GstCaps* CapsForFormat(const VideoFormat& format);
-// What the device is asked for: frames of the format's bit count when it can deliver them
-// (then a grab converts nothing), else raw video in its own layout; the size as for
+// What the device is asked for, best first: for 24 bits the window's 32-bit layout, then
+// frames of the format's bit count, then raw video in the device's own layout; the size as for
 // CapsForFormat.
 GstCaps* DeviceCapsForFormat(const VideoFormat& format);
 // The frame as a packed DIB block of `bitCount` bits, converted when the sample holds another

@@ -253,3 +253,7 @@ bool CGstCaptureDriver::WaitSignal(bool lost, std::chrono::milliseconds patience
 uint64_t CGstCaptureDriver::PreviewFramesConverted() const {
     return Connected() ? m_pStream->PreviewFramesConverted() : 0;
 }
+
+bool CGstCaptureDriver::DeviceResting() const {
+    return Connected() && m_pStream->Resting();
+}

@@ -56,6 +56,8 @@ public:
     bool WaitSignal(bool lost, std::chrono::milliseconds patience);
     // How many frames the connected stream converted for the preview; 0 when none is connected.
     uint64_t PreviewFramesConverted() const;
+    // The connected device is open but rests, making no frames, as nothing asks for any.
+    bool DeviceResting() const;
 
     static constexpr int kMaxSide = 8192;
 

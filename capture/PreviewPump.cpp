@@ -22,6 +22,7 @@ void CPreviewPump::SetCallback(Callback callback) {
     if (!Wanted()) {
         m_stream.CancelPreviewFrame();
     }
+    m_stream.SetPreviewDemand(Wanted());
     m_changed.notify_all();
 }
 
@@ -32,6 +33,7 @@ void CPreviewPump::SetEnabled(bool enabled) {
         // Frames are asked for only under this lock while wanted: none is asked for after this.
         m_stream.CancelPreviewFrame();
     }
+    m_stream.SetPreviewDemand(Wanted());
     m_changed.notify_all();
     // Once the preview is off no frame may arrive any more: wait out one being handed on, unless
     // it is that very callback turning the preview off.

@@ -45,6 +45,31 @@ GstElement* MakeElement(const char* factory, std::string* error) {
 }
 }  // namespace
 
+class CVideoStream::CDemand {
+public:
+    // Takes the stream's lock itself.
+    explicit CDemand(CVideoStream& stream) : m_stream(stream) {
+        {
+            std::lock_guard lock(m_stream.m_mutex);
+            ++m_stream.m_nWaiting;
+        }
+        m_stream.WakeSupervisor();
+    }
+    ~CDemand() {
+        {
+            std::lock_guard lock(m_stream.m_mutex);
+            --m_stream.m_nWaiting;
+            m_stream.m_lastDemand = Clock::now();
+        }
+        m_stream.WakeSupervisor();
+    }
+    CDemand(const CDemand&) = delete;
+    CDemand& operator=(const CDemand&) = delete;
+
+private:
+    CVideoStream& m_stream;
+};
+
 CVideoStream::CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames,
                            CaptureTiming timing)
     : m_pSourceFactory(std::move(source)),
@@ -266,6 +291,8 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool kee
         std::lock_guard lock(m_mutex);
         m_nBitCount = format.header.bitCount;
         m_bRunning = true;
+        m_bResting = false;
+        m_lastDemand = Clock::now();  // connecting asked for a frame
         m_bLost = false;
         m_bEstablished = false;
         m_nSeenSinceStart = 0;
@@ -329,6 +356,7 @@ void CVideoStream::Stop() {
     PreviewFrameRef released;
     std::lock_guard lock(m_mutex);
     m_bRunning = false;
+    m_bResting = false;
     if (m_pLatest != nullptr) {
         gst_sample_unref(m_pLatest);
         m_pLatest = nullptr;
@@ -376,21 +404,28 @@ void CVideoStream::Supervise(std::stop_token stop) {
             if (Play(&error)) {
                 std::lock_guard lock(m_mutex);
                 m_bLost = false;
+                m_bResting = false;
                 m_strLostReason.clear();
             } else {
                 MarkLost(error);
                 nextRetry = Clock::now() + m_timing.retryInterval;
             }
         }
-        // While the device is lost, look again when the next retry is due; otherwise sleep
-        // until a message comes: Stop posts one to end the wait.
-        GstClockTime wait = GST_CLOCK_TIME_NONE;
+        const std::optional<Clock::time_point> restDue = RestOrWake();
+        // While the device is lost, look again when the next retry is due; while it streams
+        // for nobody, when it is due to rest; otherwise sleep until a message comes: Stop and
+        // every new demand post one to end the wait.
+        std::optional<Clock::time_point> until = restDue;
         {
             std::lock_guard lock(m_mutex);
             if (m_bLost && m_bEstablished) {
-                const auto left = std::max(nextRetry - Clock::now(), Clock::duration::zero());
-                wait = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                until = nextRetry;
             }
+        }
+        GstClockTime wait = GST_CLOCK_TIME_NONE;
+        if (until) {
+            const auto left = std::max(*until - Clock::now(), Clock::duration::zero());
+            wait = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         }
         GstMessage* message = gst_bus_timed_pop_filtered(
             m_pBus, wait,
@@ -412,8 +447,67 @@ void CVideoStream::Supervise(std::stop_token stop) {
     }
 }
 
+std::optional<CVideoStream::Clock::time_point> CVideoStream::RestOrWake() {
+    bool rest = false;
+    bool wake = false;
+    std::optional<Clock::time_point> restDue;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bLost || !m_bRunning) {
+            return std::nullopt;
+        }
+        const bool demanded = m_nWaiting > 0 || m_bPreviewDemand;
+        const Clock::time_point due = m_lastDemand + m_timing.restAfter;
+        wake = demanded && m_bResting;
+        rest = !demanded && !m_bResting && Clock::now() >= due;
+        if (!demanded && !m_bResting && !rest) {
+            restDue = due;
+        }
+        if (wake) {
+            // Buffers the device filled before it rested are old: let it settle again.
+            m_nSeenSinceStart = 0;
+        }
+    }
+    if (rest) {
+        // Paused, a live device stays open and keeps its format, but makes no frames.
+        gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
+        std::lock_guard lock(m_mutex);
+        m_bResting = true;
+    } else if (wake) {
+        std::string error;
+        if (Play(&error)) {
+            std::lock_guard lock(m_mutex);
+            m_bResting = false;
+        } else {
+            MarkLost(error);
+        }
+    }
+    return restDue;
+}
+
+void CVideoStream::SetPreviewDemand(bool wanted) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (wanted == m_bPreviewDemand) {
+            return;
+        }
+        m_bPreviewDemand = wanted;
+        m_lastDemand = Clock::now();
+    }
+    WakeSupervisor();
+}
+
+bool CVideoStream::Resting() const {
+    GstState state = GST_STATE_NULL;
+    if (m_pPipeline != nullptr) {
+        gst_element_get_state(m_pPipeline, &state, nullptr, 0);
+    }
+    return state == GST_STATE_PAUSED;
+}
+
 bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,
                              std::string* error, std::stop_token stop) {
+    CDemand demand(*this);
     std::unique_lock lock(m_mutex);
     m_changed.wait_until(lock, stop, deadline, [&] {
         return !m_bRunning || m_bLost || (m_nSequence > after && m_pLatest != nullptr);
@@ -450,6 +544,7 @@ uint64_t CVideoStream::SequenceBefore(Clock::time_point since) const {
 }
 
 bool CVideoStream::WaitLost(bool lost, Clock::time_point deadline) {
+    CDemand demand(*this);
     std::unique_lock lock(m_mutex);
     return m_changed.wait_until(lock, deadline, [&] {
         return m_bRunning && m_bLost == lost && (lost || m_pLatest != nullptr);

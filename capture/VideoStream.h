@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -56,6 +57,11 @@ public:
                      std::stop_token stop = {});
     // How many frames were converted for the window since the stream was made.
     uint64_t PreviewFramesConverted() const;
+    // While the preview wants frames the device streams; otherwise it rests once the timing's
+    // restAfter has passed since the last grab or wait, and wakes for the next one.
+    void SetPreviewDemand(bool wanted);
+    // The pipeline is paused: the device is open but makes no frames.
+    bool Resting() const;
     // The sequence after which every frame arrived at `since` or later: Sequence() less one
     // when the newest frame did, else Sequence().
     uint64_t SequenceBefore(Clock::time_point since) const;
@@ -78,6 +84,10 @@ private:
     void ClearBus();
     void WakeSupervisor();
     void MarkLost(const std::string& reason);
+    // Rests or wakes the device as the demand asks; the time to look again, or none.
+    std::optional<Clock::time_point> RestOrWake();
+    // Marks a grab or a wait as asking for frames while it lasts.
+    class CDemand;
     void KeepTrying(const std::string& reason);
     void OnSample(GstSample* sample);
     void OnPreviewSample(GstSample* sample);
@@ -108,6 +118,10 @@ private:
     bool m_bRunning = false;
     bool m_bLost = false;
     bool m_bEstablished = false;  // frames have flowed since Start: a loss is then retried
+    int m_nWaiting = 0;           // grabs and waits asking for frames
+    bool m_bPreviewDemand = false;
+    bool m_bResting = false;
+    Clock::time_point m_lastDemand{};
     std::string m_strLostReason;
 
     std::jthread m_supervisor;

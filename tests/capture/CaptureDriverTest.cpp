@@ -6,12 +6,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "capture/FrameConvert.h"
 #include "capture/GstCaptureDriver.h"
 #include "capture/VideoFormatDialog.h"
 #include "capture/VideoSourceDialog.h"
 #include "imaging/DibBMP.h"
+#include "tests/capture/ManualClock.h"
 #include "tests/capture/TestSources.h"
 
 namespace {
@@ -326,4 +328,43 @@ TEST(CaptureDriverTest, AGrabFromADeviceOfAnotherLayoutHasTheBytesOfGStreamersCo
             EXPECT_TRUE(grabbed.block == expected.block) << layout << " " << bits;
         }
     }
+}
+
+TEST(CaptureDriverTest, WithNothingAskingForFramesTheDeviceRestsConnectedAndAGrabWakesIt) {
+    using namespace std::chrono_literals;
+    CaptureTiming timing = QuickTiming();
+    timing.restAfter = 50ms;
+    CGstCaptureDriver driver({CameraDriver(std::make_shared<CNumberedSource>())}, timing);
+    ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
+    const auto restsWithin = [&](std::chrono::seconds patience) {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (!driver.DeviceResting() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return driver.DeviceResting();
+    };
+    ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
+    uint32_t number = CNumberedSource::NumberOf(driver.GrabbedFrame());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(restsWithin(10s)) << round;
+        // Time passing is the point here: a streaming device makes nine frames in this while.
+        std::this_thread::sleep_for(300ms);
+        CaptureStatus s;
+        ASSERT_TRUE(driver.GetStatus(&s));
+        EXPECT_FALSE(s.deviceLost);
+        EXPECT_EQ(s.imageWidth, 320u);
+        ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
+        const uint32_t next = CNumberedSource::NumberOf(driver.GrabbedFrame());
+        EXPECT_GT(next, number);
+        EXPECT_LE(next, number + 5) << "the device made frames while resting";
+        EXPECT_TRUE(HasPicture(driver.GrabbedFrame()));
+        number = next;
+    }
+    // The preview keeps it streaming, for as long as it runs.
+    driver.SetFrameCallback([](const PreviewFrameRef&) {});
+    ASSERT_TRUE(driver.SetPreview(true));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(driver.DeviceResting());
+    ASSERT_TRUE(driver.SetPreview(false));
+    EXPECT_TRUE(restsWithin(10s));
 }
