@@ -156,7 +156,10 @@ bool CTessivoApp::InitInstance(const CommandLine& commandLine) {
         const bool opened = command
                                 ? m_logFile->Append(CActivityLog::CurrentFile(m_strBaseDir))
                                 : m_logFile->Create(m_strBaseDir + "/" + CActivityLog::kStartName);
-        if (!opened) {
+        if (opened) {
+            std::lock_guard lock(m_lastWordsMutex);
+            m_bLogOpen = true;
+        } else {
             m_prompt.Message("Log file could not be created.");
             m_bExitEarly = true;
             return false;
@@ -278,6 +281,11 @@ int CTessivoApp::ExitInstance() {
     if (!m_bExitEarly && m_pVideoFrame != nullptr) {
         m_pVideoFrame->DisconnectDriver();
     }
+    {
+        // Past the waits: what the log needs is freed from here on.
+        std::lock_guard lock(m_lastWordsMutex);
+        m_bLogOpen = false;
+    }
     m_pVideoFrame = nullptr;
     if (m_pCurrentTransfer != nullptr && m_pSettings && Writes()) {
         m_pSettings->SetCurrentTransfer(m_pCurrentTransfer->GetName());
@@ -352,6 +360,13 @@ void CTessivoApp::EndAtOnce() {
     // goes out here.
     std::fflush(nullptr);
     ::_exit(1);
+}
+
+void CTessivoApp::WriteLastWords(const std::string& text) {
+    std::lock_guard lock(m_lastWordsMutex);
+    if (m_bLogOpen) {
+        WriteLog(text);
+    }
 }
 
 void CTessivoApp::WriteLog(const std::string& text) {

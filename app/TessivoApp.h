@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     // A thread that cannot be stopped still uses what exit would free: the process ends now,
     // its log and its output written.
     [[noreturn]] void EndAtOnce();
+    // A line from any thread, from the log's opening until exit begins to free what it needs:
+    // the last words of a process that is ended at once. Dropped outside that time.
+    void WriteLastWords(const std::string& text);
     // Where every log line goes besides the file (the journal of a service); set before start-up.
     void SetLogMirror(ILogWriter* mirror) { m_pLogMirror = mirror; }
     void ReportError(const std::string& text, const std::string& detail);
@@ -170,4 +174,7 @@ private:
     ILogWriter* m_pLogMirror = nullptr;
     CSendController* m_pSendController = nullptr;
     std::unique_ptr<CRecordDialogHost> m_pDialogHost;
+    // Guards the log's life for WriteLastWords.
+    std::mutex m_lastWordsMutex;
+    bool m_bLogOpen = false;
 };

@@ -19,18 +19,24 @@ BUILD_DIR="${DEB_BUILD_DIR:-$root/build-deb}" "$root/scripts/build-deb.sh" -DTES
 lintian --fail-on error,warning --tag-display-limit 0 "${DEB_BUILD_DIR:-$root/build-deb}"/tessivo_*.deb
 echo "test.sh: the package passes lintian"
 
-# ThreadSanitizer over the threaded test binaries that run clean under it, in a build folder of
-# its own: a data race fails the run. The capture, schedule, application and send binaries are
-# not in the list yet: they still report races, some in Qt's and GStreamer's own code that the
-# sanitizer cannot see into.
+# ThreadSanitizer over the test binaries that start threads, in a build folder of its own: a data
+# race fails the run. Only our own code is built with the sanitizer. Qt, GLib and GStreamer hand
+# memory between their threads under locks it cannot see (futex-based mutexes, atomic reference
+# counts), so the copies and frees those libraries make themselves are passed over
+# (ignore_noninstrumented_modules); their pthread locks and wake-ups still count, and every access
+# of our code is checked. Qt starts a process with vfork, whose child shares the program's memory:
+# the sanitizer then takes the program itself for a forked child and would stop it at its next
+# thread (die_after_fork).
 tsan="${TSAN_BUILD_DIR:-$root/build-tsan}"
-tsan_tests=(transfer/transfer_tests framework/framework_tests)
+tsan_tests=(transfer/transfer_tests framework/framework_tests capture/capture_tests
+    schedule/schedule_tests app/send/send_tests app/app_tests)
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_SANITIZE=thread \
     -DTESSIVO_BUILD_TESTS=ON -DTESSIVO_BUILD_BENCH=OFF > /dev/null
 cmake --build "$tsan" --parallel "${JOBS:-$(nproc)}" --target "${tsan_tests[@]##*/}"
+tsan_options="halt_on_error=1 exitcode=66 history_size=4 ignore_noninstrumented_modules=1"
+tsan_options+=" die_after_fork=0"
 for test in "${tsan_tests[@]}"; do
     (cd "$tsan/tests/${test%/*}" &&
-        QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66 history_size=4" \
-            "./${test##*/}" --gtest_brief=1)
+        QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="$tsan_options" "./${test##*/}" --gtest_brief=1)
 done
 echo "test.sh: no data race in ${tsan_tests[*]##*/}"

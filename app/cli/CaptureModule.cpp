@@ -4,7 +4,8 @@
 
 namespace {
 // None of these commands needs an application object.
-int RunAsItIs(const Subcommand& command, const std::vector<std::string>& args, int&, char**) {
+int RunAsItIs(const Subcommand& command, const std::vector<std::string>& args, int&, char**,
+              ISignalWatch&) {
     return command.run(args);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SignalWatch.h"
 #include "app/cli/CommandLoader.h"
 #include "app/cli/CommandModule.h"
 #include "app/cli/ModuleHelp.h"
@@ -59,6 +60,9 @@ bool IsHelp(const std::string& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First: a command that takes signals ends through its exit path whenever one comes, even
+    // in its start-up; the others end as the signal says once they are known.
+    CSignalWatch watch;
     if (argc < 2) {
         PrintUsage(stderr);
         return 1;
@@ -75,6 +79,7 @@ int main(int argc, char** argv) {
             std::fputs(c->usage, stdout);
             return 0;
         }
+        watch.EndAsTheSignalSays();
         return c->run(args);
     }
     const CommandModule* module = LoadCommandModule(ModuleFileFor(name));
@@ -86,7 +91,10 @@ int main(int argc, char** argv) {
             std::fputs(c->usage, stdout);
             return 0;
         }
-        return module->run(*c, args, argc, argv);
+        if (!c->takesSignals) {
+            watch.EndAsTheSignalSays();
+        }
+        return module->run(*c, args, argc, argv, watch);
     }
     std::fprintf(stderr, "tessivo-cli: unknown command '%s'\n", name.c_str());
     PrintUsage(stderr);

@@ -8,11 +8,14 @@
 
 #include "app/cli/Subcommand.h"
 
+class ISignalWatch;
+
 struct CommandModule {
     std::vector<Subcommand> commands;
-    // Runs one of them inside the application object that they need.
+    // Runs one of them inside the application object that they need. watch: the process's, made
+    // by tessivo-cli's main() before the module was loaded.
     int (*run)(const Subcommand& command, const std::vector<std::string>& args, int& argc,
-               char** argv);
+               char** argv, ISignalWatch& watch);
 };
 
 // The modules' files, beside the tessivo-cli program. The capture commands have one of their own
@@ -24,7 +27,9 @@ inline constexpr const char* kCaptureModuleFile = "tessivo-cli-capture.so";
 inline constexpr const char* kCaptureCommandNames[] = {"drivers", "grab", "snap"};
 // Runs a command inside the QCoreApplication that it needs, unless it makes its own.
 int RunInApplication(const Subcommand& command, const std::vector<std::string>& args, int& argc,
-                     char** argv);
+                     char** argv, ISignalWatch& watch);
+// The process's signal watch, for the commands that take signals; valid while one runs.
+ISignalWatch& ProcessSignalWatch();
 
 // The one symbol each module exports.
 inline constexpr const char* kCommandModuleSymbol = "TessivoCommandModule";

@@ -12,7 +12,15 @@
 #include "app/cli/StderrPrompt.h"
 #include "framework/StatusText.h"
 
+class CConnectionManager;
 class ILogWriter;
+
+// The stop that a signal asks for: it may come in start-up, before the sends' manager exists,
+// and then stops nothing (the program ends after start-up).
+struct LateStop {
+    CConnectionManager* pManager = nullptr;
+    void operator()() const;
+};
 
 class CLoggedPrompt : public IPrompt {
 public:

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
-#include "app/SignalWatch.h"
+#include "app/SignalHandOver.h"
+#include "app/cli/CommandModule.h"
 #include "app/cli/HeadlessSending.h"
 #include "app/cli/JournalLines.h"
 #include "app/cli/Subcommand.h"
@@ -31,6 +32,21 @@ int Run(bool testPattern, const std::string& driver) {
     if (StderrIsJournal()) {
         runner.App().SetLogMirror(&journal);
     }
+    // The records are read again once no send is under way. A stop ends the loop once the send
+    // under way has ended and its last texts are out (or it is stuck on a dial-up line).
+    // Signals are taken before start-up: one that comes during it ends the program after it.
+    bool reloadWanted = false;
+    std::optional<std::chrono::steady_clock::time_point> stopAsked;
+    LateStop stop;
+    CSignalHandOver handOver(
+        ProcessSignalWatch(), runner.App(),
+        [&] {
+            stop();
+            if (!stopAsked) {
+                stopAsked = std::chrono::steady_clock::now();
+            }
+        },
+        [&] { reloadWanted = true; });
     std::vector<std::string> startArgs = TestPatternArgs(testPattern);
     if (!driver.empty()) {
         startArgs.insert(startArgs.end(), {"--driver", driver});
@@ -46,11 +62,8 @@ int Run(bool testPattern, const std::string& driver) {
     CSendController controller(app, prompt, status, capture, {});
     app.SetSendCommands(&controller);
     CConnectionManager& manager = controller.Manager();
+    stop.pManager = &manager;
 
-    // The records are read again once no send is under way. A stop ends the loop once the send
-    // under way has ended and its last texts are out (or it is stuck on a dial-up line).
-    bool reloadWanted = false;
-    std::optional<std::chrono::steady_clock::time_point> stopAsked;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (stopAsked) {
@@ -64,22 +77,17 @@ int Run(bool testPattern, const std::string& driver) {
             app.ReloadRecords();
         }
     });
-    poll.start(50);
-    CSignalWatch watch([&](int signal) {
-        if (signal == SIGHUP) {
-            reloadWanted = true;
-            return;
-        }
-        manager.StopSending();
-        if (!stopAsked) {
-            stopAsked = std::chrono::steady_clock::now();
-        }
-    });
-    QCoreApplication::exec();
+    if (handOver.EndAsked()) {
+        handOver.NoteEnd();
+    } else {
+        poll.start(50);
+        QCoreApplication::exec();
+    }
     if (manager.IsSendUnderWay()) {
         app.WriteLog("The send did not end in time; it is cut short.");
     }
     const int code = runner.Finish();
+    stop.pManager = nullptr;
     app.SetSendCommands(nullptr);
     return code;
 }
@@ -108,7 +116,8 @@ int RunRun(const std::vector<std::string>& args) {
 
 Subcommand RunCommand() {
     return {
-        "run", "the unattended program: scheduled sends until stopped",
+        "run",
+        "the unattended program: scheduled sends until stopped",
         "tessivo-cli run [--test-pattern] [--home DIR] [--driver N|NAME]\n\n"
         "Starts the program's core as the desktop program does (settings, records, activity\n"
         "log started afresh, schedule evaluation) and sends every schedule when it comes due,\n"
@@ -130,5 +139,7 @@ Subcommand RunCommand() {
         "A systemd user unit, tessivo.service, runs it: systemctl --user enable --now\n"
         "tessivo.service; the template tessivo@NAME.service runs one camera each, in the\n"
         "base folder ~/.local/share/Brenlo/Tessivo-NAME with settings of its own.\n",
-        RunRun, true};
+        RunRun,
+        true,
+        true};
 }

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "app/HeadlessRunner.h"
-#include "app/SignalWatch.h"
+#include "app/SignalHandOver.h"
+#include "app/cli/CommandModule.h"
 #include "app/cli/HeadlessSending.h"
 #include "app/cli/Subcommand.h"
 #include "app/send/DriverCapture.h"
@@ -74,6 +75,11 @@ bool Parse(const std::vector<std::string>& args, SendArgs& a, std::string& why) 
 int Send(const SendArgs& a) {
     CLoggedPrompt prompt;
     CHeadlessRunner runner(prompt, StartMode::Command);
+    // Before start-up: a signal that comes during it ends the command after it. SIGHUP has
+    // nothing to read again here.
+    LateStop stop;
+    CSignalHandOver handOver(
+        ProcessSignalWatch(), runner.App(), [&] { stop(); }, [] {});
     if (!runner.Start(TestPatternArgs(a.bTestPattern))) {
         runner.Finish();
         return 1;
@@ -97,19 +103,17 @@ int Send(const SendArgs& a) {
     std::atomic<long> landed{0};
     std::atomic<long> failed{0};
     CConnectionManager& manager = controller.Manager();
+    stop.pManager = &manager;
     controller.Host().m_onUpload = [&](bool ok) {
         ++(ok ? landed : failed);
         if (a.nCount != 0 && landed + failed >= a.nCount) {
             manager.StopSending();
         }
     };
-    CSignalWatch watch([&](int signal) {
-        if (signal != SIGHUP) {
-            manager.StopSending();
-        }
-    });
-
-    const bool started = controller.Send(*transfer, a.bContinuous);
+    if (handOver.EndAsked()) {
+        handOver.NoteEnd();
+    }
+    const bool started = !handOver.EndAsked() && controller.Send(*transfer, a.bContinuous);
     if (started) {
         QTimer poll;
         // Ended once its end has come back with its last texts, or stuck on a dial-up line.
@@ -128,12 +132,15 @@ int Send(const SendArgs& a) {
     }
     app.SetSendCommands(nullptr);
     runner.Finish();
+    stop.pManager = nullptr;
     const bool allLanded = landed > 0 && failed == 0 && (a.nCount == 0 || landed >= a.nCount);
+    // Stopped by a signal, the command did what was asked of it unless an upload failed.
+    const bool ok = handOver.EndAsked() ? failed == 0 : allLanded;
     if (!allLanded) {
         std::fprintf(stderr, "tessivo-cli send: %ld of %ld uploads landed\n", landed.load(),
                      landed.load() + failed.load());
     }
-    return allLanded ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 int RunSend(const std::vector<std::string>& args) {
@@ -147,7 +154,8 @@ int RunSend(const std::vector<std::string>& args) {
 }  // namespace
 
 Subcommand SendCommand() {
-    return {"send", "send a stored transfer once, or continuously, as the program does",
+    return {"send",
+            "send a stored transfer once, or continuously, as the program does",
             "tessivo-cli send NAME [--continuous] [--delay MS] [--count N] [--test-pattern]\n"
             "                 [--home DIR]\n\n"
             "Starts the program's core as the desktop program does (settings, records, schedule\n"
@@ -162,6 +170,10 @@ Subcommand SendCommand() {
             "and in the log, and never wait for an answer. --test-pattern offers the test pattern\n"
             "as a capture driver; --home DIR is the base folder (else $TESSIVO_HOME, else\n"
             "~/.local/share/Brenlo/Tessivo).\n"
-            "Exit status 0 only when every upload landed whole.\n",
-            RunSend, true};
+            "Exit status 0 only when every upload landed whole; stopped by SIGINT or SIGTERM\n"
+            "(within 2 s, also while it starts, dials or waits on a server), 0 unless an upload\n"
+            "failed.\n",
+            RunSend,
+            true,
+            true};
 }

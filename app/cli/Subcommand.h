@@ -12,6 +12,9 @@ struct Subcommand {
     std::function<int(const std::vector<std::string>& args)> run;  // exit status
     // Run before any application object exists: the command makes the one it needs itself.
     bool ownsApplication = false;
+    // Ends through an exit path of its own on SIGTERM and SIGINT (ProcessSignalWatch); the
+    // others end as the signal says.
+    bool takesSignals = false;
 };
 
 Subcommand InstallCommand();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/HeadlessRunner.h"
+#include "app/SignalHandOver.h"
 #include "app/SignalWatch.h"
 #include "app/ui/AppRunner.h"
 #include "framework/UiThread.h"
@@ -48,6 +49,8 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First: a signal from here on ends the program through its exit path, or the watch ends it.
+    CSignalWatch watch;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (AsksForHelp(args)) {
         std::fputs(kUsage, stdout);
@@ -71,7 +74,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName("example.brenlo.Tessivo");
     // The same lock as tessivo-cli run, whatever name the program was started under.
     CAppRunner runner(CHeadlessRunner::kDesktopInstanceName);
-    // The one signal watch of the process, there before the first box of start-up.
-    CSignalWatch watch([&runner](int) { runner.EndOnSignal(); });
+    // Before the first box of start-up; a signal that came earlier is handed over now.
+    CSignalHandOver handOver(watch, runner.App(), [&runner] { runner.EndOnSignal(); });
     return runner.Run(args);
 }

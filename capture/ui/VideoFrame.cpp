@@ -11,6 +11,7 @@
 #include "capture/ui/DriverDialogs.h"
 #include "capture/ui/VideoView.h"
 #include "framework/TimeFormat.h"
+#include "framework/UiThread.h"
 #include "resources/ResourceIds.h"
 
 // Where the driver's preview thread leaves frames. It outlives the window: a frame handed on
@@ -56,28 +57,24 @@ CVideoFrame::CVideoFrame(IDeviceRequests& device, IPrompt& prompt,
         if (target->view == nullptr || target->handOverQueued) {
             return;
         }
-        target->handOverQueued = true;
-        // Runs on the window's thread; dropped by Qt if the view is gone by then.
-        QMetaObject::invokeMethod(
-            target->view,
-            [sink] {
-                const auto sinkNow = sink.lock();
-                if (!sinkNow) {
-                    return;
-                }
-                PreviewFrameRef newest;
-                CVideoView* view = nullptr;
-                {
-                    std::lock_guard handOver(sinkNow->mutex);
-                    sinkNow->handOverQueued = false;
-                    newest = sinkNow->latest;
-                    view = sinkNow->view;
-                }
-                if (view != nullptr) {
-                    view->SetFrame(std::move(newest));
-                }
-            },
-            Qt::QueuedConnection);
+        // Runs on the window's thread; finds no view once the window is gone.
+        target->handOverQueued = PostToUi([sink] {
+            const auto sinkNow = sink.lock();
+            if (!sinkNow) {
+                return;
+            }
+            PreviewFrameRef newest;
+            CVideoView* view = nullptr;
+            {
+                std::lock_guard handOver(sinkNow->mutex);
+                sinkNow->handOverQueued = false;
+                newest = sinkNow->latest;
+                view = sinkNow->view;
+            }
+            if (view != nullptr) {
+                view->SetFrame(std::move(newest));
+            }
+        });
     };
     m_pView->installEventFilter(this);
 

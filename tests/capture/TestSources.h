@@ -4,6 +4,7 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -42,8 +43,10 @@ public:
         }
         GstElement* identity = gst_bin_get_by_name(GST_BIN(element), "numbering");
         GstPad* pad = gst_element_get_static_pad(identity, "src");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CNumberedSource::Number, new uint32_t(0),
-                          [](gpointer n) { delete static_cast<uint32_t*>(n); });
+        // Each start of the device numbers on a streaming thread of its own.
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CNumberedSource::Number,
+                          new std::atomic<uint32_t>(0),
+                          [](gpointer n) { delete static_cast<std::atomic<uint32_t>*>(n); });
         gst_object_unref(pad);
         gst_object_unref(identity);
         return element;
@@ -63,7 +66,7 @@ private:
     static GstPadProbeReturn Number(GstPad*, GstPadProbeInfo* info, gpointer counter) {
         GstBuffer* buffer = gst_buffer_make_writable(gst_pad_probe_info_get_buffer(info));
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
-        const uint32_t n = ++*static_cast<uint32_t*>(counter);
+        const uint32_t n = ++*static_cast<std::atomic<uint32_t>*>(counter);
         gst_buffer_fill(buffer, 0, &n, sizeof n);
         return GST_PAD_PROBE_OK;
     }

@@ -1,5 +1,6 @@
 // Stop Send against servers that stop answering: whatever the send waits for ends within a
 // second of the stop, and the stopped send opens no new connection.
+#include <cstdio>
 #include <thread>
 
 #include "tests/transfer/SendFixture.h"
@@ -55,4 +56,55 @@ TEST_P(SendStopTest, StopSendEndsTheWaitWithinASecondAndOpensNoNewConnection) {
 
 INSTANTIATE_TEST_SUITE_P(EachServerWait, SendStopTest, ::testing::ValuesIn(kSilentCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A capture held in a driver call that never looks at a stop.
+class CStuckCapture : public IFrameCapture {
+public:
+    std::atomic<bool> m_bEntered{false};
+    bool CaptureAndSave(const CTransfer&, IStatusText&) override {
+        m_bEntered = true;
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        return false;
+    }
+};
+
+class ExitTest : public SendTest {
+protected:
+    void SetUp() override {
+        SendTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+// Exit may not free what a thread still uses: the process ends at once, through the hook,
+// after the log's line, and the rest of exit never runs.
+TEST_F(ExitTest, ASendThreadThatCannotBeJoinedInTheBoundEndsTheProcessAfterItsLogLine) {
+    EXPECT_EXIT(
+        {
+            CFtpTestServer server;
+            StartServer(server);
+            m_log.onText = [](const std::string& line) {
+                std::fprintf(stderr, "log: %s\n", line.c_str());
+            };
+            ConnectionTimings timings;
+            timings.exitJoin = std::chrono::milliseconds(200);
+            // The server is this process's child: it is stopped before the end.
+            CConnectionManager& manager = Manager(timings, {}, ShortTimeouts(), [&server] {
+                server.Stop();
+                std::fputs("ended through the hook\n", stderr);
+                std::fflush(nullptr);
+                ::_exit(7);
+            });
+            auto capture = std::make_shared<CStuckCapture>();
+            SendRequest request = Request();
+            request.pCapture = capture;
+            ASSERT_TRUE(manager.Send(std::move(request)));
+            ASSERT_TRUE(SpinUntil([&] { return capture->m_bEntered.load(); }));
+            manager.StopSendThread();
+            std::fputs("exit went on\n", stderr);
+        },
+        ::testing::ExitedWithCode(7),
+        "log: The send thread did not end in time; the program ends at once without "
+        "it.\nended through the hook\n");
+}
 }  // namespace
