@@ -142,8 +142,7 @@ bool CVideoStream::Build(std::string* error) {
         convertIn, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad*, GstPadProbeInfo*, gpointer self) {
             auto* stream = static_cast<CVideoStream*>(self);
-            return stream->m_bPreviewAsked.exchange(false) ? GST_PAD_PROBE_OK
-                                                           : GST_PAD_PROBE_DROP;
+            return stream->m_bPreviewAsked.exchange(false) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
         },
         this, nullptr);
     gst_object_unref(convertIn);
