@@ -43,6 +43,10 @@ public:
     void RequestGrabSince(std::chrono::steady_clock::time_point requested) {
         m_grabRequested = requested;
     }
+    // The next grab writes into this block when the frame fits it. A caller with a thread to
+    // spare makes it while the device starts: the first touch of a large frame's memory costs
+    // more than copying the frame.
+    void UseGrabMemory(std::vector<uint8_t> block) { m_grabbed.block = std::move(block); }
     const CapturedFrame& GrabbedFrame() const override { return m_grabbed; }
     CapturedFrame TakeGrabbedFrame() override { return std::exchange(m_grabbed, {}); }
     bool FileSaveDib(const std::string& path) override;

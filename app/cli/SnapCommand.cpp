@@ -2,6 +2,7 @@
 // cron job. This half parses the command and starts the device on a thread of its own, then
 // loads the half that draws and saves (see SnapRequest.h), so that the device starts while Qt,
 // the fonts and the records load.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "app/cli/Subcommand.h"
 #include "capture/GstCaptureDriver.h"
 #include "framework/VisibleText.h"
+#include "imaging/DibHeader.h"
 
 namespace {
 // Connects the driver on its own thread; Join gives it back, or the reason it did not connect.
@@ -29,11 +31,24 @@ public:
         }
     }
 
-    ICaptureDriver* Join(std::string* reason) {
+    // The caller's thread has nothing else to do until the device answers: while the device
+    // still starts, it makes the memory of the frame asked for, which the grab then fills.
+    ICaptureDriver* Join(const CaptureOptions& options, std::string* reason) {
+        std::vector<uint8_t> frameMemory;
+        if (!m_bDone.load() && options.size && options.size->width > 0 &&
+            options.size->height > 0 && options.size->width <= CGstCaptureDriver::kMaxSide &&
+            options.size->height <= CGstCaptureDriver::kMaxSide) {
+            const VideoFormat format =
+                MakeVideoFormat(options.size->width, options.size->height, 24);
+            frameMemory.resize(kDibHeaderSize + std::size_t{format.header.imageSize});
+        }
         if (m_thread.joinable()) {
             m_thread.join();
         }
         *reason = m_strReason;
+        if (m_pDriver != nullptr) {
+            m_pDriver->UseGrabMemory(std::move(frameMemory));
+        }
         return m_pDriver.get();
     }
 
@@ -43,10 +58,12 @@ private:
         if (m_pDriver != nullptr) {
             m_pDriver->RequestGrabSince(asked);  // the frame that connecting waited for will do
         }
+        m_bDone = true;
     }
 
     std::unique_ptr<CGstCaptureDriver> m_pDriver;
     std::string m_strReason;
+    std::atomic<bool> m_bDone{false};
     std::thread m_thread;  // last: starts once the members it fills exist
 };
 
@@ -95,7 +112,9 @@ int RunSnap(const std::vector<std::string>& args) {
     if (snap == nullptr) {
         return 1;
     }
-    request.waitForDriver = [&connect](std::string* reason) { return connect.Join(reason); };
+    request.waitForDriver = [&connect, &request](std::string* reason) {
+        return connect.Join(request.args.capture, reason);
+    };
     return snap(request);
 }
 }  // namespace
