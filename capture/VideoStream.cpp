@@ -95,17 +95,17 @@ bool CVideoStream::Build(std::string* error) {
         return false;
     }
     // source ! filter ! tee ! appsink (the device's frames as they come)
-    //                   tee ! valve ! videoconvert ! 32-bit ! appsink (the window's)
+    //                   tee ! videoconvert ! 32-bit ! appsink (the window's, a frame when asked)
     GstElement* source = m_pSourceFactory->Create(error);
     std::vector<GstElement*> made{source};
     for (const char* factory :
-         {"capsfilter", "tee", "appsink", "valve", "videoconvert", "capsfilter", "appsink"}) {
+         {"capsfilter", "tee", "appsink", "videoconvert", "capsfilter", "appsink"}) {
         if (made.back() == nullptr) {
             break;
         }
         made.push_back(MakeElement(factory, error));
     }
-    if (made.size() < 8 || made.back() == nullptr) {
+    if (made.size() < 7 || made.back() == nullptr) {
         for (GstElement* e : made) {
             if (e != nullptr) {
                 gst_object_unref(gst_object_ref_sink(e));
@@ -116,16 +116,15 @@ bool CVideoStream::Build(std::string* error) {
     GstElement* filter = made[1];
     GstElement* tee = made[2];
     GstElement* sink = made[3];
-    GstElement* valve = made[4];
-    GstElement* convert = made[5];
-    GstElement* previewFilter = made[6];
-    GstElement* previewSink = made[7];
+    GstElement* convert = made[4];
+    GstElement* previewFilter = made[5];
+    GstElement* previewSink = made[6];
     m_pPipeline = gst_pipeline_new(nullptr);
     for (GstElement* e : made) {
         gst_bin_add(GST_BIN(m_pPipeline), e);
     }
     if (!gst_element_link_many(source, filter, tee, sink, nullptr) ||
-        !gst_element_link_many(tee, valve, convert, previewFilter, previewSink, nullptr)) {
+        !gst_element_link_many(tee, convert, previewFilter, previewSink, nullptr)) {
         *error = "The video source could not be linked to the converter.";
         // Half a pipeline must not look built to Start.
         gst_object_unref(m_pPipeline);
@@ -136,9 +135,17 @@ bool CVideoStream::Build(std::string* error) {
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(previewFilter, "caps", previewCaps, nullptr);
     gst_caps_unref(previewCaps);
-    // The converter learns the format while closed, so opening it for a frame costs nothing.
-    gst_util_set_object_arg(G_OBJECT(valve), "drop-mode", "forward-sticky-events");
-    g_object_set(valve, "drop", TRUE, nullptr);
+    // Only the frames asked for reach the converter; events pass, so it keeps the format and
+    // a frame asked for costs no new negotiation.
+    GstPad* convertIn = gst_element_get_static_pad(convert, "sink");
+    gst_pad_add_probe(
+        convertIn, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer self) {
+            auto* stream = static_cast<CVideoStream*>(self);
+            return stream->m_bPreviewAsked.exchange(false) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+        },
+        this, nullptr);
+    gst_object_unref(convertIn);
     // Only the newest frame matters; the device must never wait for us, nor a sink hold a
     // buffer of its own. The window's sink may stay without frames: it is not waited for.
     for (GstElement* s : {sink, previewSink}) {
@@ -158,7 +165,6 @@ bool CVideoStream::Build(std::string* error) {
     gst_app_sink_set_callbacks(GST_APP_SINK(previewSink), &previewCallbacks, this, nullptr);
     m_pSource = source;
     m_pFilter = filter;
-    m_pValve = valve;
     m_pBus = gst_element_get_bus(m_pPipeline);
     // A stopped pipeline must not drop the supervisor's wake: the bus is cleared by hand.
     gst_pipeline_set_auto_flush_bus(GST_PIPELINE(m_pPipeline), FALSE);
@@ -199,8 +205,6 @@ void CVideoStream::OnSample(GstSample* sample) {
 }
 
 void CVideoStream::OnPreviewSample(GstSample* sample) {
-    // One frame per request: the next one waits for the preview to ask again.
-    g_object_set(m_pValve, "drop", TRUE, nullptr);
     PreviewFrameRef frame;
     {
         std::lock_guard lock(m_mutex);
@@ -219,15 +223,11 @@ void CVideoStream::OnPreviewSample(GstSample* sample) {
 }
 
 void CVideoStream::RequestPreviewFrame() {
-    if (m_pValve != nullptr) {
-        g_object_set(m_pValve, "drop", FALSE, nullptr);
-    }
+    m_bPreviewAsked = true;
 }
 
 void CVideoStream::CancelPreviewFrame() {
-    if (m_pValve != nullptr) {
-        g_object_set(m_pValve, "drop", TRUE, nullptr);
-    }
+    m_bPreviewAsked = false;
 }
 
 bool CVideoStream::WaitPreview(uint64_t after, Clock::time_point deadline, PreviewFrameRef* frame,

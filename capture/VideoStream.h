@@ -2,9 +2,10 @@
 // One driver's GStreamer pipeline. The device's frames are kept as they come (the newest one, by
 // reference: nothing is converted until a grab asks for it); a second branch converts frames to
 // the 32-bit layout the window draws, one frame each time the preview asks, so nothing is
-// converted while nobody looks. When the device goes away (an error or the end of the stream)
-// the stream is marked lost and the device is opened again at the retry interval until frames
-// flow once more.
+// converted while nobody looks. While nothing asks for frames at all the device rests: the
+// pipeline is paused, the device stays open. When the device goes away (an error or the end of
+// the stream) the stream is marked lost and the device is opened again at the retry interval
+// until frames flow once more.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -100,7 +101,9 @@ private:
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pSource = nullptr;
     GstElement* m_pFilter = nullptr;
-    GstElement* m_pValve = nullptr;
+    // The next frame goes on to the window's converter; set by the preview, cleared by the
+    // frame that takes it.
+    std::atomic<bool> m_bPreviewAsked{false};
     GstBus* m_pBus = nullptr;
     std::string m_strBuildError;
 

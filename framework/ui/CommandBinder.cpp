@@ -132,6 +132,10 @@ void CCommandBinder::UpdateIdle() {
         return;
     }
     m_bInIdle = true;
+    m_lastIdle = std::chrono::steady_clock::now();
+    if (m_pCatchUp != nullptr) {
+        m_pCatchUp->stop();  // this run is the one it would have made
+    }
     for (QAction* action : m_pWindow->findChildren<QAction*>()) {
         const QVariant id = action->property(kCommandId);
         if (id.isValid()) {
@@ -160,10 +164,26 @@ void CCommandBinder::UpdateIdle() {
     m_bInIdle = false;
 }
 
+void CCommandBinder::UpdateWhenIdle() {
+    // A window busy with its own events (live video falls idle after every frame) would run
+    // every rule tens of times a second: at most once per gap, and once more when it ends.
+    const auto since = std::chrono::steady_clock::now() - m_lastIdle;
+    if (since >= kIdleGap) {
+        UpdateIdle();
+    } else if (!m_pCatchUp->isActive()) {
+        m_pCatchUp->start(std::chrono::ceil<std::chrono::milliseconds>(kIdleGap - since).count());
+    }
+}
+
 void CCommandBinder::StartIdleUpdates(int pulseMilliseconds) {
+    if (m_pCatchUp == nullptr) {
+        m_pCatchUp = new QTimer(this);
+        m_pCatchUp->setSingleShot(true);
+        connect(m_pCatchUp, &QTimer::timeout, this, &CCommandBinder::UpdateIdle);
+    }
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &CCommandBinder::UpdateIdle, Qt::DirectConnection);
+                &CCommandBinder::UpdateWhenIdle, Qt::DirectConnection);
     }
     if (m_pPulse == nullptr) {
         m_pPulse = new QTimer(this);

@@ -4,6 +4,7 @@
 // through the router, so a command its rule disables never runs, whatever issued it.
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,11 +42,15 @@ public:
     void UpdateMenu(QMenu* menu);
     // Runs the rules of every action and pane: what the interface does when it falls idle.
     void UpdateIdle();
-    // From now on, run UpdateIdle whenever the event loop is about to wait, and at least every
-    // pulse (so the clock pane moves while nothing else happens).
+    // From now on, run UpdateIdle whenever the event loop is about to wait (at most once per
+    // kIdleGap, and once at its end), and at least every pulse (so the clock pane moves while
+    // nothing else happens).
     void StartIdleUpdates(int pulseMilliseconds = 250);
 
+    static constexpr std::chrono::milliseconds kIdleGap{100};
+
 private:
+    void UpdateWhenIdle();
     QAction* MakeAction(int id);
     void Apply(QAction* action, const CCmdUI& ui) const;
 
@@ -55,5 +60,7 @@ private:
     std::map<int, QAction*> m_actions;
     std::vector<std::pair<int, QPointer<QLabel>>> m_panes;
     QTimer* m_pPulse = nullptr;
+    QTimer* m_pCatchUp = nullptr;
+    std::chrono::steady_clock::time_point m_lastIdle{};
     bool m_bInIdle = false;
 };

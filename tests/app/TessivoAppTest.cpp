@@ -31,7 +31,10 @@ namespace {
 // The desktop side as start-up sees it; the real one is exercised by the main-window tests.
 class FakeHost : public IAppHost, public IMainWindow, public IScheduleView {
 public:
-    bool AcquireSingleInstance(std::string&) override { return acquire; }
+    bool AcquireSingleInstance(std::string& whyNot) override {
+        whyNot = refusal;
+        return acquire;
+    }
     void BringRunningInstanceForward() override { ++forwardRequests; }
     void RegisterDocumentTemplate() override {}
     IMainWindow* CreateMainWindow(bool) override { return createWindow ? this : nullptr; }
@@ -67,6 +70,7 @@ public:
     int transferDialogs = 0;
     int annotationDialogs = 0;
     bool acquire = true;
+    std::string refusal;
     bool createWindow = true;
     int forwardRequests = 0;
     int shown = 0;
@@ -177,6 +181,19 @@ TEST_F(TessivoAppTest, ASecondInstanceSaysSoAndAsksTheFirstToComeForward) {
     EXPECT_FALSE(app.InitInstance({}));
     EXPECT_EQ(prompt.Texts(), Texts{"Only one instance of Tessivo allowed"});
     EXPECT_EQ(host.forwardRequests, 1);
+    EXPECT_TRUE(app.m_bExitEarly);
+    EXPECT_FALSE(fs::exists(settings.Home() + "/Tessivo.log"));
+}
+
+TEST_F(TessivoAppTest, NoSafePlaceForTheLockSaysWhyAndAsksNoOtherToComeForward) {
+    Install();
+    host.acquire = false;
+    host.refusal =
+        "Tessivo has no private folder for its one-instance lock: /x belongs to "
+        "another user.";
+    EXPECT_FALSE(app.InitInstance({}));
+    EXPECT_EQ(prompt.Texts(), Texts{host.refusal});
+    EXPECT_EQ(host.forwardRequests, 0);
     EXPECT_TRUE(app.m_bExitEarly);
     EXPECT_FALSE(fs::exists(settings.Home() + "/Tessivo.log"));
 }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 
 #include "tests/support/EventLoop.h"
 
@@ -24,12 +27,16 @@ public:
         OnUpdate(kRun, [this](CCmdUI& ui) { ui.Enable(enabled); });
         OnCommand(kToggle, [this] { checked = !checked; });
         OnUpdate(kToggle, [this](CCmdUI& ui) { ui.SetCheck(checked ? 1 : 0); });
-        OnUpdate(kPane, [this](CCmdUI& ui) { ui.SetText(paneText); });
+        OnUpdate(kPane, [this](CCmdUI& ui) {
+            ++paneQueries;
+            ui.SetText(paneText);
+        });
     }
     int runs = 0;
     bool enabled = true;
     bool checked = false;
     std::string paneText = "one";
+    int paneQueries = 0;
 };
 
 struct CommandBinderTest : ::testing::Test {
@@ -95,6 +102,30 @@ TEST_F(CommandBinderTest, IdleUpdatesFillPanesAndFollowChanges) {
     target.enabled = false;
     EXPECT_TRUE(SpinUntil([&] { return pane.text() == "two"; }));
     EXPECT_FALSE(binder.Action(kRun)->isEnabled());
+}
+
+TEST_F(CommandBinderTest, AWindowBusyWithItsOwnEventsRunsTheRulesAtMostOncePerGap) {
+    // Live video falls idle after every frame; the rules must not run that often, yet the last
+    // change shows within a gap.
+    QLabel pane;
+    binder.AddStatusPane(kPane, &pane);
+    binder.StartIdleUpdates(60000);
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, [] {});
+    frames.start(1);
+    const auto start = std::chrono::steady_clock::now();
+    int idle = 0;
+    const auto count = QObject::connect(QAbstractEventDispatcher::instance(),
+                                        &QAbstractEventDispatcher::aboutToBlock, [&] { ++idle; });
+    SpinUntil([] { return false; }, 500);
+    const auto gaps = (std::chrono::steady_clock::now() - start) / CCommandBinder::kIdleGap;
+    EXPECT_GT(idle, 4 * target.paneQueries) << "the loop hardly fell idle: nothing shown";
+    EXPECT_LE(target.paneQueries, gaps + 2);
+    target.paneText = "two";
+    EXPECT_TRUE(SpinUntil([&] { return pane.text() == "two"; }, 1000));
+    frames.stop();
+    QObject::disconnect(count);
+    EXPECT_EQ(pane.text(), "two");
 }
 
 TEST_F(CommandBinderTest, AnIdInTwoPlacesWithTwoTextsRoutesBoth) {
