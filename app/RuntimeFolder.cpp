@@ -77,7 +77,6 @@ QString CacheFolder() {
 }  // namespace
 
 RuntimeFolder FindRuntimeFolder(bool make) {
-    RuntimeFolder found;
     // The session's own folder only: without XDG_RUNTIME_DIR Qt would offer one it makes in the
     // temporary folder, whose name another user can take first.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -85,8 +84,13 @@ RuntimeFolder FindRuntimeFolder(bool make) {
     if (!runtime.isEmpty() && Check(runtime, Need::Private, missing).empty() && !missing) {
         return {runtime, ""};
     }
-    // Without one (cron, su): folders of the user's own, which no other user can make first.
-    // A problem with the first is the one to tell, unless the second has one too.
+    return FindOwnFolder(make);
+}
+
+RuntimeFolder FindOwnFolder(bool make) {
+    // Folders of the user's own, which no other user can make first. A problem with the first
+    // is the one to tell, unless the second has one too.
+    RuntimeFolder found;
     const QString base = QString::fromStdString(ReadInstallPath());
     if (!base.isEmpty() && TryIn(base, ".run", make, found)) {
         return found;

@@ -17,5 +17,8 @@ struct RuntimeFolder {
 // "tessivo-run" in the user's cache folder under the same rule. make: the caller is about to
 // run anyway, so a base folder or cache folder not made yet is made; otherwise nothing is made.
 RuntimeFolder FindRuntimeFolder(bool make);
+// The same without the session's folder: the one every program of this user and base folder
+// finds, whatever its environment (a start from cron has no session).
+RuntimeFolder FindOwnFolder(bool make);
 // The folder alone.
 QString PrivateRuntimeFolder(bool make);

@@ -150,6 +150,28 @@ TEST_F(InstanceGuardTest, AnotherUsersTempFolderDoesNotSwitchTheRuleOff) {
     EXPECT_EQ("", whyNot) << "another instance runs: no other reason";
 }
 
+// The desktop program in a session and run from cron (no runtime folder) meet in the user's
+// own folder, whichever starts first.
+TEST_F(InstanceGuardTest, AStartWithTheSessionsFolderAndOneWithoutExcludeEachOther) {
+    Folder(m_root + "/run", 0700);
+    for (const bool sessionFirst : {true, false}) {
+        SCOPED_TRACE(sessionFirst ? "session first" : "cron first");
+        Environment(sessionFirst);
+        CInstanceGuard first("tessivo");
+        std::string whyNot;
+        ASSERT_TRUE(first.Acquire(whyNot)) << whyNot;
+        Environment(!sessionFirst);
+        CInstanceGuard second("tessivo");
+        EXPECT_FALSE(second.Acquire(whyNot));
+        EXPECT_EQ("", whyNot);
+    }
+    // Once both are gone, either starts.
+    Environment(false);
+    CInstanceGuard later("tessivo");
+    std::string whyNot;
+    EXPECT_TRUE(later.Acquire(whyNot)) << whyNot;
+}
+
 TEST_F(InstanceGuardTest, NoSafePlaceRefusesToRunAndSaysWhichFolder) {
     Folder(m_root + "/base", 0755);
     Folder(m_root + "/base/.run", 0700);
