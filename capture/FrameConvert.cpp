@@ -98,13 +98,13 @@ GstCaps* CapsForFormat(const VideoFormat& format) {
     return caps;
 }
 
-GstCaps* DeviceCapsForFormat(const VideoFormat& format) {
+GstCaps* DeviceCapsForFormat(const VideoFormat& format, CaptureUse use) {
     GstCaps* caps = gst_caps_new_empty();
     GstCaps* dib = CapsForFormat(format);
     GstCaps* anyLayout = gst_caps_copy(dib);
     gst_structure_remove_fields(gst_caps_get_structure(anyLayout, 0), "format", "colorimetry",
                                 nullptr);
-    if (format.header.bitCount == 24) {
+    if (format.header.bitCount == 24 && use == CaptureUse::LiveVideo) {
         // The window draws 32-bit frames fastest, and a 24-bit DIB is the same bytes without
         // the fourth: frames the device makes so go to the window as they are.
         GstCaps* window = gst_caps_copy(anyLayout);
