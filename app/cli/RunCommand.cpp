@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>

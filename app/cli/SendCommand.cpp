@@ -3,7 +3,6 @@
 // Send and Start Send.
 #include <QCoreApplication>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
