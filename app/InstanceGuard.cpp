@@ -46,6 +46,19 @@ bool CInstanceGuard::Acquire(std::string& whyNot) {
         m_pLock.reset();
         return false;
     }
+    // A program started without the session (cron) finds only the user's own folder: the lock
+    // is held there too, so that the two exclude each other. Refused there, the one that holds
+    // it has its socket there.
+    const QString own = FindOwnFolder(true).strPath;
+    if (!own.isEmpty() && own != dir) {
+        m_pOwnLock = std::make_unique<QLockFile>(Stem(own) + ".lock");
+        if (!m_pOwnLock->tryLock(0)) {
+            m_pOwnLock.reset();
+            m_pLock.reset();
+            m_strServerName = Stem(own) + ".socket";
+            return false;
+        }
+    }
     m_pServer = new QLocalServer(this);
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_strServerName);  // a socket file left behind by a crash
@@ -79,27 +92,41 @@ QString CInstanceGuard::Stem(const QString& dir) const {
 }
 
 CInstanceGuard::AskResult CInstanceGuard::AskStatus(std::string& answer, int timeoutMilliseconds) {
-    // A look only: a folder not there holds no program.
-    const QString dir = PrivateRuntimeFolder(false);
-    if (dir.isEmpty()) {
+    // A look only: a folder not there holds no program. The program may have been started with
+    // the session's folder or without it.
+    QStringList dirs;
+    for (const QString& dir : {PrivateRuntimeFolder(false), FindOwnFolder(false).strPath}) {
+        if (!dir.isEmpty() && !dirs.contains(dir)) {
+            dirs.append(dir);
+        }
+    }
+    std::unique_ptr<QLocalSocket> socket;
+    for (const QString& dir : dirs) {
+        auto tried = std::make_unique<QLocalSocket>();
+        tried->connectToServer(Stem(dir) + ".socket");
+        if (tried->waitForConnected(timeoutMilliseconds)) {
+            socket = std::move(tried);
+            break;
+        }
+    }
+    if (!socket) {
+        // No socket: nothing runs, unless a lock says a program holds it all the same.
+        for (const QString& dir : dirs) {
+            if (QLockFile lock(Stem(dir) + ".lock"); !lock.tryLock(0)) {
+                return AskResult::NoAnswer;
+            }
+        }
         return AskResult::NoneRunning;
     }
-    QLocalSocket socket;
-    socket.connectToServer(Stem(dir) + ".socket");
-    if (!socket.waitForConnected(timeoutMilliseconds)) {
-        // No socket: nothing runs, unless the lock says a program holds it all the same.
-        QLockFile lock(Stem(dir) + ".lock");
-        return lock.tryLock(0) ? AskResult::NoneRunning : AskResult::NoAnswer;
-    }
-    socket.write(kStatus);
+    socket->write(kStatus);
     QByteArray reply;
     QDeadlineTimer deadline(timeoutMilliseconds);
     while (!reply.endsWith('\n') && !deadline.hasExpired() &&
-           socket.state() == QLocalSocket::ConnectedState) {
-        socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-        reply += socket.readAll();
+           socket->state() == QLocalSocket::ConnectedState) {
+        socket->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        reply += socket->readAll();
     }
-    reply += socket.readAll();
+    reply += socket->readAll();
     if (!reply.endsWith('\n')) {
         return AskResult::NoAnswer;
     }

@@ -47,6 +47,8 @@ private:
     QString m_strName;
     QString m_strServerName;
     std::unique_ptr<QLockFile> m_pLock;
+    // The same lock in the user's own folder when the session's folder holds the first.
+    std::unique_ptr<QLockFile> m_pOwnLock;
     QLocalServer* m_pServer = nullptr;
     std::function<void()> m_onActivate;
     std::function<std::string()> m_onStatus;

@@ -16,8 +16,9 @@
 # environment: BUILD_DIR (default build/), WARMUP_S (30), SPAN_S (30), SCREEN (3840x2160x24)
 #
 # Each run has an X server of its own (a free display picked by Xvfb itself) and, for ours, a
-# base folder and settings of its own; every process started here is stopped by its id. The
-# desktop program is set up through its menus with xdotool, as a user would. Needs xvfb,
+# base folder and settings of its own, its main window placed just around the picture; every
+# process started here is stopped by its id. The desktop program is set up through its menus with
+# xdotool, as a user would. Needs xvfb,
 # xdotool, gstreamer1.0-tools (gst-launch-1.0), procps (top), a C compiler and libxdamage-dev.
 # The machine's load average is printed with each run: measure when it is low.
 set -euo pipefail
@@ -172,6 +173,12 @@ run() {
             local user="$work/user"
             rm -rf "$user" && mkdir -p "$user/config" "$user/runtime" && chmod 700 "$user/runtime"
             XDG_CONFIG_HOME="$user/config" "$cli" install --home "$user/home" > /dev/null
+            # The main window just around the picture, in the placement the program stores at
+            # exit: a larger window would be a larger backing store, in its memory too.
+            { printf '[%%20%%22Version%%200.1%%22]\nflags=0\nshowCmd=1\nx1=0\ny1=0\n'
+              printf 'x2=%d\ny2=%d\n\n' $((w + 24)) $((h + 440))
+              cat "$user/home/Tessivo.conf"; } > "$user/conf"
+            mv "$user/conf" "$user/home/Tessivo.conf"
             XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" \
                 "$tessivo" --nosplash --test-pattern --home "$user/home" > "$work/run.log" 2>&1 &
             pid=$!

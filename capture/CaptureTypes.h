@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// What a driver's frames are for: the live-video window and grabs, or grabs only (a program
+// without windows), for which no frame is made ready for a window and the device is asked for
+// the grab's own format first.
+enum class CaptureUse { LiveVideo, GrabOnly };
+
 struct FrameSize {
     int32_t width = 0;
     int32_t height = 0;

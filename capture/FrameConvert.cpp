@@ -18,17 +18,33 @@ bool InfoFormat(const GstVideoInfo& info, int bitCount, VideoFormat* format) {
     return true;
 }
 
+// Blue, green, red of each pixel of a BGRx row: four bytes copied a pixel, the fourth
+// overwritten by the next pixel's blue.
+void DropFourthBytes(const uint8_t* src, int width, uint8_t* dst) {
+    for (int x = 0; x + 1 < width; ++x) {
+        std::memcpy(dst + 3 * x, src + 4 * x, 4);
+    }
+    if (width > 0) {
+        std::memcpy(dst + 3 * (width - 1), src + 4 * (width - 1), 3);
+    }
+}
+
 // The frame's rows into the block, bottom row first; GStreamer's rows may be padded, so its
-// stride is used.
+// stride is used. A BGRx frame for a 24-bit block loses each pixel's fourth byte on the way.
 void CopyRowsBottomUp(const GstVideoFrame& video, const VideoFormat& format, uint8_t* rows) {
     const int rowBytes = static_cast<int>(DibRowBytes(format.header.width, format.header.bitCount));
     const int height = format.header.height;
     const auto* src = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&video, 0));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&video, 0);
     const int copyBytes = std::min(rowBytes, format.header.width * format.header.bitCount / 8);
+    const bool dropFourth = GST_VIDEO_FRAME_FORMAT(&video) == GST_VIDEO_FORMAT_BGRx;
     for (int y = 0; y < height; ++y) {
         uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * rowBytes;
-        std::memcpy(row, src + static_cast<size_t>(y) * stride, copyBytes);
+        if (dropFourth) {
+            DropFourthBytes(src + static_cast<size_t>(y) * stride, format.header.width, row);
+        } else {
+            std::memcpy(row, src + static_cast<size_t>(y) * stride, copyBytes);
+        }
         std::memset(row + copyBytes, 0, rowBytes - copyBytes);
     }
 }
@@ -82,13 +98,13 @@ GstCaps* CapsForFormat(const VideoFormat& format) {
     return caps;
 }
 
-GstCaps* DeviceCapsForFormat(const VideoFormat& format) {
+GstCaps* DeviceCapsForFormat(const VideoFormat& format, CaptureUse use) {
     GstCaps* caps = gst_caps_new_empty();
     GstCaps* dib = CapsForFormat(format);
     GstCaps* anyLayout = gst_caps_copy(dib);
     gst_structure_remove_fields(gst_caps_get_structure(anyLayout, 0), "format", "colorimetry",
                                 nullptr);
-    if (format.header.bitCount == 24) {
+    if (format.header.bitCount == 24 && use == CaptureUse::LiveVideo) {
         // The window draws 32-bit frames fastest, and a 24-bit DIB is the same bytes without
         // the fourth: frames the device makes so go to the window as they are.
         GstCaps* window = gst_caps_copy(anyLayout);
@@ -144,7 +160,11 @@ bool SampleToFrame(GstSample* sample, int bitCount, CapturedFrame* frame, std::s
     GST_VIDEO_INFO_PAR_N(&dibInfo) = GST_VIDEO_INFO_PAR_N(&info);
     GST_VIDEO_INFO_PAR_D(&dibInfo) = GST_VIDEO_INFO_PAR_D(&info);
     GST_VIDEO_INFO_INTERLACE_MODE(&dibInfo) = GST_VIDEO_INFO_INTERLACE_MODE(&info);
-    if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_INFO_FORMAT(&dibInfo)) {
+    // BGRx to 24 bits needs no converter: the copy drops the fourth bytes, as it would.
+    const bool sameBytes = GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_INFO_FORMAT(&dibInfo) ||
+                           (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx &&
+                            GST_VIDEO_INFO_FORMAT(&dibInfo) == GST_VIDEO_FORMAT_BGR);
+    if (!sameBytes) {
         std::unique_ptr<GstVideoConverter, ConverterFree> converter(
             gst_video_converter_new(&info, &dibInfo, ConvertOptions()));
         GstVideoFrame in;

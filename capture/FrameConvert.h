@@ -2,6 +2,7 @@
 // Between GStreamer's raw video and this layer's video format and DIB frames.
 #include <string>
 
+#include "capture/CaptureTypes.h"
 #include "capture/CapturedFrame.h"
 
 typedef struct _GstCaps GstCaps;
@@ -11,10 +12,10 @@ typedef struct _GstSample GstSample;
 const char* RawFormatName(int bitCount);
 // Raw video of the format's bit count; a width of 0 leaves the size open.
 GstCaps* CapsForFormat(const VideoFormat& format);
-// What the device is asked for, best first: for 24 bits the window's 32-bit layout, then
-// frames of the format's bit count, then raw video in the device's own layout; the size as for
-// CapsForFormat.
-GstCaps* DeviceCapsForFormat(const VideoFormat& format);
+// What the device is asked for, best first: for 24 bits and the live video the window's 32-bit
+// layout, then frames of the format's bit count, then raw video in the device's own layout;
+// the size as for CapsForFormat.
+GstCaps* DeviceCapsForFormat(const VideoFormat& format, CaptureUse use);
 // The frame as a packed DIB block of `bitCount` bits, converted when the sample holds another
 // layout; false with the reason when it cannot be.
 bool SampleToFrame(GstSample* sample, int bitCount, CapturedFrame* frame, std::string* error);

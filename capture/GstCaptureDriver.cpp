@@ -37,8 +37,9 @@ FrameSize DefaultFrameSize(const std::vector<FrameSize>& sizes) {
     return sizes.back();
 }
 
-CGstCaptureDriver::CGstCaptureDriver(std::vector<DriverEntry> drivers, CaptureTiming timing)
-    : m_drivers(std::move(drivers)), m_timing(std::move(timing)) {
+CGstCaptureDriver::CGstCaptureDriver(std::vector<DriverEntry> drivers, CaptureTiming timing,
+                                     CaptureUse use)
+    : m_drivers(std::move(drivers)), m_timing(std::move(timing)), m_use(use) {
     if (static_cast<int>(m_drivers.size()) > kMaxDrivers) {
         m_drivers.resize(kMaxDrivers);
     }
@@ -77,7 +78,8 @@ bool CGstCaptureDriver::DriverConnect(int index, FrameSize size) {
         return Fail("There is no capture driver " + std::to_string(index) + ".");
     }
     const DriverEntry& driver = m_drivers[index];
-    auto stream = std::make_unique<CVideoStream>(driver.source, driver.settleFrames, m_timing);
+    auto stream =
+        std::make_unique<CVideoStream>(driver.source, driver.settleFrames, m_timing, m_use);
     if (size == FrameSize{}) {
         size = DefaultFrameSize(driver.sizes);
     } else if (!SizeFits(size.width, size.height)) {
@@ -178,6 +180,9 @@ bool CGstCaptureDriver::SetScale(bool scale) {
 bool CGstCaptureDriver::SetPreview(bool on) {
     if (!Connected()) {
         return Fail(kNotConnected);
+    }
+    if (on && m_use == CaptureUse::GrabOnly) {
+        return Fail("This capture driver only grabs frames: it shows no live video.");
     }
     m_bPreview = on;
     m_pPump->SetEnabled(on);

@@ -16,7 +16,9 @@ class CPreviewPump;
 
 class CGstCaptureDriver : public ICaptureDriver {
 public:
-    explicit CGstCaptureDriver(std::vector<DriverEntry> drivers, CaptureTiming timing = {});
+    // A grab-only driver (see CaptureUse) refuses to preview.
+    explicit CGstCaptureDriver(std::vector<DriverEntry> drivers, CaptureTiming timing = {},
+                               CaptureUse use = CaptureUse::LiveVideo);
     ~CGstCaptureDriver() override;
 
     bool GetDriverDescription(int index, std::string* description,
@@ -67,6 +69,7 @@ private:
 
     std::vector<DriverEntry> m_drivers;
     CaptureTiming m_timing;
+    CaptureUse m_use;
     int m_nConnected = -1;
     std::unique_ptr<CVideoStream> m_pStream;
     std::unique_ptr<CPreviewPump> m_pPump;

@@ -43,6 +43,13 @@ GstElement* MakeElement(const char* factory, std::string* error) {
     }
     return element;
 }
+
+// Only the newest frame matters; the device must never wait for us, nor a sink hold a buffer
+// of its own.
+void KeepNewestOnly(GstElement* appsink) {
+    g_object_set(appsink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, "enable-last-sample",
+                 FALSE, nullptr);
+}
 }  // namespace
 
 class CVideoStream::CDemand {
@@ -71,10 +78,11 @@ private:
 };
 
 CVideoStream::CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames,
-                           CaptureTiming timing)
+                           CaptureTiming timing, CaptureUse use)
     : m_pSourceFactory(std::move(source)),
       m_nSettleFrames(settleFrames),
-      m_timing(std::move(timing)) {
+      m_timing(std::move(timing)),
+      m_use(use) {
     if (!Build(&m_strBuildError) && m_strBuildError.empty()) {
         m_strBuildError = "The video pipeline could not be built.";
     }
@@ -95,17 +103,22 @@ bool CVideoStream::Build(std::string* error) {
         return false;
     }
     // source ! filter ! tee ! appsink (the device's frames as they come)
-    //                   tee ! videoconvert ! 32-bit ! appsink (the window's, a frame when asked)
+    //                   tee ! videoconvert ! 32-bit ! appsink (the window's, a frame when asked;
+    //                                                          not for a grab-only stream)
+    const bool window = m_use == CaptureUse::LiveVideo;
     GstElement* source = m_pSourceFactory->Create(error);
     std::vector<GstElement*> made{source};
-    for (const char* factory :
-         {"capsfilter", "tee", "appsink", "videoconvert", "capsfilter", "appsink"}) {
+    std::vector<const char*> factories{"capsfilter", "tee", "appsink"};
+    if (window) {
+        factories.insert(factories.end(), {"videoconvert", "capsfilter", "appsink"});
+    }
+    for (const char* factory : factories) {
         if (made.back() == nullptr) {
             break;
         }
         made.push_back(MakeElement(factory, error));
     }
-    if (made.size() < 7 || made.back() == nullptr) {
+    if (made.size() < factories.size() + 1 || made.back() == nullptr) {
         for (GstElement* e : made) {
             if (e != nullptr) {
                 gst_object_unref(gst_object_ref_sink(e));
@@ -116,24 +129,39 @@ bool CVideoStream::Build(std::string* error) {
     GstElement* filter = made[1];
     GstElement* tee = made[2];
     GstElement* sink = made[3];
-    GstElement* convert = made[4];
-    GstElement* previewFilter = made[5];
-    GstElement* previewSink = made[6];
     m_pPipeline = gst_pipeline_new(nullptr);
     for (GstElement* e : made) {
         gst_bin_add(GST_BIN(m_pPipeline), e);
     }
     if (!gst_element_link_many(source, filter, tee, sink, nullptr) ||
-        !gst_element_link_many(tee, convert, previewFilter, previewSink, nullptr)) {
+        (window && !gst_element_link_many(tee, made[4], made[5], made[6], nullptr))) {
         *error = "The video source could not be linked to the converter.";
         // Half a pipeline must not look built to Start.
         gst_object_unref(m_pPipeline);
         m_pPipeline = nullptr;
         return false;
     }
+    KeepNewestOnly(sink);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* s, gpointer self) {
+        return static_cast<GstFlowReturn>(NewSample(GST_ELEMENT(s), self));
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    if (window) {
+        SetUpWindowBranch(made[4], made[5], made[6]);
+    }
+    m_pSource = source;
+    m_pFilter = filter;
+    m_pBus = gst_element_get_bus(m_pPipeline);
+    // A stopped pipeline must not drop the supervisor's wake: the bus is cleared by hand.
+    gst_pipeline_set_auto_flush_bus(GST_PIPELINE(m_pPipeline), FALSE);
+    return true;
+}
+
+void CVideoStream::SetUpWindowBranch(GstElement* convert, GstElement* filter, GstElement* sink) {
     GstCaps* previewCaps =
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    g_object_set(previewFilter, "caps", previewCaps, nullptr);
+    g_object_set(filter, "caps", previewCaps, nullptr);
     gst_caps_unref(previewCaps);
     // Only the frames asked for reach the converter; events pass, so it keeps the format and
     // a frame asked for costs no new negotiation.
@@ -146,29 +174,14 @@ bool CVideoStream::Build(std::string* error) {
         },
         this, nullptr);
     gst_object_unref(convertIn);
-    // Only the newest frame matters; the device must never wait for us, nor a sink hold a
-    // buffer of its own. The window's sink may stay without frames: it is not waited for.
-    for (GstElement* s : {sink, previewSink}) {
-        g_object_set(s, "max-buffers", 1, "drop", TRUE, "sync", FALSE, "enable-last-sample", FALSE,
-                     nullptr);
-    }
-    g_object_set(previewSink, "async", FALSE, nullptr);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = [](GstAppSink* s, gpointer self) {
-        return static_cast<GstFlowReturn>(NewSample(GST_ELEMENT(s), self));
-    };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    // The window's sink may stay without frames: it is not waited for.
+    KeepNewestOnly(sink);
+    g_object_set(sink, "async", FALSE, nullptr);
     GstAppSinkCallbacks previewCallbacks{};
     previewCallbacks.new_sample = [](GstAppSink* s, gpointer self) {
         return static_cast<GstFlowReturn>(NewPreviewSample(GST_ELEMENT(s), self));
     };
-    gst_app_sink_set_callbacks(GST_APP_SINK(previewSink), &previewCallbacks, this, nullptr);
-    m_pSource = source;
-    m_pFilter = filter;
-    m_pBus = gst_element_get_bus(m_pPipeline);
-    // A stopped pipeline must not drop the supervisor's wake: the bus is cleared by hand.
-    gst_pipeline_set_auto_flush_bus(GST_PIPELINE(m_pPipeline), FALSE);
-    return true;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &previewCallbacks, this, nullptr);
 }
 
 int CVideoStream::NewSample(GstElement* sink, void* self) {
@@ -283,7 +296,7 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool kee
         return false;
     }
     Stop();
-    GstCaps* caps = DeviceCapsForFormat(format);
+    GstCaps* caps = DeviceCapsForFormat(format, m_use);
     g_object_set(m_pFilter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     uint64_t before = 0;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "capture/CaptureTiming.h"
+#include "capture/CaptureTypes.h"
 #include "capture/CapturedFrame.h"
 #include "capture/PreviewFrame.h"
 #include "capture/SourceFactory.h"
@@ -27,8 +28,9 @@ class CVideoStream {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // A grab-only stream builds no branch for the window: its preview frames never come.
     CVideoStream(std::shared_ptr<const CSourceFactory> source, int settleFrames,
-                 CaptureTiming timing = {});
+                 CaptureTiming timing = {}, CaptureUse use = CaptureUse::LiveVideo);
     ~CVideoStream();
     CVideoStream(const CVideoStream&) = delete;
     CVideoStream& operator=(const CVideoStream&) = delete;
@@ -79,6 +81,7 @@ public:
 
 private:
     bool Build(std::string* error);
+    void SetUpWindowBranch(GstElement* convert, GstElement* filter, GstElement* sink);
     std::string NoFrameText() const;
     bool Play(std::string* error);
     void Supervise(std::stop_token stop);
@@ -98,6 +101,7 @@ private:
     std::shared_ptr<const CSourceFactory> m_pSourceFactory;
     const int m_nSettleFrames;
     const CaptureTiming m_timing;
+    const CaptureUse m_use;
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pSource = nullptr;
     GstElement* m_pFilter = nullptr;

@@ -264,38 +264,48 @@ bool WriteStrips(std::FILE* file, std::vector<JpegWriteState>& strips, int heigh
     return ok && put(end, sizeof end);
 }
 
-// How many strips a picture is coded in (1: one pass straight into the file), and the rows of
-// each but the last.
-int PlanStrips(const DibHeader& h, int* stripRows) {
-    const int height = h.height;
-    *stripRows = height;
+// How a picture is coded: in `count` strips of `rows` rows (the last may have fewer), each a
+// restart interval of `interval` MCUs; a count of 1 is one pass straight into the file, as is
+// a picture too tall for the format, which that pass then refuses.
+struct StripPlan {
+    int count = 1;
+    int rows = 0;
+    unsigned interval = 0;
+};
+
+StripPlan PlanStrips(const DibHeader& h) {
+    StripPlan plan;
     const unsigned cores = std::thread::hardware_concurrency();
-    if (static_cast<long long>(h.width) * height < kStripPixels || cores < 2) {
-        return 1;
+    if (static_cast<long long>(h.width) * h.height < kStripPixels || cores < 2 ||
+        h.height > JPEG_MAX_DIMENSION) {
+        return plan;
     }
     const int wanted = static_cast<int>(std::min<unsigned>(cores, kMaxStrips));
-    const int mcuRows = (height + kMcuSide - 1) / kMcuSide;
+    const int mcuRows = (h.height + kMcuSide - 1) / kMcuSide;
     const int perStrip = (mcuRows + wanted - 1) / wanted;
     const long long interval =
         static_cast<long long>(perStrip) * ((h.width + kMcuSide - 1) / kMcuSide);
     if (interval > 0xFFFF || mcuRows < 2) {
-        return 1;
+        return plan;
     }
-    *stripRows = perStrip * kMcuSide;
-    return (height + *stripRows - 1) / *stripRows;
+    plan.rows = perStrip * kMcuSide;
+    plan.count = (h.height + plan.rows - 1) / plan.rows;
+    plan.interval = static_cast<unsigned>(interval);
+    return plan;
 }
 
-bool EncodeInStrips(std::FILE* file, const JpegWriteState& whole, int count, int stripRows) {
+bool EncodeInStrips(std::FILE* file, const JpegWriteState& whole, const StripPlan& plan) {
     const int width = whole.layout->header.width;
-    std::vector<JpegWriteState> strips(static_cast<std::size_t>(count), whole);
+    const bool indexed = whole.layout->header.bitCount != 24;
+    std::vector<JpegWriteState> strips(static_cast<std::size_t>(plan.count), whole);
     std::vector<std::vector<uint8_t>> scanlines(strips.size());
     std::vector<char> done(strips.size(), 0);
     for (std::size_t i = 0; i < strips.size(); ++i) {
         JpegWriteState& s = strips[i];
         s.file = nullptr;
-        s.firstRow = static_cast<int>(i) * stripRows;
-        s.rows = std::min(stripRows, whole.rows - s.firstRow);
-        if (whole.scanline != nullptr) {
+        s.firstRow = static_cast<int>(i) * plan.rows;
+        s.rows = std::min(plan.rows, whole.rows - s.firstRow);
+        if (indexed) {
             scanlines[i].resize(std::size_t{3} * width);
             s.scanline = scanlines[i].data();
         }
@@ -313,9 +323,7 @@ bool EncodeInStrips(std::FILE* file, const JpegWriteState& whole, int count, int
         t.join();
     }
     const bool coded = std::find(done.begin(), done.end(), 0) == done.end();
-    const unsigned interval =
-        static_cast<unsigned>(stripRows / kMcuSide) * ((width + kMcuSide - 1) / kMcuSide);
-    const bool written = coded && WriteStrips(file, strips, whole.rows, interval);
+    const bool written = coded && WriteStrips(file, strips, whole.rows, plan.interval);
     for (JpegWriteState& s : strips) {
         std::free(s.memory);
     }
@@ -353,9 +361,8 @@ bool CDibCodec::WriteJpegStream(std::FILE* file, const DibBlock& block, int qual
     state.quality = quality;
     state.scanline = scanline.data();
     state.file = file;
-    int stripRows = 0;
-    const int strips = PlanStrips(layout.header, &stripRows);
-    if (!(strips > 1 ? EncodeInStrips(file, state, strips, stripRows) : EncodeJpeg(&state))) {
+    const StripPlan plan = PlanStrips(layout.header);
+    if (!(plan.count > 1 ? EncodeInStrips(file, state, plan) : EncodeJpeg(&state))) {
         m_nError = kDibErrCreateWrite;
         return false;
     }

@@ -29,7 +29,8 @@ echo "test.sh: the package passes lintian"
 # thread (die_after_fork).
 tsan="${TSAN_BUILD_DIR:-$root/build-tsan}"
 tsan_tests=(transfer/transfer_tests framework/framework_tests capture/capture_tests
-    schedule/schedule_tests app/send/send_tests app/app_tests)
+    schedule/schedule_tests app/send/send_tests app/app_tests dialup/dialup_tests
+    imaging/imaging_tests)
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVO_SANITIZE=thread \
     -DTESSIVO_BUILD_TESTS=ON -DTESSIVO_BUILD_BENCH=OFF > /dev/null
 cmake --build "$tsan" --parallel "${JOBS:-$(nproc)}" --target "${tsan_tests[@]##*/}"

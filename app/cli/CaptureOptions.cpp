@@ -79,7 +79,9 @@ std::unique_ptr<CGstCaptureDriver> ConnectTo(std::vector<DriverEntry> drivers,
         return nullptr;
     }
     const int count = static_cast<int>(drivers.size());
-    auto driver = std::make_unique<CGstCaptureDriver>(std::move(drivers));
+    // The command-line programs only grab: no live video is made ready for a window.
+    auto driver = std::make_unique<CGstCaptureDriver>(std::move(drivers), CaptureTiming{},
+                                                      CaptureUse::GrabOnly);
     if (!Connect(*driver, count, options, command, reason)) {
         return nullptr;
     }

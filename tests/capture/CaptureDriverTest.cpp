@@ -330,6 +330,26 @@ TEST(CaptureDriverTest, AGrabFromADeviceOfAnotherLayoutHasTheBytesOfGStreamersCo
     }
 }
 
+TEST(CaptureDriverTest, AGrabOnlyDriverGrabsTheBytesOfTheLiveVideoDriverAndRefusesToPreview) {
+    // Asked for the DIB's own layout first, the device's frames must still give the same DIB.
+    CGstCaptureDriver live({TestPatternDriver()});
+    CGstCaptureDriver grabOnly({TestPatternDriver()}, CaptureTiming{}, CaptureUse::GrabOnly);
+    for (const int bits : {24, 8, 16}) {
+        for (CGstCaptureDriver* d : {&live, &grabOnly}) {
+            ASSERT_TRUE(d->DriverConnect(0, FrameSize{640, 480})) << d->LastError();
+            ASSERT_TRUE(d->SetVideoFormat(MakeVideoFormat(640, 480, bits))) << d->LastError();
+            ASSERT_TRUE(d->GrabFrame()) << d->LastError();
+        }
+        EXPECT_TRUE(HasPicture(grabOnly.GrabbedFrame())) << bits;
+        EXPECT_TRUE(grabOnly.GrabbedFrame().block == live.GrabbedFrame().block) << bits;
+    }
+    EXPECT_TRUE(grabOnly.SetPreview(false));
+    EXPECT_FALSE(grabOnly.SetPreview(true));
+    EXPECT_EQ(grabOnly.LastError(),
+              "This capture driver only grabs frames: it shows no live video.");
+    ASSERT_TRUE(grabOnly.GrabFrame()) << grabOnly.LastError();
+}
+
 TEST(CaptureDriverTest, WithNothingAskingForFramesTheDeviceRestsConnectedAndAGrabWakesIt) {
     using namespace std::chrono_literals;
     CaptureTiming timing = QuickTiming();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "imaging/DibBMP.h"
 #include "tests/imaging/ImageFixture.h"
@@ -151,6 +152,12 @@ TEST(JpegFileTest, LargePicturesDecodeToThePixelsOfASinglePass) {
         ASSERT_TRUE(back.Load(dir.Path("ours.jpg"))) << name;
         EXPECT_TRUE(TopDownRgb(back) == ReadPnmAsRgb(dir.Path("single.ppm"))) << name;
     }
+    // Taller than the format allows: refused, as one pass refuses it, and nothing is left.
+    CDibBMP tall;
+    ASSERT_TRUE(tall.SetDib(TestPicture(16, 65535, 24)));
+    EXPECT_FALSE(tall.Save(dir.Path("tall.jpg")));
+    EXPECT_EQ(tall.m_nError, kDibErrCreateWrite);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("tall.jpg")));
 }
 
 TEST(JpegFileTest, FilesWrittenByCjpegMatchDjpeg) {
