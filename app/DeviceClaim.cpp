@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringList>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -31,34 +32,40 @@ std::string Escaped(const std::string& device) {
 std::unique_ptr<CDeviceClaim> CDeviceClaim::Take(const std::string& device,
                                                  const std::string& baseDir, std::string& heldBy) {
     std::unique_ptr<CDeviceClaim> claim(new CDeviceClaim);
-    const QString dir = PrivateRuntimeFolder(true);
-    if (dir.isEmpty()) {
-        return claim;
+    // One claim per user, whatever the base folder: in the session's folder, and in the user's
+    // own, which a program started without the session (cron) finds too.
+    QStringList dirs;
+    for (const QString& dir : {SessionFolder(), FindUserFolder(true).strPath}) {
+        if (!dir.isEmpty() && !dirs.contains(dir)) {
+            dirs.append(dir);
+        }
     }
-    const std::string stem = dir.toStdString() + "/tessivo-device-" + Escaped(device);
-    claim->m_pLock = std::make_unique<QLockFile>(QFile::decodeName((stem + ".lock").c_str()));
-    claim->m_strOwnerFile = stem + ".owner";
-    if (!claim->m_pLock->tryLock(0)) {
-        qint64 pid = 0;
-        QString host, app;
-        claim->m_pLock->getLockInfo(&pid, &host, &app);
-        std::ifstream owner(claim->m_strOwnerFile);
-        std::string holderDir;
-        std::getline(owner, holderDir);
-        std::ostringstream text;
-        text << "the Tessivo program of the base folder \""
-             << (holderDir.empty() ? std::string("(unknown)") : holderDir) << "\" (process " << pid
-             << ")";
-        heldBy = text.str();
-        claim->m_strOwnerFile.clear();
-        return nullptr;
+    for (const QString& dir : dirs) {
+        const std::string stem = dir.toStdString() + "/tessivo-device-" + Escaped(device);
+        auto lock = std::make_unique<QLockFile>(QFile::decodeName((stem + ".lock").c_str()));
+        const std::string ownerFile = stem + ".owner";
+        if (!lock->tryLock(0)) {
+            qint64 pid = 0;
+            QString host, app;
+            lock->getLockInfo(&pid, &host, &app);
+            std::ifstream owner(ownerFile);
+            std::string holderDir;
+            std::getline(owner, holderDir);
+            std::ostringstream text;
+            text << "the Tessivo program of the base folder \""
+                 << (holderDir.empty() ? std::string("(unknown)") : holderDir) << "\" (process "
+                 << pid << ")";
+            heldBy = text.str();
+            return nullptr;  // what was taken in another folder is let go with the claim
+        }
+        std::ofstream(ownerFile, std::ios::trunc) << baseDir << "\n";
+        claim->m_held.push_back({std::move(lock), ownerFile});
     }
-    std::ofstream(claim->m_strOwnerFile, std::ios::trunc) << baseDir << "\n";
     return claim;
 }
 
 CDeviceClaim::~CDeviceClaim() {
-    if (!m_strOwnerFile.empty()) {
-        std::remove(m_strOwnerFile.c_str());
+    for (const Held& held : m_held) {
+        std::remove(held.strOwnerFile.c_str());
     }
 }

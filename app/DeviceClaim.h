@@ -1,16 +1,18 @@
 #pragma once
 // A capture device taken by one running program of this user, so that two cameras' programs
-// never read the same device: a lock file per device in the private runtime folder, with the
-// base folder and process of its holder beside it for the message of the one that comes second.
+// never read the same device: a lock file per device in the session's runtime folder and in the
+// user's own (see app/RuntimeFolder.h), with the base folder and process of its holder beside it
+// for the message of the one that comes second.
 #include <QLockFile>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDeviceClaim {
 public:
     // Takes the device for the program of baseDir; null, with who holds it in heldBy, when
     // another program has it. A program that died leaves a lock that is taken over. Without a
-    // private runtime folder nothing is guarded and the claim is granted.
+    // private folder nothing is guarded and the claim is granted.
     static std::unique_ptr<CDeviceClaim> Take(const std::string& device, const std::string& baseDir,
                                               std::string& heldBy);
     ~CDeviceClaim();
@@ -20,6 +22,9 @@ public:
 private:
     CDeviceClaim() = default;
 
-    std::unique_ptr<QLockFile> m_pLock;
-    std::string m_strOwnerFile;
+    struct Held {
+        std::unique_ptr<QLockFile> pLock;
+        std::string strOwnerFile;
+    };
+    std::vector<Held> m_held;
 };

@@ -76,15 +76,28 @@ QString CacheFolder() {
 }
 }  // namespace
 
-RuntimeFolder FindRuntimeFolder(bool make) {
+QString SessionFolder() {
     // The session's own folder only: without XDG_RUNTIME_DIR Qt would offer one it makes in the
     // temporary folder, whose name another user can take first.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     bool missing = false;
-    if (!runtime.isEmpty() && Check(runtime, Need::Private, missing).empty() && !missing) {
-        return {runtime, ""};
+    return !runtime.isEmpty() && Check(runtime, Need::Private, missing).empty() && !missing
+               ? runtime
+               : QString();
+}
+
+RuntimeFolder FindRuntimeFolder(bool make) {
+    const QString session = SessionFolder();
+    return session.isEmpty() ? FindOwnFolder(make) : RuntimeFolder{session, ""};
+}
+
+RuntimeFolder FindUserFolder(bool make) {
+    RuntimeFolder found;
+    const QString cache = CacheFolder();
+    if (!cache.isEmpty()) {
+        TryIn(cache, "tessivo-run", make, found);
     }
-    return FindOwnFolder(make);
+    return found;
 }
 
 RuntimeFolder FindOwnFolder(bool make) {
@@ -96,14 +109,11 @@ RuntimeFolder FindOwnFolder(bool make) {
         return found;
     }
     const std::string first = found.strProblem;
-    const QString cache = CacheFolder();
-    if (!cache.isEmpty() && TryIn(cache, "tessivo-run", make, found)) {
-        return found;
-    }
-    if (found.strProblem.empty()) {
+    found = FindUserFolder(make);
+    if (found.strPath.isEmpty() && found.strProblem.empty()) {
         found.strProblem = first;
     }
-    return {QString(), found.strProblem};
+    return found;
 }
 
 QString PrivateRuntimeFolder(bool make) {

@@ -20,5 +20,10 @@ RuntimeFolder FindRuntimeFolder(bool make);
 // The same without the session's folder: the one every program of this user and base folder
 // finds, whatever its environment (a start from cron has no session).
 RuntimeFolder FindOwnFolder(bool make);
+// The session's runtime folder when it is private, else empty.
+QString SessionFolder();
+// "tessivo-run" in the user's cache folder, under the same rule: one for all of the user's base
+// folders.
+RuntimeFolder FindUserFolder(bool make);
 // The folder alone.
 QString PrivateRuntimeFolder(bool make);

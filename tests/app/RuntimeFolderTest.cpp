@@ -1,5 +1,6 @@
-// Where the one-instance lock lies when the session gives no runtime folder: never a place that
-// another user could have made first, or may enter or replace.
+// Where the one-instance lock and the camera claims lie, with or without the session's runtime
+// folder: never a place that another user could have made first, or may enter or replace, and
+// always one that a program started with the session and one started without it both find.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "app/DeviceClaim.h"
 #include "app/InstanceGuard.h"
 #include "app/RuntimeFolder.h"
 #include "tests/support/EnvGuard.h"
@@ -186,5 +188,36 @@ TEST_F(InstanceGuardTest, NoSafePlaceRefusesToRunAndSaysWhichFolder) {
     EXPECT_NE(whyNot.find(m_root + "/home/.cache may be written by other users (mode 0757)"),
               std::string::npos)
         << whyNot;
+}
+
+// Two cameras' programs, of two base folders, one in a session and one from cron, or both
+// from cron: a device is still taken by one of them only.
+TEST_F(InstanceGuardTest, ADeviceIsClaimedOncePerUserWhateverTheBaseFolderAndSession) {
+    Folder(m_root + "/run", 0700);
+    struct Start {
+        bool session;
+        const char* base;
+    };
+    const std::pair<Start, Start> kPairs[] = {
+        {{true, "/garden"}, {false, "/door"}},
+        {{false, "/garden"}, {true, "/door"}},
+        {{false, "/garden"}, {false, "/door"}},
+    };
+    for (const auto& [first, second] : kPairs) {
+        SCOPED_TRACE(std::string(first.session ? "session" : "cron") + " then " +
+                     (second.session ? "session" : "cron"));
+        std::string heldBy;
+        Environment(first.session);
+        std::optional<CEnvGuard> base;
+        base.emplace("TESSIVO_HOME", m_root + first.base);
+        auto held = CDeviceClaim::Take("/dev/video-test-meet", m_root + first.base, heldBy);
+        ASSERT_TRUE(held);
+        Environment(second.session);
+        base.emplace("TESSIVO_HOME", m_root + second.base);
+        EXPECT_FALSE(CDeviceClaim::Take("/dev/video-test-meet", m_root + second.base, heldBy));
+        EXPECT_NE(heldBy.find(m_root + first.base), std::string::npos) << heldBy;
+        held.reset();
+        EXPECT_TRUE(CDeviceClaim::Take("/dev/video-test-meet", m_root + second.base, heldBy));
+    }
 }
 }  // namespace

@@ -134,6 +134,13 @@ def run_ftp(args):
     class Handler(FTPHandler):
         auth_failed_timeout = 0.1
 
+        def _on_dtp_connection(self):
+            # pyftpdlib keeps an active-mode connector after handing its socket to the data
+            # channel, and closes it with the session: by then its socket's number may belong to
+            # another client's connection, which that close takes out of the loop for good.
+            self._dtp_connector = None
+            super()._on_dtp_connection()
+
         def pre_process_command(self, line, cmd, arg):
             log.write("PASS ***\n" if cmd == "PASS" else line + "\n")
             if args.fault == "silent-at-" + cmd:
