@@ -212,6 +212,10 @@ bool CConnectionManager::IsSendUnderWay() const {
     return GetPhase() != Phase::Idle;
 }
 
+bool CConnectionManager::IsStuck() const {
+    return GetPhase() == Phase::Stuck;
+}
+
 bool CConnectionManager::WaitForEnd(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_phaseMutex);
     return m_phaseChanged.wait_for(

@@ -78,6 +78,8 @@ public:
 
     // A send holds the slot (dialling, sending, or stuck on a line that never showed up).
     bool IsSendUnderWay() const;
+    // The dial-up line came up but was never found: the send holds the slot until stopped.
+    bool IsStuck() const;
     // Waits until no send is under way (or it is stuck); true when it came to that in time.
     bool WaitForEnd(std::chrono::milliseconds timeout) const;
     // The name of the transfer of the send under way; empty when there is none.

@@ -9,13 +9,6 @@
 #include "framework/LogWriter.h"
 #include "framework/UiThread.h"
 #include "framework/VisibleText.h"
-#include "transfer/ConnectionManager.h"
-
-void LateStop::operator()() const {
-    if (pManager != nullptr) {
-        pManager->StopSending();
-    }
-}
 
 MsgResult CLoggedPrompt::Show(const PromptRequest& request) {
     if (ILogWriter* log = m_pLog) {

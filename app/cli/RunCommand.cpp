@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -67,7 +66,8 @@ int Run(bool testPattern, const std::string& driver) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (stopAsked) {
-            const bool stuck = manager.IsSendUnderWay() && manager.WaitForEnd({});
+            // One look: a send that ends between two looks is not stuck, its end is on its way.
+            const bool stuck = manager.IsStuck();
             if (!app.m_bSending || stuck ||
                 std::chrono::steady_clock::now() - *stopAsked > kStopWait) {
                 QCoreApplication::quit();

@@ -3,7 +3,6 @@
 // Send and Start Send.
 #include <QCoreApplication>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -118,7 +117,8 @@ int Send(const SendArgs& a) {
         QTimer poll;
         // Ended once its end has come back with its last texts, or stuck on a dial-up line.
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            const bool stuck = manager.IsSendUnderWay() && manager.WaitForEnd({});
+            // One look: a send that ends between two looks is not stuck, its end is on its way.
+            const bool stuck = manager.IsStuck();
             if (!app.m_bSending || stuck) {
                 QCoreApplication::quit();
             }

@@ -1,5 +1,6 @@
-// Where the one-instance lock lies when the session gives no runtime folder: never a place that
-// another user could have made first, or may enter or replace.
+// Where the one-instance lock and the camera claims lie, with or without the session's runtime
+// folder: never a place that another user could have made first, or may enter or replace, and
+// always one that a program started with the session and one started without it both find.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -33,6 +33,15 @@ if "$alone" list > /dev/null 2>&1; then
     fail "a broken module ran"
 fi
 
+# The capture commands' modules bring GStreamer (and snap's Qt) but nothing that reaches a
+# server: libcurl and its libraries would be loaded at every snap for nothing.
+for module in tessivo-cli-capture.so tessivo-cli-snap.so; do
+    needed="$(ldd "$(dirname "$cli")/$module")" || fail "$module cannot be inspected"
+    if grep -q 'libcurl' <<< "$needed"; then
+        fail "$module loads libcurl"
+    fi
+done
+
 # With the module, the same program has every command.
 "$cli" --help | grep -q '^  list ' || fail "the module's commands are missing from help"
 echo "command module: ok"
