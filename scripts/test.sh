@@ -24,9 +24,10 @@ echo "test.sh: the package passes lintian"
 # memory between their threads under locks it cannot see (futex-based mutexes, atomic reference
 # counts), so the copies and frees that libraries built without it make themselves (those three,
 # the C and C++ runtimes) are passed over (ignore_noninstrumented_modules); their pthread locks
-# and wake-ups still count, and every access of our code is checked. Qt starts a process with vfork, whose child shares the program's memory:
-# the sanitizer then takes the program itself for a forked child and would stop it at its next
-# thread (die_after_fork).
+# and wake-ups still count, and every access of our code is checked. Qt starts a process with
+# vfork, whose child shares the program's memory: what the sanitizer marks in the child it marks
+# for the program itself, which it would then stop at its next thread as a forked child
+# (die_after_fork).
 tsan="${TSAN_BUILD_DIR:-$root/build-tsan}"
 tsan_tests=(transfer/transfer_tests framework/framework_tests capture/capture_tests
     schedule/schedule_tests app/send/send_tests app/app_tests dialup/dialup_tests
