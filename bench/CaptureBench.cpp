@@ -1,11 +1,14 @@
 // Frames per second of grab + save as DIB from the test pattern: paced at its live 30 frames per
 // second (what a user gets), and unpaced (the source makes frames as fast as it can), which shows
 // what the grab, the conversion to a DIB and the file write cost; and the same through the
-// device's own thread, as the send thread grabs (the hand-over's cost).
+// device's own thread, as the send thread grabs (the hand-over's cost). And the preview unpaced:
+// the frames handed to a window that takes them at once, as the device makes them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "capture/CaptureThread.h"
@@ -80,6 +83,41 @@ void BM_SaveDib(benchmark::State& state) {
     std::filesystem::remove_all(folder, ec);
 }
 
+// Preview frames handed on per second, the device making them as fast as it can, the preview at
+// its fastest rate; each iteration is one frame taken.
+void BM_PreviewUnpaced(benchmark::State& state) {
+    DriverEntry pattern = TestPatternDriver();
+    pattern.source = MakeElementSource("videotestsrc", {{"is-live", "false"}});
+    CGstCaptureDriver driver({pattern});
+    std::mutex mutex;
+    std::condition_variable arrived;
+    uint64_t frames = 0;
+    driver.SetFrameCallback([&](const PreviewFrameRef&) {
+        std::lock_guard lock(mutex);
+        ++frames;
+        arrived.notify_all();
+    });
+    const auto width = static_cast<int32_t>(state.range(0));
+    const auto height = static_cast<int32_t>(state.range(1));
+    if (!driver.DriverConnect(0) || !driver.SetVideoFormat(MakeVideoFormat(width, height, 24)) ||
+        !driver.SetPreviewRate(1) || !driver.SetPreview(true)) {
+        state.SkipWithError(driver.LastError().c_str());
+        return;
+    }
+    uint64_t seen = 0;
+    for (auto _ : state) {
+        std::unique_lock lock(mutex);
+        if (!arrived.wait_for(lock, std::chrono::seconds(5), [&] { return frames > seen; })) {
+            state.SkipWithError("no preview frame within 5 seconds");
+            break;
+        }
+        seen = frames;
+    }
+    driver.SetPreview(false);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_GrabAndSaveDibLive(benchmark::State& state) {
     GrabAndSave(state, true, false);
 }
@@ -99,6 +137,7 @@ BENCHMARK(BM_GrabAndSaveDibUnpacedThroughTheDeviceThread)
     ->Args({1920, 1080})
     ->UseRealTime();
 BENCHMARK(BM_SaveDib)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
+BENCHMARK(BM_PreviewUnpaced)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
 
 }  // namespace
 

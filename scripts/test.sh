@@ -22,9 +22,9 @@ echo "test.sh: the package passes lintian"
 # ThreadSanitizer over the test binaries that start threads, in a build folder of its own: a data
 # race fails the run. Only our own code is built with the sanitizer. Qt, GLib and GStreamer hand
 # memory between their threads under locks it cannot see (futex-based mutexes, atomic reference
-# counts), so the copies and frees those libraries make themselves are passed over
-# (ignore_noninstrumented_modules); their pthread locks and wake-ups still count, and every access
-# of our code is checked. Qt starts a process with vfork, whose child shares the program's memory:
+# counts), so the copies and frees that libraries built without it make themselves (those three,
+# the C and C++ runtimes) are passed over (ignore_noninstrumented_modules); their pthread locks
+# and wake-ups still count, and every access of our code is checked. Qt starts a process with vfork, whose child shares the program's memory:
 # the sanitizer then takes the program itself for a forked child and would stop it at its next
 # thread (die_after_fork).
 tsan="${TSAN_BUILD_DIR:-$root/build-tsan}"
