@@ -85,7 +85,9 @@ forget_pid() {
 
 # The process's CPU time in clock ticks, all its threads.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2> /dev/null || echo -1; }
-rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2> /dev/null || echo 0; }
+# rss_kib PID FIELD: VmRSS, or RssAnon (the process's own memory, no mapped files or shared
+# memory), in KiB.
+rss_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status" 2> /dev/null || echo 0; }
 now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
 # sleep_until T0 SECONDS: sleeps until SECONDS after T0 (microseconds).
 sleep_until() {
@@ -163,7 +165,7 @@ set_up_ours() {
 
 # run CASE SIZE ROUND: one measured run; appends a row to $work/rows.
 run() {
-    local kind="$1" size="$2" round="$3" w h pid t0 load c0=-1 c1=-1 x0 x1 tc0 tc1 top_cpu rss count
+    local kind="$1" size="$2" round="$3" w h pid t0 load c0=-1 c1=-1 x0 x1 tc0 tc1 top_cpu rss anon count
     w="${size%x*}" h="${size#*x}"
     load="$(cut -d' ' -f1 /proc/loadavg)"
     start_x || return 1
@@ -171,7 +173,8 @@ run() {
     case "$kind" in
         ours | stopped)
             local user="$work/user"
-            rm -rf "$user" && mkdir -p "$user/config" "$user/runtime" && chmod 700 "$user/runtime"
+            rm -rf "$user" && mkdir -p "$user/config" "$user/runtime" "$user/cache" &&
+                chmod 700 "$user/runtime"
             XDG_CONFIG_HOME="$user/config" "$cli" install --home "$user/home" > /dev/null
             # The main window just around the picture, in the placement the program stores at
             # exit: a larger window would be a larger backing store, in its memory too.
@@ -179,8 +182,10 @@ run() {
               printf 'x2=%d\ny2=%d\n\n' $((w + 24)) $((h + 440))
               cat "$user/home/Tessivo.conf"; } > "$user/conf"
             mv "$user/conf" "$user/home/Tessivo.conf"
+            # Folders of its own for the settings, the instance lock and the camera's claim, so
+            # that no other program of this user holds the test pattern or the lock.
             XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" \
-                "$tessivo" --nosplash --test-pattern --home "$user/home" > "$work/run.log" 2>&1 &
+                XDG_CACHE_HOME="$user/cache" "$tessivo" --nosplash --test-pattern --home "$user/home" > "$work/run.log" 2>&1 &
             pid=$!
             ;;
         fed | plain)
@@ -211,7 +216,7 @@ run() {
             count=""
         sleep_until "$t0" $((warmup + span))
         c1="$(ticks "$pid")" x1="$(ticks "$xpid")" tc1="$(now)"
-        rss="$(rss_kib "$pid")"
+        rss="$(rss_kib "$pid" VmRSS)" anon="$(rss_kib "$pid" RssAnon)"
         for _ in $(seq 50); do kill -0 "$tpid" 2> /dev/null || break; sleep 0.1; done
         stop_pid "$tpid"
         forget_pid "$tpid"
@@ -223,21 +228,21 @@ run() {
         fps="$(awk '{ print $6 }' <<< "$count")" painted="$(awk '{ print $8 }' <<< "$count")"
         awk -v k="$kind" -v s="$size" -v r="$round" -v l="$load" -v c0="$c0" -v c1="$c1" \
             -v x0="$x0" -v x1="$x1" -v hz="$hz" -v sp="$seconds" -v top="$top_cpu" \
-            -v rss="$rss" -v fps="${fps:--}" -v painted="${painted:--}" 'BEGIN {
-                printf "%s %s %s %.2f %.2f %s %.1f %s %s %.2f\n", k, s, r, l,
+            -v rss="$rss" -v anon="$anon" -v fps="${fps:--}" -v painted="${painted:--}" 'BEGIN {
+                printf "%s %s %s %.2f %.2f %s %.1f %s %s %.2f %.1f\n", k, s, r, l,
                     100 * (c1 - c0) / hz / sp, top, rss / 1024, fps, painted,
-                    100 * (x1 - x0) / hz / sp }' >> "$work/rows"
+                    100 * (x1 - x0) / hz / sp, anon / 1024 }' >> "$work/rows"
     else
         echo "run $kind $size round $round failed; its output:" >&2
         tail -20 "$work/run.log" >&2
-        echo "$kind $size $round $load failed - - - - -" >> "$work/rows"
+        echo "$kind $size $round $load failed - - - - - -" >> "$work/rows"
     fi
     stop_pid "$pid"
     forget_pid "$pid"
     stop_pid "$xpid"
     forget_pid "$xpid"
     unset DISPLAY
-    tail -1 "$work/rows" | awk '{ printf "  %-8s %-10s round %s  load %5s  cpu %6s %%  top %5s %%  rss %6s MiB  fps %6s  painted %-10s  X %s %%\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10 }'
+    tail -1 "$work/rows" | awk '{ printf "  %-8s %-10s round %s  load %5s  cpu %6s %%  top %5s %%  rss %6s MiB (anon %5s)  fps %6s  painted %-10s  X %s %%\n", $1, $2, $3, $4, $5, $6, $7, $11, $8, $9, $10 }'
 }
 
 echo "live video at 30 fps, CPU and RSS over seconds $warmup-$((warmup + span)), $(nproc) cores," \
@@ -254,7 +259,8 @@ done
 
 # The summary: medians per case and size, and the ratios of ours to each peer, round by round.
 echo
-echo "cpu: % of one core (from /proc, as top counts it); rss: MiB at second $((warmup + span));"
+echo "cpu: % of one core (from /proc, as top counts it); rss: MiB at second $((warmup + span)),"
+echo "anon: the part of it that is the process's own memory (no mapped files, no shared memory);"
 echo "fps: frames painted per second (damage counter); X: the X server's cpu meanwhile"
 awk -v order="${sizes[*]}" -v kindorder="${caseList[*]}" '
     function median(list,    n, a, i, j, t) {
@@ -264,16 +270,16 @@ awk -v order="${sizes[*]}" -v kindorder="${caseList[*]}" '
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
     $5 == "failed" { failed[$1 " " $2]++; next }
-    { key = $1 " " $2; cpu[key] = cpu[key] " " $5; rss[key] = rss[key] " " $7; fps[key] = fps[key] " " $8
+    { key = $1 " " $2; cpu[key] = cpu[key] " " $5; rss[key] = rss[key] " " $7; anon[key] = anon[key] " " $11; fps[key] = fps[key] " " $8
       xs[key] = xs[key] " " $10; painted[key] = $9; byround[key, $3] = $5; rssround[key, $3] = $7
       if ($3 > maxround) maxround = $3 }
     END {
         ns = split(order, sizes, " "); nk = split(kindorder, kinds, " ")
-        printf "\n%-10s %-8s %8s %9s %7s %-10s %7s\n", "size", "case", "cpu %", "rss MiB", "fps", "painted", "X %"
+        printf "\n%-10s %-8s %8s %9s %9s %7s %-10s %7s\n", "size", "case", "cpu %", "rss MiB", "anon MiB", "fps", "painted", "X %"
         for (i = 1; i <= ns; ++i) for (j = 1; j <= nk; ++j) { s = sizes[i]; k = kinds[j]; key = k " " s
             if (!(key in cpu)) { if (key in failed) printf "%-10s %-8s  all %d runs failed\n", s, k, failed[key]; continue }
-            printf "%-10s %-8s %8.2f %9.1f %7.2f %-10s %7.2f%s\n", s, k, median(cpu[key]), median(rss[key]),
-                median(fps[key]), painted[key], median(xs[key]), (key in failed) ? "  (" failed[key] " failed)" : "" }
+            printf "%-10s %-8s %8.2f %9.1f %9.1f %7.2f %-10s %7.2f%s\n", s, k, median(cpu[key]), median(rss[key]),
+                median(anon[key]), median(fps[key]), painted[key], median(xs[key]), (key in failed) ? "  (" failed[key] " failed)" : "" }
         printf "\n%-10s %-22s %-16s %s\n", "size", "ratio (ours / peer)", "median", "rounds"
         for (i = 1; i <= ns; ++i) { s = sizes[i]
             split("fed plain", peers, " ")
