@@ -32,14 +32,5 @@ for size in 640x480 1920x1080; do
             ! filesink "location=$work/theirs.jpg")
     "${ours[@]}" > /dev/null 2>&1 || { echo "snap failed at $size" >&2; exit 1; }
     "${theirs[@]}" > /dev/null 2>&1 || { echo "gst-launch-1.0 failed at $size" >&2; exit 1; }
-    : > "$work/a"
-    : > "$work/b"
-    for ((i = 0; i < runs; i++)); do
-        time_ms "${ours[@]}" >> "$work/a"
-        time_ms "${theirs[@]}" >> "$work/b"
-    done
-    a=$(median < "$work/a")
-    b=$(median < "$work/b")
-    awk -v l="snap $size" -v a="$a" -v b="$b" \
-        'BEGIN { printf "%-18s tessivo-cli %8.2f ms   gst-launch %8.2f ms   ratio %.2f\n", l, a, b, a / b }'
+    compare_turns "snap $size" gst-launch "$runs" "$work"
 done
