@@ -13,7 +13,9 @@
 #            stopped  ours with Video > Preview > Stop
 #          default: ours,fed,plain,stopped
 #   --rounds N  rounds of every case at every size (default 2); a run takes about 65 s
-# environment: BUILD_DIR (default build/), WARMUP_S (30), SPAN_S (30), SCREEN (3840x2160x24)
+# environment: BUILD_DIR (default build/), WARMUP_S (30), SPAN_S (30), SCREEN (3840x2160x24),
+#   SMAPS_DIR (when set, each process's /proc/PID/smaps at the end of its span is kept there as
+#   CASE-SIZE-ROUND.smaps, and bench/smaps_summary.sh sums it up by mapping)
 #
 # Each run has an X server of its own (a free display picked by Xvfb itself) and, for ours, a
 # base folder and settings of its own, its main window placed just around the picture; every
@@ -217,6 +219,10 @@ run() {
         sleep_until "$t0" $((warmup + span))
         c1="$(ticks "$pid")" x1="$(ticks "$xpid")" tc1="$(now)"
         rss="$(rss_kib "$pid" VmRSS)" anon="$(rss_kib "$pid" RssAnon)"
+        if [ -n "${SMAPS_DIR:-}" ]; then
+            mkdir -p "$SMAPS_DIR"
+            cat "/proc/$pid/smaps" > "$SMAPS_DIR/$kind-$size-$round.smaps" 2> /dev/null || true
+        fi
         for _ in $(seq 50); do kill -0 "$tpid" 2> /dev/null || break; sleep 0.1; done
         stop_pid "$tpid"
         forget_pid "$tpid"
