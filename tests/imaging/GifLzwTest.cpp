@@ -203,3 +203,38 @@ TEST(GifLzwTest, DamagedStreamsKeepWhatWasDecoded) {
         EXPECT_TRUE(decoded.empty()) << c.name;
     }
 }
+
+// Long streams at every minimum code size, byte for byte as this coder has always written them:
+// runs, noise and repeats, so that strings are found after long probe chains, tables fill and
+// reset, and sub-blocks break at every code width.
+TEST(GifLzwTest, LongStreamsKeepTheirBytes) {
+    const uint64_t digests[] = {3766694828463281994u,  8771072855061824253u,  9096013763996086890u,
+                                13311781453992599965u, 15310470030325789503u, 7286109011588535672u,
+                                5051924180877335657u};
+    for (int m = 2; m <= 8; ++m) {
+        Bytes values(400000);
+        uint32_t seed = 7u * m;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+            const std::size_t phase = i / 25000 % 4;
+            uint8_t v = static_cast<uint8_t>(seed >> 9);
+            if (phase == 1 && i > 0 && seed % 7 != 0) {
+                v = values[i - 1];  // runs
+            } else if (phase == 2 && i >= 300) {
+                v = values[i - 300 + seed % 3];  // repeats of what came a row before
+            } else if (phase == 3) {
+                v = static_cast<uint8_t>((i / 3 + (seed & 3)) % 40);  // a ramp with noise
+            }
+            values[i] = static_cast<uint8_t>(v & ((1 << m) - 1));
+        }
+        const Bytes stream = Encode(m, values);
+        uint64_t h = 14695981039346656037ull;
+        for (uint8_t b : stream) {
+            h = (h ^ b) * 1099511628211ull;
+        }
+        EXPECT_EQ(h, digests[m - 2]) << "minimum code size " << m << ", " << stream.size() << " bytes";
+        Bytes decoded;
+        EXPECT_EQ(Decode(m, stream, decoded), CLzwDecoder::kOk) << m;
+        EXPECT_EQ(decoded, values) << m;
+    }
+}
