@@ -243,7 +243,8 @@ DibBlock CameraPicture(int width, int height) {
             const int n = static_cast<int>(noise % 17) - 8;
             const bool frame = (x * 5 / width) % 2 == 1 && (y * 4 / height) % 2 == 0;
             const int base[3] = {(x * 200 / width + y * 55 / height) / (frame ? 3 : 1),
-                                 (y * 230 / height) / (frame ? 2 : 1), (x + y) * 255 / (width + height)};
+                                 (y * 230 / height) / (frame ? 2 : 1),
+                                 (x + y) * 255 / (width + height)};
             for (int c = 0; c < 3; ++c) {
                 const int v = base[c] + n;
                 row[3 * x + c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
