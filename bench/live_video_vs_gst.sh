@@ -10,10 +10,16 @@
 #            fed      gst-launch-1.0 videotestsrc is-live=true ! video/x-raw,format=BGR,... !
 #                     videoconvert ! ximagesink (the 24-bit frames ours gets)
 #            plain    the same without format=BGR (the source's own format)
+#            qt       bench's qt_live_window: a bare Qt Widgets window painting a 32-bit image
+#                     of SIZE 30 times a second (what any Qt program showing live video costs)
 #            stopped  ours with Video > Preview > Stop
-#          default: ours,fed,plain,stopped
+#          default: ours,fed,plain,qt,stopped
 #   --rounds N  rounds of every case at every size (default 2); a run takes about 65 s
-# environment: BUILD_DIR (default build/), WARMUP_S (30), SPAN_S (30), SCREEN (3840x2160x24)
+# environment: BUILD_DIR (default build/), WARMUP_S (30), SPAN_S (30), SCREEN (3840x2160x24),
+#   SMAPS_DIR (when set, each process's /proc/PID/smaps at the end of its span is kept there as
+#   CASE-SIZE-ROUND.smaps, its RSS is split into mapped files, pages of them copied (relocated
+#   data), shared memory and the rest of anonymous memory, and bench/smaps_summary.sh FILE lists
+#   any of the copies by mapping)
 #
 # Each run has an X server of its own (a free display picked by Xvfb itself) and, for ours, a
 # base folder and settings of its own, its main window placed just around the picture; every
@@ -28,7 +34,7 @@ warmup="${WARMUP_S:-30}"
 span="${SPAN_S:-30}"
 screen="${SCREEN:-3840x2160x24}"
 rounds=2
-cases="ours,fed,plain,stopped"
+cases="ours,fed,plain,qt,stopped"
 sizes=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -42,14 +48,21 @@ done
 [ ${#sizes[@]} -gt 0 ] || sizes=(640x480 1920x1080)
 IFS=, read -r -a caseList <<< "$cases"
 for c in "${caseList[@]}"; do
-    case "$c" in ours | fed | plain | stopped) ;; *) echo "unknown case: $c" >&2; exit 2 ;; esac
+    case "$c" in ours | fed | plain | qt | stopped) ;; *) echo "unknown case: $c" >&2; exit 2 ;; esac
 done
 for tool in Xvfb xdotool gst-launch-1.0 top cc; do
     command -v "$tool" > /dev/null || { echo "missing: $tool (see the packages above)" >&2; exit 1; }
 done
 tessivo="$build/app/tessivo"
 cli="$build/app/cli/tessivo-cli"
-[ -x "$tessivo" ] && [ -x "$cli" ] || { echo "build the programs first: no $tessivo" >&2; exit 1; }
+if [ ! -x "$tessivo" ] || [ ! -x "$cli" ]; then
+    echo "build the programs first: no $tessivo or $cli" >&2
+    exit 1
+fi
+qtwindow="$build/bench/qt_live_window"
+case ",$cases," in
+    *,qt,*) [ -x "$qtwindow" ] || { echo "build the benchmarks first: no $qtwindow" >&2; exit 1; } ;;
+esac
 
 work="$(mktemp -d)"
 pids=()
@@ -95,6 +108,16 @@ sleep_until() {
     [ "$left" -le 0 ] || sleep "$(awk -v u="$left" 'BEGIN { printf "%.3f", u / 1e6 }')"
 }
 
+# smaps_split FILE: the KiB of mapped files, of their copied pages, of shared memory and of the
+# other anonymous memory in a copy of /proc/PID/smaps, as bench/smaps_summary.sh counts them.
+smaps_split() {
+    "$root/bench/smaps_summary.sh" "$1" 1 | awk '
+        /^$/ { done = 1 }
+        !done && NR > 1 { k = $1; for (i = 2; i <= NF - 2; ++i) k = k " " $i; v[k] = $(NF - 1) }
+        END { printf "%d %d %d %d\n", v["files"], v["anonymous (copied pages of files)"],
+                  v["shared memory"], v["anonymous"] }'
+}
+
 # start_x: an X server on a free display; sets xpid and DISPLAY.
 start_x() {
     rm -f "$work/display"
@@ -109,7 +132,8 @@ start_x() {
         sleep 0.1
     done
     [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; return 1; }
-    export DISPLAY=":$(head -1 "$work/display")"
+    DISPLAY=":$(head -1 "$work/display")"
+    export DISPLAY
 }
 
 # find_window NAME_REGEX SECONDS: the id of the first visible window of that name.
@@ -166,6 +190,7 @@ set_up_ours() {
 # run CASE SIZE ROUND: one measured run; appends a row to $work/rows.
 run() {
     local kind="$1" size="$2" round="$3" w h pid t0 load c0=-1 c1=-1 x0 x1 tc0 tc1 top_cpu rss anon count
+    local split="- - - -"
     w="${size%x*}" h="${size#*x}"
     load="$(cut -d' ' -f1 /proc/loadavg)"
     start_x || return 1
@@ -197,12 +222,17 @@ run() {
                 ximagesink > "$work/run.log" 2>&1 &
             pid=$!
             ;;
+        qt)
+            "$qtwindow" "$size" > "$work/run.log" 2>&1 &
+            pid=$!
+            ;;
     esac
     pids+=("$pid")
     local win="" ok=1
     case "$kind" in
         ours | stopped)
             win="$(find_window '^Tessivo$' 30)" && set_up_ours "$win" "$size" "$kind" || ok=0 ;;
+        qt) win="$(find_window "^qt_live_window $size\$" 30)" || ok=0 ;;
         *) win="$(find_window '^gst-launch' 30)" || ok=0 ;;
     esac
     if [ "$ok" = 1 ]; then
@@ -217,6 +247,11 @@ run() {
         sleep_until "$t0" $((warmup + span))
         c1="$(ticks "$pid")" x1="$(ticks "$xpid")" tc1="$(now)"
         rss="$(rss_kib "$pid" VmRSS)" anon="$(rss_kib "$pid" RssAnon)"
+        if [ -n "${SMAPS_DIR:-}" ]; then
+            mkdir -p "$SMAPS_DIR"
+            cat "/proc/$pid/smaps" > "$SMAPS_DIR/$kind-$size-$round.smaps" 2> /dev/null &&
+                split="$(smaps_split "$SMAPS_DIR/$kind-$size-$round.smaps")" || split="- - - -"
+        fi
         for _ in $(seq 50); do kill -0 "$tpid" 2> /dev/null || break; sleep 0.1; done
         stop_pid "$tpid"
         forget_pid "$tpid"
@@ -228,21 +263,27 @@ run() {
         fps="$(awk '{ print $6 }' <<< "$count")" painted="$(awk '{ print $8 }' <<< "$count")"
         awk -v k="$kind" -v s="$size" -v r="$round" -v l="$load" -v c0="$c0" -v c1="$c1" \
             -v x0="$x0" -v x1="$x1" -v hz="$hz" -v sp="$seconds" -v top="$top_cpu" \
-            -v rss="$rss" -v anon="$anon" -v fps="${fps:--}" -v painted="${painted:--}" 'BEGIN {
-                printf "%s %s %s %.2f %.2f %s %.1f %s %s %.2f %.1f\n", k, s, r, l,
+            -v rss="$rss" -v anon="$anon" -v fps="${fps:--}" -v painted="${painted:--}" \
+            -v parts="$split" 'BEGIN {
+                printf "%s %s %s %.2f %.2f %s %.1f %s %s %.2f %.1f", k, s, r, l,
                     100 * (c1 - c0) / hz / sp, top, rss / 1024, fps, painted,
-                    100 * (x1 - x0) / hz / sp, anon / 1024 }' >> "$work/rows"
+                    100 * (x1 - x0) / hz / sp, anon / 1024
+                n = split(parts, kib, " ")
+                for (i = 1; i <= n; ++i) printf " %s", kib[i] == "-" ? "-" : sprintf("%.1f", kib[i] / 1024)
+                printf "\n" }' >> "$work/rows"
     else
         echo "run $kind $size round $round failed; its output:" >&2
         tail -20 "$work/run.log" >&2
-        echo "$kind $size $round $load failed - - - - - -" >> "$work/rows"
+        echo "$kind $size $round $load failed - - - - - - - - - -" >> "$work/rows"
     fi
     stop_pid "$pid"
     forget_pid "$pid"
     stop_pid "$xpid"
     forget_pid "$xpid"
     unset DISPLAY
-    tail -1 "$work/rows" | awk '{ printf "  %-8s %-10s round %s  load %5s  cpu %6s %%  top %5s %%  rss %6s MiB (anon %5s)  fps %6s  painted %-10s  X %s %%\n", $1, $2, $3, $4, $5, $6, $7, $11, $8, $9, $10 }'
+    tail -1 "$work/rows" | awk '{ printf "  %-8s %-10s round %s  load %5s  cpu %6s %%  top %5s %%  rss %6s MiB (anon %5s)  fps %6s  painted %-10s  X %s %%", $1, $2, $3, $4, $5, $6, $7, $11, $8, $9, $10
+        if ($12 != "" && $12 != "-") printf "  (files %s, copied %s, shm %s, other %s)", $12, $13, $14, $15
+        printf "\n" }'
 }
 
 echo "live video at 30 fps, CPU and RSS over seconds $warmup-$((warmup + span)), $(nproc) cores," \
@@ -257,11 +298,18 @@ for size in "${sizes[@]}"; do
     done
 done
 
-# The summary: medians per case and size, and the ratios of ours to each peer, round by round.
+# The summary: medians per case and size, and the ratios of ours (and of the bare Qt window) to
+# each peer, round by round.
 echo
 echo "cpu: % of one core (from /proc, as top counts it); rss: MiB at second $((warmup + span)),"
 echo "anon: the part of it that is the process's own memory (no mapped files, no shared memory);"
 echo "fps: frames painted per second (damage counter); X: the X server's cpu meanwhile"
+if [ -n "${SMAPS_DIR:-}" ]; then
+    echo "rss split (MiB, from the smaps copies in $SMAPS_DIR): files, the pages of mapped files"
+    echo "as read (libraries, fonts, locale data); copied, the pages of them the process wrote"
+    echo "(relocations, data); shm, shared memory (the images shared with the X server); other,"
+    echo "heap, stacks and other anonymous memory (copied + other is about anon)"
+fi
 awk -v order="${sizes[*]}" -v kindorder="${caseList[*]}" '
     function median(list,    n, a, i, j, t) {
         n = split(list, a, " ")
@@ -272,25 +320,31 @@ awk -v order="${sizes[*]}" -v kindorder="${caseList[*]}" '
     $5 == "failed" { failed[$1 " " $2]++; next }
     { key = $1 " " $2; cpu[key] = cpu[key] " " $5; rss[key] = rss[key] " " $7; anon[key] = anon[key] " " $11; fps[key] = fps[key] " " $8
       xs[key] = xs[key] " " $10; painted[key] = $9; byround[key, $3] = $5; rssround[key, $3] = $7
+      for (f = 12; f <= 15; ++f) if ($f != "" && $f != "-") { parts[key, f] = parts[key, f] " " $f; split_seen = 1 }
       if ($3 > maxround) maxround = $3 }
     END {
         ns = split(order, sizes, " "); nk = split(kindorder, kinds, " ")
-        printf "\n%-10s %-8s %8s %9s %9s %7s %-10s %7s\n", "size", "case", "cpu %", "rss MiB", "anon MiB", "fps", "painted", "X %"
+        printf "\n%-10s %-8s %8s %9s %9s %7s %-10s %7s", "size", "case", "cpu %", "rss MiB", "anon MiB", "fps", "painted", "X %"
+        if (split_seen) printf "  %7s %7s %7s %7s", "files", "copied", "shm", "other"
+        printf "\n"
         for (i = 1; i <= ns; ++i) for (j = 1; j <= nk; ++j) { s = sizes[i]; k = kinds[j]; key = k " " s
             if (!(key in cpu)) { if (key in failed) printf "%-10s %-8s  all %d runs failed\n", s, k, failed[key]; continue }
-            printf "%-10s %-8s %8.2f %9.1f %9.1f %7.2f %-10s %7.2f%s\n", s, k, median(cpu[key]), median(rss[key]),
-                median(anon[key]), median(fps[key]), painted[key], median(xs[key]), (key in failed) ? "  (" failed[key] " failed)" : "" }
-        printf "\n%-10s %-22s %-16s %s\n", "size", "ratio (ours / peer)", "median", "rounds"
+            printf "%-10s %-8s %8.2f %9.1f %9.1f %7.2f %-10s %7.2f", s, k, median(cpu[key]), median(rss[key]),
+                median(anon[key]), median(fps[key]), painted[key], median(xs[key])
+            if (split_seen) for (f = 12; f <= 15; ++f)
+                printf " %7s", ((key, f) in parts) ? sprintf("%.1f", median(parts[key, f])) : "-"
+            printf "%s\n", (key in failed) ? "  (" failed[key] " failed)" : "" }
+        printf "\n%-10s %-22s %-16s %s\n", "size", "ratio", "median", "rounds"
+        np = split("ours/fed ours/plain ours/qt qt/fed qt/plain", pairs, " ")
         for (i = 1; i <= ns; ++i) { s = sizes[i]
-            split("fed plain", peers, " ")
-            for (p = 1; p <= 2; ++p) for (m = 1; m <= 2; ++m) {
-                peer = peers[p]; list = ""; each = ""
+            for (p = 1; p <= np; ++p) for (m = 1; m <= 2; ++m) {
+                split(pairs[p], pair, "/"); list = ""; each = ""
                 for (r = 1; r <= maxround; ++r) {
-                    a = (m == 1) ? byround["ours " s, r] : rssround["ours " s, r]
-                    b = (m == 1) ? byround[peer " " s, r] : rssround[peer " " s, r]
+                    a = (m == 1) ? byround[pair[1] " " s, r] : rssround[pair[1] " " s, r]
+                    b = (m == 1) ? byround[pair[2] " " s, r] : rssround[pair[2] " " s, r]
                     if (a != "" && b + 0 > 0) { v = a / b; list = list " " v; each = each sprintf(" %.2f", v) }
                 }
-                if (list != "") printf "%-10s %-22s %-16s%s\n", s, ((m == 1) ? "cpu" : "rss") " vs " peer, sprintf("%.2fx", median(list)), each
+                if (list != "") printf "%-10s %-22s %-16s%s\n", s, ((m == 1) ? "cpu " : "rss ") pair[1] " / " pair[2], sprintf("%.2fx", median(list)), each
             }
         }
     }' "$work/rows"

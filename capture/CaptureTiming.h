@@ -30,7 +30,7 @@ struct CaptureTiming {
     std::chrono::milliseconds stateTimeout{5000};
     std::chrono::milliseconds retryInterval{1000};
     // How long the device goes on streaming after the last frame was asked for (a grab, the
-    // preview, a wait for the signal) before it rests: paused, still open, making no frames
+    // preview, a wait for the signal) before it rests: still open, making and holding no frames
     // until something asks again.
     std::chrono::milliseconds restAfter{2000};
     std::shared_ptr<ICaptureClock> previewClock = SteadyCaptureClock();

@@ -39,3 +39,20 @@ CPreviewFrame::~CPreviewFrame() {
         gst_sample_unref(m_pSample);
     }
 }
+
+bool CPreviewFrame::FromPool() const {
+    // Set while the buffer is out of its pool; only its last reference clears it.
+    return gst_sample_get_buffer(m_pSample)->pool != nullptr;
+}
+
+PreviewFrameRef CPreviewFrame::Copy() const {
+    GstBuffer* copy = gst_buffer_copy_deep(gst_sample_get_buffer(m_pSample));
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    GstSample* sample = gst_sample_new(copy, gst_sample_get_caps(m_pSample), nullptr, nullptr);
+    gst_buffer_unref(copy);
+    PreviewFrameRef frame = FromSample(sample, m_nSequence);
+    gst_sample_unref(sample);
+    return frame;
+}

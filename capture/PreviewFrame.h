@@ -2,6 +2,7 @@
 // One frame for the live-video window: 32-bit pixels (blue, green, red, unused byte), rows
 // top-down, in the very buffer the stream produced. Shared and never written: the window keeps
 // a reference until a newer frame supersedes it, and the buffer goes back to the stream then.
+// A window that keeps its picture while no frames come holds a copy instead.
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +28,10 @@ public:
     uint64_t Sequence() const { return m_nSequence; }
     // The GStreamer sample whose buffer holds the pixels.
     GstSample* Sample() const { return m_pSample; }
+    // The buffer is one of a pool's, which can free none of its buffers while one is held.
+    bool FromPool() const;
+    // The same frame in a buffer of its own; null when there is no memory for it.
+    PreviewFrameRef Copy() const;
 
 private:
     struct Mapping;

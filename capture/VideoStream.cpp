@@ -1,9 +1,9 @@
 #include "capture/VideoStream.h"
 
-#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "capture/FrameConvert.h"
@@ -44,11 +44,33 @@ GstElement* MakeElement(const char* factory, std::string* error) {
     return element;
 }
 
-// Only the newest frame matters; the device must never wait for us, nor a sink hold a buffer
-// of its own.
-void KeepNewestOnly(GstElement* appsink) {
-    g_object_set(appsink, "max-buffers", 1, "drop", TRUE, "sync", FALSE, "enable-last-sample",
-                 FALSE, nullptr);
+// The frames are taken as they reach a sink that keeps none of them: the device must never wait
+// for us, and a buffer the stream has let go of must go back to the device (an appsink keeps
+// the last one it handed out until it starts again, a sink that prerolls its first). Nothing
+// waits for a sink either: the window's may stay without frames.
+void TakeFrames(GstElement* fakesink, void (*take)(CVideoStream*, GstSample*),
+                CVideoStream* stream) {
+    g_object_set(fakesink, "sync", FALSE, "enable-last-sample", FALSE, "async", FALSE, nullptr);
+    struct Taker {
+        void (*take)(CVideoStream*, GstSample*);
+        CVideoStream* stream;
+    };
+    GstPad* in = gst_element_get_static_pad(fakesink, "sink");
+    gst_pad_add_probe(
+        in, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+            GstCaps* caps = gst_pad_get_current_caps(pad);
+            GstSample* sample =
+                gst_sample_new(gst_pad_probe_info_get_buffer(info), caps, nullptr, nullptr);
+            if (caps != nullptr) {
+                gst_caps_unref(caps);
+            }
+            const auto* taker = static_cast<const Taker*>(data);
+            taker->take(taker->stream, sample);
+            return GST_PAD_PROBE_OK;
+        },
+        new Taker{take, stream}, [](gpointer data) { delete static_cast<Taker*>(data); });
+    gst_object_unref(in);
 }
 }  // namespace
 
@@ -102,15 +124,15 @@ bool CVideoStream::Build(std::string* error) {
     if (!InitGStreamer(error)) {
         return false;
     }
-    // source ! filter ! tee ! appsink (the device's frames as they come)
-    //                   tee ! videoconvert ! 32-bit ! appsink (the window's, a frame when asked;
-    //                                                          not for a grab-only stream)
+    // source ! filter ! tee ! fakesink (the device's frames as they come)
+    //                   tee ! videoconvert ! 32-bit ! fakesink (the window's, a frame when
+    //                                                           asked; not for a grab-only stream)
     const bool window = m_use == CaptureUse::LiveVideo;
     GstElement* source = m_pSourceFactory->Create(error);
     std::vector<GstElement*> made{source};
-    std::vector<const char*> factories{"capsfilter", "tee", "appsink"};
+    std::vector<const char*> factories{"capsfilter", "tee", "fakesink"};
     if (window) {
-        factories.insert(factories.end(), {"videoconvert", "capsfilter", "appsink"});
+        factories.insert(factories.end(), {"videoconvert", "capsfilter", "fakesink"});
     }
     for (const char* factory : factories) {
         if (made.back() == nullptr) {
@@ -141,12 +163,8 @@ bool CVideoStream::Build(std::string* error) {
         m_pPipeline = nullptr;
         return false;
     }
-    KeepNewestOnly(sink);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = [](GstAppSink* s, gpointer self) {
-        return static_cast<GstFlowReturn>(NewSample(GST_ELEMENT(s), self));
-    };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    TakeFrames(
+        sink, [](CVideoStream* stream, GstSample* sample) { stream->OnSample(sample); }, this);
     if (window) {
         SetUpWindowBranch(made[4], made[5], made[6]);
     }
@@ -174,30 +192,9 @@ void CVideoStream::SetUpWindowBranch(GstElement* convert, GstElement* filter, Gs
         },
         this, nullptr);
     gst_object_unref(convertIn);
-    // The window's sink may stay without frames: it is not waited for.
-    KeepNewestOnly(sink);
-    g_object_set(sink, "async", FALSE, nullptr);
-    GstAppSinkCallbacks previewCallbacks{};
-    previewCallbacks.new_sample = [](GstAppSink* s, gpointer self) {
-        return static_cast<GstFlowReturn>(NewPreviewSample(GST_ELEMENT(s), self));
-    };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &previewCallbacks, this, nullptr);
-}
-
-int CVideoStream::NewSample(GstElement* sink, void* self) {
-    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
-    if (sample != nullptr) {
-        static_cast<CVideoStream*>(self)->OnSample(sample);
-    }
-    return GST_FLOW_OK;
-}
-
-int CVideoStream::NewPreviewSample(GstElement* sink, void* self) {
-    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(sink));
-    if (sample != nullptr) {
-        static_cast<CVideoStream*>(self)->OnPreviewSample(sample);
-    }
-    return GST_FLOW_OK;
+    TakeFrames(
+        sink, [](CVideoStream* stream, GstSample* sample) { stream->OnPreviewSample(sample); },
+        this);
 }
 
 void CVideoStream::OnSample(GstSample* sample) {
@@ -482,10 +479,22 @@ std::optional<CVideoStream::Clock::time_point> CVideoStream::RestOrWake() {
         }
     }
     if (rest) {
-        // Paused, a live device stays open and keeps its format, but makes no frames.
-        gst_element_set_state(m_pPipeline, GST_STATE_PAUSED);
-        std::lock_guard lock(m_mutex);
-        m_bResting = true;
+        // Ready, a device stays open but makes no frames, and the pipeline's buffer pools let
+        // go of their frames: at 1920 x 1080 that is 8 MiB a frame. The format is asked for
+        // again on waking.
+        gst_element_set_state(m_pPipeline, GST_STATE_READY);
+        GstSample* latest = nullptr;
+        PreviewFrameRef preview;
+        {
+            std::lock_guard lock(m_mutex);
+            // Nothing takes these while resting: a grab waits for a frame made after it woke.
+            latest = std::exchange(m_pLatest, nullptr);
+            preview = std::move(m_pLatestPreview);
+            m_bResting = true;
+        }
+        if (latest != nullptr) {
+            gst_sample_unref(latest);
+        }
     } else if (wake) {
         std::string error;
         if (Play(&error)) {
@@ -511,11 +520,8 @@ void CVideoStream::SetPreviewDemand(bool wanted) {
 }
 
 bool CVideoStream::Resting() const {
-    GstState state = GST_STATE_NULL;
-    if (m_pPipeline != nullptr) {
-        gst_element_get_state(m_pPipeline, &state, nullptr, 0);
-    }
-    return state == GST_STATE_PAUSED;
+    std::lock_guard lock(m_mutex);
+    return m_bRunning && !m_bLost && m_bResting;
 }
 
 bool CVideoStream::WaitFrame(uint64_t after, Clock::time_point deadline, CapturedFrame* frame,

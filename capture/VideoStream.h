@@ -3,7 +3,7 @@
 // reference: nothing is converted until a grab asks for it); a second branch converts frames to
 // the 32-bit layout the window draws, one frame each time the preview asks, so nothing is
 // converted while nobody looks. While nothing asks for frames at all the device rests: the
-// pipeline is paused, the device stays open. When the device goes away (an error or the end of
+// device stays open, the pipeline holds no frame. When the device goes away (an error or the end of
 // the stream) the stream is marked lost and the device is opened again at the retry interval
 // until frames flow once more.
 #include <atomic>
@@ -63,7 +63,7 @@ public:
     // While the preview wants frames the device streams; otherwise it rests once the timing's
     // restAfter has passed since the last grab or wait, and wakes for the next one.
     void SetPreviewDemand(bool wanted);
-    // The pipeline is paused: the device is open but makes no frames.
+    // The device is open but makes no frames, and the stream holds none of its frames.
     bool Resting() const;
     // The sequence after which every frame arrived at `since` or later: Sequence() less one
     // when the newest frame did, else Sequence().
@@ -95,8 +95,6 @@ private:
     void KeepTrying(const std::string& reason);
     void OnSample(GstSample* sample);
     void OnPreviewSample(GstSample* sample);
-    static int NewSample(GstElement* sink, void* self);
-    static int NewPreviewSample(GstElement* sink, void* self);
 
     std::shared_ptr<const CSourceFactory> m_pSourceFactory;
     const int m_nSettleFrames;

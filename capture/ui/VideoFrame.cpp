@@ -188,6 +188,33 @@ bool CVideoFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void CVideoFrame::WatchSignal() {
     m_pView->SetSignalLost(m_controller.SignalLost());
+    KeepPictureWhileIdle();
+}
+
+void CVideoFrame::KeepPictureWhileIdle() {
+    const bool framesCome = m_bTakingFrames && m_controller.m_bConnected &&
+                            m_controller.m_nPreviewCmd != ids::ID_PREVIEW_STOP;
+    if (framesCome) {
+        return;
+    }
+    PreviewFrameRef held = CurrentFrame();
+    if (held == nullptr || !held->FromPool()) {
+        return;
+    }
+    PreviewFrameRef copy = held->Copy();
+    if (copy == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard lock(m_pSink->mutex);
+        if (m_pSink->latest != held) {
+            return;  // a frame still on its way: looked at again at the next watch
+        }
+        std::swap(m_pSink->latest, copy);
+    }
+    if (m_pView->Frame() == held) {
+        m_pView->SetFrame(CurrentFrame());
+    }
 }
 
 void CVideoFrame::closeEvent(QCloseEvent* event) {

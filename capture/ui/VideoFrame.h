@@ -54,6 +54,9 @@ private:
     // The caption: the connected driver's name, else "Live Video".
     void ShowDriverName();
     void WatchSignal();
+    // While no frames come, the picture shown is held in a copy of its own, so that the device
+    // can let go of its buffers when it rests.
+    void KeepPictureWhileIdle();
     // Frames are made for the view only while it can be seen: hidden, or minimised with its
     // window or the main window, it takes none.
     void TakeFramesWhileSeen(bool seen);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include "capture/FrameConvert.h"
@@ -354,7 +355,8 @@ TEST(CaptureDriverTest, WithNothingAskingForFramesTheDeviceRestsConnectedAndAGra
     using namespace std::chrono_literals;
     CaptureTiming timing = QuickTiming();
     timing.restAfter = 50ms;
-    CGstCaptureDriver driver({CameraDriver(std::make_shared<CNumberedSource>())}, timing);
+    const auto source = std::make_shared<CNumberedSource>();
+    CGstCaptureDriver driver({CameraDriver(source)}, timing);
     ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
     const auto restsWithin = [&](std::chrono::seconds patience) {
         const auto end = std::chrono::steady_clock::now() + patience;
@@ -367,6 +369,8 @@ TEST(CaptureDriverTest, WithNothingAskingForFramesTheDeviceRestsConnectedAndAGra
     uint32_t number = CNumberedSource::NumberOf(driver.GrabbedFrame());
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(restsWithin(10s)) << round;
+        // A grab's frame is a copy: resting, the stream holds none of the device's buffers.
+        EXPECT_EQ(source->BuffersAlive(), 0) << round;
         // Time passing is the point here: a streaming device makes nine frames in this while.
         std::this_thread::sleep_for(300ms);
         CaptureStatus s;
@@ -380,11 +384,23 @@ TEST(CaptureDriverTest, WithNothingAskingForFramesTheDeviceRestsConnectedAndAGra
         EXPECT_TRUE(HasPicture(driver.GrabbedFrame()));
         number = next;
     }
-    // The preview keeps it streaming, for as long as it runs.
-    driver.SetFrameCallback([](const PreviewFrameRef&) {});
+    // The preview keeps it streaming, for as long as it runs. The window keeps the last frame
+    // it was given (its converter's: this device's frames are 24-bit), and none of the device's
+    // are left once it rests.
+    std::mutex shownMutex;
+    PreviewFrameRef shown;
+    driver.SetFrameCallback([&](const PreviewFrameRef& frame) {
+        std::lock_guard lock(shownMutex);
+        shown = frame;
+    });
     ASSERT_TRUE(driver.SetPreview(true));
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(driver.DeviceResting());
     ASSERT_TRUE(driver.SetPreview(false));
     EXPECT_TRUE(restsWithin(10s));
+    {
+        std::lock_guard lock(shownMutex);
+        ASSERT_NE(shown, nullptr);
+    }
+    EXPECT_EQ(source->BuffersAlive(), 0);
 }

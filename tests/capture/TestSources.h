@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "capture/DriverList.h"
@@ -33,10 +36,12 @@ private:
 // bytes (the top-left pixels), so a test can tell which of the device's frames it was given.
 class CNumberedSource : public CSourceFactory {
 public:
+    // The device's own layout: BGR, or BGRx for one whose frames go to the window as they are.
+    explicit CNumberedSource(std::string format = "BGR") : m_strFormat(std::move(format)) {}
+
     GstElement* Create(std::string* error) const override {
-        CBinSource bin(
-            "videotestsrc is-live=true ! video/x-raw,format=BGR,width=320,height=240 ! "
-            "identity name=numbering");
+        CBinSource bin("videotestsrc is-live=true ! video/x-raw,format=" + m_strFormat +
+                       ",width=320,height=240 ! identity name=numbering");
         GstElement* element = bin.Create(error);
         if (element == nullptr) {
             return nullptr;
@@ -47,6 +52,10 @@ public:
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CNumberedSource::Number,
                           new std::atomic<uint32_t>(0),
                           [](gpointer n) { delete static_cast<std::atomic<uint32_t>*>(n); });
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CBufferCount::Seen,
+                          new std::shared_ptr<CBufferCount>(m_pBuffers), [](gpointer c) {
+                              delete static_cast<std::shared_ptr<CBufferCount>*>(c);
+                          });
         gst_object_unref(pad);
         gst_object_unref(identity);
         return element;
@@ -62,7 +71,43 @@ public:
         return n;
     }
 
+    // How many of the device's frame buffers exist: in use, or kept by a pool for reuse.
+    int BuffersAlive() const { return m_pBuffers->Alive(); }
+
 private:
+    // Counts the distinct buffers the device made that are not freed yet; a pool's buffers come
+    // round again and are counted once.
+    class CBufferCount : public std::enable_shared_from_this<CBufferCount> {
+    public:
+        static GstPadProbeReturn Seen(GstPad*, GstPadProbeInfo* info, gpointer self) {
+            auto& count = **static_cast<std::shared_ptr<CBufferCount>*>(self);
+            GstBuffer* buffer = gst_pad_probe_info_get_buffer(info);
+            std::lock_guard lock(count.m_mutex);
+            if (count.m_alive.insert(buffer).second) {
+                // The count may be gone by the time the buffer is freed.
+                gst_mini_object_weak_ref(GST_MINI_OBJECT(buffer), &CBufferCount::Freed,
+                                         new std::weak_ptr<CBufferCount>(count.weak_from_this()));
+            }
+            return GST_PAD_PROBE_OK;
+        }
+        int Alive() const {
+            std::lock_guard lock(m_mutex);
+            return static_cast<int>(m_alive.size());
+        }
+
+    private:
+        static void Freed(gpointer data, GstMiniObject* buffer) {
+            std::unique_ptr<std::weak_ptr<CBufferCount>> weak(
+                static_cast<std::weak_ptr<CBufferCount>*>(data));
+            if (auto count = weak->lock()) {
+                std::lock_guard lock(count->m_mutex);
+                count->m_alive.erase(buffer);
+            }
+        }
+        mutable std::mutex m_mutex;
+        std::set<const void*> m_alive;
+    };
+
     static GstPadProbeReturn Number(GstPad*, GstPadProbeInfo* info, gpointer counter) {
         GstBuffer* buffer = gst_buffer_make_writable(gst_pad_probe_info_get_buffer(info));
         GST_PAD_PROBE_INFO_DATA(info) = buffer;
@@ -70,6 +115,9 @@ private:
         gst_buffer_fill(buffer, 0, &n, sizeof n);
         return GST_PAD_PROBE_OK;
     }
+
+    std::string m_strFormat;
+    std::shared_ptr<CBufferCount> m_pBuffers = std::make_shared<CBufferCount>();
 };
 
 inline DriverEntry CameraDriver(std::shared_ptr<const CSourceFactory> source,

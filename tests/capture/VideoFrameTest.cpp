@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMdiArea>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -14,6 +15,7 @@
 #include "capture/GstCaptureDriver.h"
 #include "capture/GstRuntime.h"
 #include "capture/ui/VideoView.h"
+#include "resources/ResourceIds.h"
 #include "tests/capture/ManualClock.h"
 #include "tests/capture/TestSources.h"
 #include "tests/support/EventLoop.h"
@@ -124,16 +126,64 @@ TEST(VideoFrameTest, AHiddenOrMinimisedWindowHasNoFrameConvertedAndTheDeviceStay
         // A frame already on its way is finished once the device sent two more.
         GrabFrames(device, 2);
         const uint64_t converted = Converted(device);
-        const PreviewFrameRef shown = video.CurrentFrame();
+        // The picture kept may become a copy of itself meanwhile: frames are told by number.
+        const uint64_t shown = video.CurrentFrame()->Sequence();
         GrabFrames(device, 5);
         QCoreApplication::processEvents();
         EXPECT_EQ(Converted(device), converted) << way.how;
-        EXPECT_EQ(video.CurrentFrame(), shown) << way.how;
+        EXPECT_EQ(video.CurrentFrame()->Sequence(), shown) << way.how;
         EXPECT_TRUE(video.Controller().CanCapture()) << way.how;
         way.back();
         EXPECT_TRUE(SpinUntil([&] { return Converted(device) > converted; })) << way.how;
-        ASSERT_TRUE(SpinUntil([&] { return video.CurrentFrame() != shown; })) << way.how;
+        ASSERT_TRUE(SpinUntil([&] { return video.CurrentFrame()->Sequence() != shown; }))
+            << way.how;
     }
+}
+
+TEST(VideoFrameTest, WithThePreviewStoppedThePictureStaysAndTheRestingDeviceHoldsNoBuffer) {
+    CaptureTiming timing = QuickTiming();
+    timing.restAfter = std::chrono::milliseconds(100);
+    // 32-bit frames: the window is given the device's own buffers.
+    const auto source = std::make_shared<CNumberedSource>("BGRx");
+    CCaptureThread device(std::make_unique<CGstCaptureDriver>(
+        std::vector<DriverEntry>{CameraDriver(source)}, timing));
+    CPromptRecorder prompt;
+    QMdiArea area;
+    area.resize(700, 500);
+    area.show();
+    CVideoFrame video(
+        device, prompt, [] { return 0; }, &area);
+    video.Create();
+    ASSERT_TRUE(SpinUntil([&] {
+        const PreviewFrameRef shown = video.View()->Frame();
+        return shown != nullptr && shown->FromPool();
+    }));
+    video.Controller().OnCmdMsg(ids::ID_PREVIEW_STOP);
+    const auto resting = [&] {
+        return device
+            .Ask([](ICaptureDriver& d) {
+                return static_cast<CGstCaptureDriver&>(d).DeviceResting();
+            })
+            .get();
+    };
+    ASSERT_TRUE(SpinUntil([&] { return resting() && source->BuffersAlive() == 0; }))
+        << source->BuffersAlive() << " of the device's buffers are still held";
+    const PreviewFrameRef kept = video.View()->Frame();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->FromPool());
+    EXPECT_EQ(video.CurrentFrame(), kept);
+    EXPECT_EQ(kept->Width(), 320);
+    // The copy is the picture: the frame's number is in its first bytes.
+    uint32_t number = 0;
+    std::memcpy(&number, kept->Pixels(), sizeof number);
+    EXPECT_GT(number, 0u);
+
+    // Live again, the device's own buffers are painted once more.
+    video.Controller().OnCmdMsg(ids::ID_PREVIEW_LIVE);
+    EXPECT_TRUE(SpinUntil([&] {
+        const PreviewFrameRef shown = video.View()->Frame();
+        return shown != nullptr && shown->FromPool() && shown->Sequence() > kept->Sequence();
+    }));
 }
 
 TEST(VideoFrameTest, TheWindowStaysInsideTheClientAreaWhateverItsSize) {
