@@ -102,26 +102,55 @@ const uint8_t* CDitherQuantizer::Palette() {
     return kPalette.data();
 }
 
-void CDitherQuantizer::DitherRow(uint8_t* row, int8_t* below) const {
-    // What the pixel on the left passed on is carried here instead of being stored into the
-    // row and read back: the same clamped sums.
-    int addBlue = 0;
-    int addGreen = 0;
-    int addRed = 0;
+namespace {
+// What the pixel on the left passed on: twice its errors, the amounts the next pixel adds.
+struct Carry {
+    int blue = 0;
+    int green = 0;
+    int red = 0;
+};
+
+// The palette index of a pixel whose channels have the errors from below already added; `add`
+// goes from what the left neighbour passed on to what this pixel passes on.
+inline uint8_t DitherPixel(int blue, int green, int red, Carry& add) {
+    const int32_t b = kPixels.blue[blue + add.blue + kSumBias];
+    const int32_t g = kPixels.green[green + add.green + kSumBias];
+    const int32_t r = kPixels.red[red + add.red + kSumBias];
+    add.blue = PassedOn(b);
+    add.green = PassedOn(g);
+    add.red = PassedOn(r);
+    return static_cast<uint8_t>(r + g + b);
+}
+}  // namespace
+
+void CDitherQuantizer::DitherRow(uint8_t* row) const {
+    Carry add;
     for (int x = 0; x < m_nWidth; ++x) {
         const uint8_t* px = row + 3 * x;
-        const int32_t blue = kPixels.blue[px[0] + addBlue + kSumBias];
-        const int32_t green = kPixels.green[px[1] + addGreen + kSumBias];
-        const int32_t red = kPixels.red[px[2] + addRed + kSumBias];
         // Byte x lies at or before the pixel just read, so the row becomes its own index row.
-        row[x] = static_cast<uint8_t>(red + green + blue);
-        addBlue = PassedOn(blue);
-        addGreen = PassedOn(green);
-        addRed = PassedOn(red);
+        row[x] = DitherPixel(px[0], px[1], px[2], add);
+    }
+}
+
+// The errors that a pixel of the first row passes up go straight into the pixel of the second
+// row above it, so neither row's errors are stored: and the two rows' chains from left to right
+// do not wait for each other, so the processor works on both at once.
+void CDitherQuantizer::DitherRows(const uint8_t* row, const uint8_t* next, uint8_t* out,
+                                  uint8_t* nextOut, int8_t* below) const {
+    Carry first;
+    Carry second;
+    for (int x = 0; x < m_nWidth; ++x) {
+        const uint8_t* px = row + 3 * x;
+        out[x] = DitherPixel(px[0], px[1], px[2], first);
+        // Twice an error, halved exactly.
+        const uint8_t* up = next + 3 * x;
+        nextOut[x] =
+            DitherPixel(Clamped(up[0] + (first.blue >> 1)), Clamped(up[1] + (first.green >> 1)),
+                        Clamped(up[2] + (first.red >> 1)), second);
         if (below != nullptr) {
-            below[3 * x] = static_cast<int8_t>(addBlue / 2);
-            below[3 * x + 1] = static_cast<int8_t>(addGreen / 2);
-            below[3 * x + 2] = static_cast<int8_t>(addRed / 2);
+            below[3 * x] = static_cast<int8_t>(second.blue >> 1);
+            below[3 * x + 1] = static_cast<int8_t>(second.green >> 1);
+            below[3 * x + 2] = static_cast<int8_t>(second.red >> 1);
         }
     }
 }
@@ -163,18 +192,27 @@ bool CDitherQuantizer::Run(uint8_t* output) const {
     if (!row || !errors) {
         return false;
     }
-    for (int y = 0; y < m_nHeight; ++y) {
-        const uint8_t* source = m_pSource + static_cast<std::size_t>(y) * m_nSourceRowBytes;
+    const std::size_t sourceRowBytes = m_nSourceRowBytes;
+    const std::size_t outputRowBytes = m_nOutputRowBytes;
+    for (int y = 0; y < m_nHeight; y += 2) {
+        const uint8_t* source = m_pSource + y * sourceRowBytes;
         if (y == 0) {
             std::memcpy(row.get(), source, 3 * std::size_t{m_nWidth});
         } else {
             ReadRow(source, errors.get(), row.get());
         }
-        DitherRow(row.get(), y + 1 < m_nHeight ? errors.get() : nullptr);
         // Only the indices are kept, and the padding of a packed row is zero.
-        uint8_t* out = output + static_cast<std::size_t>(y) * m_nOutputRowBytes;
-        std::memcpy(out, row.get(), m_nWidth);
-        std::memset(out + m_nWidth, 0, m_nOutputRowBytes - m_nWidth);
+        uint8_t* out = output + y * outputRowBytes;
+        if (y + 1 < m_nHeight) {
+            uint8_t* nextOut = out + outputRowBytes;
+            DitherRows(row.get(), source + sourceRowBytes, out, nextOut,
+                       y + 2 < m_nHeight ? errors.get() : nullptr);
+            std::memset(nextOut + m_nWidth, 0, outputRowBytes - m_nWidth);
+        } else {
+            DitherRow(row.get());
+            std::memcpy(out, row.get(), m_nWidth);
+        }
+        std::memset(out + m_nWidth, 0, outputRowBytes - m_nWidth);
     }
     return true;
 }

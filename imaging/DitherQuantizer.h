@@ -29,9 +29,14 @@ public:
     static const uint8_t* Palette();
 
 private:
-    // Maps `row` to indices in place (index x lands in byte x), spreading the errors onto the
-    // rest of `row` and writing those for the next row into `below` (null for the last row).
-    void DitherRow(uint8_t* row, int8_t* below) const;
+    // Maps `row` to indices in place (index x lands in byte x): the last row, with no row after
+    // it to pass errors to.
+    void DitherRow(uint8_t* row) const;
+    // Maps `row` (its errors from the row before added) and the picture's row after it, `next`,
+    // to the index rows `out` and `nextOut`, writing the errors for the row after those into
+    // `below` (null when there is none).
+    void DitherRows(const uint8_t* row, const uint8_t* next, uint8_t* out, uint8_t* nextOut,
+                    int8_t* below) const;
     // A row of pixels: `source` with the errors the row before it passed on (`above`) added.
     void ReadRow(const uint8_t* source, const int8_t* above, uint8_t* row) const;
 
