@@ -14,7 +14,7 @@ constexpr int kFlushBytes = 251;
 // probes finds no free slot keeps its code but is never matched. The streams this coder has
 // always written depend on it, so the slots taken are kept, a bit each; the strings themselves
 // are looked up elsewhere.
-constexpr int kFileSlots = 5003;
+constexpr int kSlots = 5003;
 // The slots of the first eight probes, h + j * j for j < 8, as bits above slot h.
 constexpr uint64_t kFirstProbes = 1ull << 0 | 1ull << 1 | 1ull << 4 | 1ull << 9 | 1ull << 16 |
                                   1ull << 25 | 1ull << 36 | 1ull << 49;
@@ -33,11 +33,11 @@ inline int LookupSlot(uint32_t key) {
 
 // The lookup table holds a word a string, its key above its code (`code | key << 12`; 0 is an
 // empty slot, as no string has code 0), so that a probe reads one word and the table, 32 KB,
-// stays in the first-level cache. `filed` is a bit for each of the 5003 slots, the first 64
+// stays in the first-level cache. `taken` is a bit for each of the 5003 slots, the first 64
 // repeated after the last, so that the 64 slots from any one on are two words.
 struct CLzwEncoder::Tables {
     uint32_t lookup[kLookupSize];
-    uint64_t filed[(kFileSlots + 64) / 64 + 1];
+    uint64_t taken[(kSlots + 64) / 64 + 1];
 };
 
 CLzwEncoder::CLzwEncoder() = default;
@@ -65,31 +65,31 @@ void CLzwEncoder::Reset(Coder& c) const {
     c.nextCode = m_nClearCode + 2;
     c.limit = 1 << c.codeSize;
     std::memset(m_pTables->lookup, 0, sizeof m_pTables->lookup);
-    std::memset(m_pTables->filed, 0, sizeof m_pTables->filed);
+    std::memset(m_pTables->taken, 0, sizeof m_pTables->taken);
 }
 
 namespace {
 
 // The first free slot of the probes from the eighth on from h, or -1 when one round of probes
 // finds none. Out of line: most strings find a slot in the first eight.
-[[gnu::noinline]] int LaterFreeSlot(const uint64_t* filed, int h) {
+[[gnu::noinline]] int LaterFreeSlot(const uint64_t* taken, int h) {
     // Probe j lies j * j slots on from h; quadratic probing reaches only half of the slots,
     // and one round of them is all that is tried.
     int pos = h + 49;
-    if (pos >= kFileSlots) {
-        pos -= kFileSlots;
+    if (pos >= kSlots) {
+        pos -= kSlots;
     }
     int step = 15;
-    for (int j = 8; j < kFileSlots; ++j) {
+    for (int j = 8; j < kSlots; ++j) {
         pos += step;
-        if (pos >= kFileSlots) {
-            pos -= kFileSlots;
+        if (pos >= kSlots) {
+            pos -= kSlots;
         }
         step += 2;
-        if (step >= kFileSlots) {
-            step -= kFileSlots;
+        if (step >= kSlots) {
+            step -= kSlots;
         }
-        if ((filed[pos >> 6] >> (pos & 63) & 1) == 0) {
+        if ((taken[pos >> 6] >> (pos & 63) & 1) == 0) {
             return pos;
         }
     }
@@ -97,35 +97,35 @@ namespace {
 }
 
 // The first free slot of the probes from h, or -1 when one round of probes finds none.
-[[gnu::always_inline]] inline int FreeSlot(const uint64_t* filed, int h) {
+[[gnu::always_inline]] inline int FreeSlot(const uint64_t* taken, int h) {
     const int word = h >> 6;
     const int bit = h & 63;
     // Bits h to h + 63: the words past the last slot repeat the first slots.
     const uint64_t window =
-        bit == 0 ? filed[word] : (filed[word] >> bit | filed[word + 1] << (64 - bit));
+        bit == 0 ? taken[word] : (taken[word] >> bit | taken[word + 1] << (64 - bit));
     const uint64_t free = ~window & kFirstProbes;
     if (free != 0) [[likely]] {
         const int slot = h + std::countr_zero(free);
-        return slot >= kFileSlots ? slot - kFileSlots : slot;
+        return slot >= kSlots ? slot - kSlots : slot;
     }
-    return LaterFreeSlot(filed, h);
+    return LaterFreeSlot(taken, h);
 }
 }  // namespace
 
-[[gnu::always_inline]] inline bool CLzwEncoder::File(int prefix, uint8_t value) {
-    uint64_t* const filed = m_pTables->filed;
+[[gnu::always_inline]] inline bool CLzwEncoder::TakeSlot(int prefix, uint8_t value) {
+    uint64_t* const taken = m_pTables->taken;
     int h = (value << 5) ^ prefix;  // below 8192, less than twice the slots
-    if (h >= kFileSlots) {
-        h -= kFileSlots;
+    if (h >= kSlots) {
+        h -= kSlots;
     }
-    const int slot = FreeSlot(filed, h);
+    const int slot = FreeSlot(taken, h);
     if (slot < 0) {
         return false;
     }
-    filed[slot >> 6] |= uint64_t{1} << (slot & 63);
+    taken[slot >> 6] |= uint64_t{1} << (slot & 63);
     if (slot < 64) {
-        const int copy = slot + kFileSlots;
-        filed[copy >> 6] |= uint64_t{1} << (copy & 63);
+        const int copy = slot + kSlots;
+        taken[copy >> 6] |= uint64_t{1} << (copy & 63);
     }
     return true;
 }
@@ -171,7 +171,7 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
     Output(c, prefix);
     const int before = c.nextCode;
     if (c.nextCode <= kMaxCode) {
-        if (File(prefix, value)) {
+        if (TakeSlot(prefix, value)) {
             m_pTables->lookup[slot] = Key(prefix, value) << 12 | static_cast<uint32_t>(c.nextCode);
         }
         // Counted even without a slot: the decoder numbers every string.

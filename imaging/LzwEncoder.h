@@ -52,7 +52,7 @@ private:
     void NewString(Coder& c, int slot, int prefix, uint8_t value);
     // Whether the string table this coder's streams were defined with has room for a new
     // string `prefix` + `value`, taking that room.
-    bool File(int prefix, uint8_t value);
+    bool TakeSlot(int prefix, uint8_t value);
 
     std::unique_ptr<Tables> m_pTables;
     std::vector<uint8_t>* m_pOut = nullptr;
