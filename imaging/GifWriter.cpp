@@ -47,7 +47,10 @@ bool BuildGif(CDibCodec& codec, const DibBlock& block, std::vector<uint8_t>& out
     const int width = layout.header.width;
     const int height = layout.header.height;
     CLzwEncoder encoder;
-    std::unique_ptr<uint8_t[]> values(new (std::nothrow) uint8_t[width]);
+    // The coder reads the values again when it must code them a second time: one row each
+    // for the whole picture when the rows are not bytes already.
+    const std::size_t unpacked = bits == 8 ? 0 : static_cast<std::size_t>(width) * height;
+    std::unique_ptr<uint8_t[]> values(new (std::nothrow) uint8_t[unpacked]);
     if (!encoder.Allocate() || !values) {
         codec.m_nError = kDibErrNoPixelMemory;
         return false;
@@ -83,10 +86,11 @@ bool BuildGif(CDibCodec& codec, const DibBlock& block, std::vector<uint8_t>& out
             encoder.Add(row, width);
             continue;
         }
+        uint8_t* rowValues = values.get() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            values[x] = static_cast<uint8_t>(DibPixelIndex(row, x, bits));
+            rowValues[x] = static_cast<uint8_t>(DibPixelIndex(row, x, bits));
         }
-        encoder.Add(values.get(), width);
+        encoder.Add(rowValues, width);
     }
     encoder.Finish();
     out.push_back(0x00);

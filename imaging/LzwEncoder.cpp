@@ -1,8 +1,13 @@
 #include "imaging/LzwEncoder.h"
 
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 constexpr int kMaxCodeSize = 12;
@@ -39,34 +44,6 @@ struct CLzwEncoder::Tables {
     uint32_t lookup[kLookupSize];
     uint64_t taken[(kSlots + 64) / 64 + 1];
 };
-
-CLzwEncoder::CLzwEncoder() = default;
-CLzwEncoder::~CLzwEncoder() = default;
-
-bool CLzwEncoder::Allocate() {
-    m_pTables.reset(new (std::nothrow) Tables);
-    return m_pTables != nullptr;
-}
-
-void CLzwEncoder::Begin(int minCodeSize, std::vector<uint8_t>& out) {
-    m_pOut = &out;
-    m_nMinCodeSize = minCodeSize;
-    m_nClearCode = 1 << minCodeSize;
-    m_nEndCode = m_nClearCode + 1;
-    Coder c;
-    Reset(c);
-    Output(c, m_nClearCode);
-    m_coder = c;
-    m_nPrefix = -1;
-}
-
-void CLzwEncoder::Reset(Coder& c) const {
-    c.codeSize = m_nMinCodeSize + 1;
-    c.nextCode = m_nClearCode + 2;
-    c.limit = 1 << c.codeSize;
-    std::memset(m_pTables->lookup, 0, sizeof m_pTables->lookup);
-    std::memset(m_pTables->taken, 0, sizeof m_pTables->taken);
-}
 
 namespace {
 
@@ -112,8 +89,10 @@ namespace {
 }
 }  // namespace
 
-[[gnu::always_inline]] inline bool CLzwEncoder::TakeSlot(int prefix, uint8_t value) {
-    uint64_t* const taken = m_pTables->taken;
+namespace {
+// Whether the table the streams are defined by, whose taken slots are `taken`, has room for a
+// new string `prefix` + `value`; taking that room.
+[[gnu::always_inline]] inline bool TakeSlot(uint64_t* taken, int prefix, uint8_t value) {
     int h = (value << 5) ^ prefix;  // below 8192, less than twice the slots
     if (h >= kSlots) {
         h -= kSlots;
@@ -128,6 +107,118 @@ namespace {
         taken[copy >> 6] |= uint64_t{1} << (copy & 63);
     }
     return true;
+}
+}  // namespace
+
+// Replays each full table's strings, in the order of their codes, into a table of slots of its
+// own, and notes whether any found no room: only then does a stream differ from the one coded
+// with every string in the table.
+class CLzwEncoder::CSlotCheck {
+public:
+    CSlotCheck() : m_thread([this] { Run(); }) {}
+    ~CSlotCheck() {
+        if (m_thread.joinable()) {
+            AllFound();
+        }
+    }
+    CSlotCheck(const CSlotCheck&) = delete;
+    CSlotCheck& operator=(const CSlotCheck&) = delete;
+
+    void Check(std::vector<uint32_t> keys) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_tables.push_back(std::move(keys));
+        }
+        m_wake.notify_one();
+    }
+
+    // Once every table was given: true when each string found room.
+    bool AllFound() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_bDone = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        return !m_bMissed;
+    }
+
+private:
+    void Run() {
+        uint64_t taken[sizeof(Tables::taken) / sizeof(uint64_t)];
+        for (;;) {
+            std::vector<uint32_t> keys;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_bDone || !m_tables.empty(); });
+                if (m_tables.empty()) {
+                    return;
+                }
+                keys = std::move(m_tables.front());
+                m_tables.pop_front();
+            }
+            std::memset(taken, 0, sizeof taken);
+            for (std::size_t i = 0; i < keys.size() && !m_bMissed; ++i) {
+                m_bMissed =
+                    !TakeSlot(taken, static_cast<int>(keys[i] >> 8), static_cast<uint8_t>(keys[i]));
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::vector<uint32_t>> m_tables;
+    bool m_bDone = false;
+    // Written by the thread only, read after it ended.
+    bool m_bMissed = false;
+    std::thread m_thread;
+};
+
+CLzwEncoder::CLzwEncoder() = default;
+CLzwEncoder::~CLzwEncoder() = default;
+
+bool CLzwEncoder::Allocate() {
+    m_pTables.reset(new (std::nothrow) Tables);
+    return m_pTables != nullptr;
+}
+
+void CLzwEncoder::Begin(int minCodeSize, std::vector<uint8_t>& out) {
+    m_pCheck.reset();
+    m_pOut = &out;
+    m_nOutStart = out.size();
+    m_added.clear();
+    try {
+        m_pCheck = std::make_unique<CSlotCheck>();
+    } catch (const std::system_error&) {
+        // No thread: each string's entry is decided as it is made.
+    }
+    Start(minCodeSize);
+}
+
+void CLzwEncoder::Start(int minCodeSize) {
+    m_nMinCodeSize = minCodeSize;
+    m_nClearCode = 1 << minCodeSize;
+    m_nEndCode = m_nClearCode + 1;
+    Coder c;
+    Reset(c);
+    Output(c, m_nClearCode);
+    m_coder = c;
+    m_nPrefix = -1;
+}
+
+void CLzwEncoder::Reset(Coder& c) {
+    c.codeSize = m_nMinCodeSize + 1;
+    c.nextCode = m_nClearCode + 2;
+    c.limit = 1 << c.codeSize;
+    std::memset(m_pTables->lookup, 0, sizeof m_pTables->lookup);
+    std::memset(m_pTables->taken, 0, sizeof m_pTables->taken);
+    if (m_pCheck) {
+        if (!m_keys.empty()) {
+            m_pCheck->Check(std::move(m_keys));
+        }
+        m_keys.clear();
+        m_keys.reserve(kMaxCode + 1);
+    }
 }
 
 namespace {
@@ -166,13 +257,18 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
     }
 }
 
+template <bool kChecked>
 [[gnu::always_inline]] inline void CLzwEncoder::NewString(Coder& c, int slot, int prefix,
                                                           uint8_t value) {
     Output(c, prefix);
     const int before = c.nextCode;
     if (c.nextCode <= kMaxCode) {
-        if (TakeSlot(prefix, value)) {
-            m_pTables->lookup[slot] = Key(prefix, value) << 12 | static_cast<uint32_t>(c.nextCode);
+        const uint32_t key = Key(prefix, value);
+        if (!kChecked) {
+            m_keys.push_back(key);
+        }
+        if (!kChecked || TakeSlot(m_pTables->taken, prefix, value)) {
+            m_pTables->lookup[slot] = key << 12 | static_cast<uint32_t>(c.nextCode);
         }
         // Counted even without a slot: the decoder numbers every string.
         ++c.nextCode;
@@ -189,6 +285,16 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
 }
 
 void CLzwEncoder::Add(const uint8_t* values, std::size_t count) {
+    if (m_pCheck) {
+        m_added.emplace_back(values, count);
+        Code<false>(values, count);
+    } else {
+        Code<true>(values, count);
+    }
+}
+
+template <bool kChecked>
+void CLzwEncoder::Code(const uint8_t* values, std::size_t count) {
     std::size_t i = 0;
     if (m_nPrefix < 0 && count > 0) {
         m_nPrefix = values[i++];
@@ -208,7 +314,7 @@ void CLzwEncoder::Add(const uint8_t* values, std::size_t count) {
                 break;
             }
             if (entry == 0) {
-                NewString(c, h, prefix, value);
+                NewString<kChecked>(c, h, prefix, value);
                 prefix = value;
                 break;
             }
@@ -220,6 +326,29 @@ void CLzwEncoder::Add(const uint8_t* values, std::size_t count) {
 }
 
 void CLzwEncoder::Finish() {
+    End();
+    if (!m_pCheck) {
+        return;
+    }
+    m_pCheck->Check(std::move(m_keys));
+    m_keys.clear();
+    const bool allFound = m_pCheck->AllFound();
+    m_pCheck.reset();
+    if (!allFound) {
+        std::vector<uint8_t>& out = *m_pOut;
+        out.resize(m_nOutStart);
+        m_pOut = &out;
+        Start(m_nMinCodeSize);
+        for (const auto& [values, count] : m_added) {
+            Code<true>(values, count);
+        }
+        End();
+    }
+    m_added.clear();
+    m_pOut = nullptr;
+}
+
+void CLzwEncoder::End() {
     Coder c = m_coder;
     if (m_nPrefix >= 0) {
         Output(c, m_nPrefix);
@@ -239,5 +368,4 @@ void CLzwEncoder::Finish() {
     c.bitCount = 0;
     c.bytes = 0;
     m_coder = c;
-    m_pOut = nullptr;
 }

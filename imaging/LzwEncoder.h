@@ -1,10 +1,13 @@
 #pragma once
 // The variable-length LZW coder of GIF image data: pixel values in, the data sub-blocks out
 // (count byte, bytes; without the 0x00 terminator). Strings are found through a sparse hashed
-// table, so coding costs about one probe per pixel and never a search.
+// table, so coding costs about one probe per pixel and never a search. Whether each new string
+// gets a table entry at all (see TakeSlot) is checked on a thread of its own while the coding
+// goes on: in the rare stream where one does not, it is coded again as that requires.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CLzwEncoder {
@@ -20,7 +23,8 @@ public:
     // Starts a stream of values below 2^minCodeSize (2 to 8) whose sub-blocks are appended to
     // `out`, which must outlive the stream. Writes no minimum-code-size byte.
     void Begin(int minCodeSize, std::vector<uint8_t>& out);
-    // The next pixel values, in picture order. Values must be below 2^minCodeSize.
+    // The next pixel values, in picture order. Values must be below 2^minCodeSize and stay in
+    // place until Finish, which may code them again.
     void Add(const uint8_t* values, std::size_t count);
     // Ends the stream: the pending string, the end code and the last, partly filled sub-block.
     // A stream without values holds just the clear and end codes.
@@ -30,6 +34,7 @@ public:
 
 private:
     struct Tables;
+    class CSlotCheck;
     // What changes with each code. The pixel loop works on a copy of its own, so that its byte
     // stores into the buffer cannot make the compiler read these back from the object.
     struct Coder {
@@ -43,16 +48,22 @@ private:
         int nextCode = 0;
     };
 
-    void Reset(Coder& c) const;
+    void Reset(Coder& c);
+    // Codes values; unless kChecked, every new string is taken to get a table entry and its key
+    // is kept for the check.
+    template <bool kChecked>
+    void Code(const uint8_t* values, std::size_t count);
+    // Begin without the check running: every string's entry is decided as it is made.
+    void Start(int minCodeSize);
+    // The pending string, the end code and the last sub-block.
+    void End();
     void Output(Coder& c, int code);
     // Writes the sub-block of the complete bytes, keeping a partial byte.
     void Flush(Coder& c);
     // The string `prefix` followed by `value` is not in the table: emits `prefix` and gives the
     // longer string the next code, found later through slot `slot` of the lookup table.
+    template <bool kChecked>
     void NewString(Coder& c, int slot, int prefix, uint8_t value);
-    // Whether the string table this coder's streams were defined with has room for a new
-    // string `prefix` + `value`, taking that room.
-    bool TakeSlot(int prefix, uint8_t value);
 
     std::unique_ptr<Tables> m_pTables;
     std::vector<uint8_t>* m_pOut = nullptr;
@@ -65,4 +76,10 @@ private:
     int m_nEndCode = 0;
     // The code of the string read so far; -1 before the first value.
     int m_nPrefix = -1;
+    // While the check runs: the keys of the current table's strings, in the order of their
+    // codes, and all values given, to code again if the check fails.
+    std::unique_ptr<CSlotCheck> m_pCheck;
+    std::vector<uint32_t> m_keys;
+    std::vector<std::pair<const uint8_t*, std::size_t>> m_added;
+    std::size_t m_nOutStart = 0;
 };
