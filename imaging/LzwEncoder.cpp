@@ -187,6 +187,7 @@ void CLzwEncoder::Begin(int minCodeSize, std::vector<uint8_t>& out) {
     m_pOut = &out;
     m_nOutStart = out.size();
     m_added.clear();
+    m_keys.clear();
     try {
         m_pCheck = std::make_unique<CSlotCheck>();
     } catch (const std::system_error&) {
@@ -327,24 +328,21 @@ void CLzwEncoder::Code(const uint8_t* values, std::size_t count) {
 
 void CLzwEncoder::Finish() {
     End();
-    if (!m_pCheck) {
-        return;
-    }
-    m_pCheck->Check(std::move(m_keys));
-    m_keys.clear();
-    const bool allFound = m_pCheck->AllFound();
-    m_pCheck.reset();
-    if (!allFound) {
-        std::vector<uint8_t>& out = *m_pOut;
-        out.resize(m_nOutStart);
-        m_pOut = &out;
-        Start(m_nMinCodeSize);
-        for (const auto& [values, count] : m_added) {
-            Code<true>(values, count);
+    if (m_pCheck) {
+        m_pCheck->Check(std::move(m_keys));
+        m_keys.clear();
+        const bool allFound = m_pCheck->AllFound();
+        m_pCheck.reset();
+        if (!allFound) {
+            m_pOut->resize(m_nOutStart);
+            Start(m_nMinCodeSize);
+            for (const auto& [values, count] : m_added) {
+                Code<true>(values, count);
+            }
+            End();
         }
-        End();
+        m_added.clear();
     }
-    m_added.clear();
     m_pOut = nullptr;
 }
 
