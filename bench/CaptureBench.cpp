@@ -1,7 +1,8 @@
 // Frames per second of grab + save as DIB from the test pattern: paced at its live 30 frames per
 // second (what a user gets), and unpaced (the source makes frames as fast as it can), which shows
 // what the grab, the conversion to a DIB and the file write cost; and the same through the
-// device's own thread, as the send thread grabs (the hand-over's cost). And the preview unpaced:
+// device's own thread, as the send thread grabs (the hand-over's cost). The grab alone, unpaced:
+// its CPU time is the wait's and the conversion's, without the disk. And the preview unpaced:
 // the frames handed to a window that takes them at once, as the device makes them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ std::string MakeTempFolder() {
     return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
-void GrabAndSave(benchmark::State& state, bool live, bool threaded) {
+void GrabFrames(benchmark::State& state, bool live, bool threaded, bool save = true) {
     const std::string folder = MakeTempFolder();
     if (folder.empty()) {
         state.SkipWithError("no temporary folder");
@@ -47,7 +48,7 @@ void GrabAndSave(benchmark::State& state, bool live, bool threaded) {
     }
     const std::string path = folder + "/frame.DIB";
     for (auto _ : state) {
-        if (!driver.GrabFrame() || !driver.FileSaveDib(path)) {
+        if (!driver.GrabFrame() || (save && !driver.FileSaveDib(path))) {
             state.SkipWithError(driver.LastError().c_str());
             break;
         }
@@ -119,15 +120,19 @@ void BM_PreviewUnpaced(benchmark::State& state) {
 }
 
 void BM_GrabAndSaveDibLive(benchmark::State& state) {
-    GrabAndSave(state, true, false);
+    GrabFrames(state, true, false);
 }
 
 void BM_GrabAndSaveDibUnpaced(benchmark::State& state) {
-    GrabAndSave(state, false, false);
+    GrabFrames(state, false, false);
 }
 
 void BM_GrabAndSaveDibUnpacedThroughTheDeviceThread(benchmark::State& state) {
-    GrabAndSave(state, false, true);
+    GrabFrames(state, false, true);
+}
+
+void BM_GrabUnpaced(benchmark::State& state) {
+    GrabFrames(state, false, false, false);
 }
 
 BENCHMARK(BM_GrabAndSaveDibLive)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
@@ -136,6 +141,7 @@ BENCHMARK(BM_GrabAndSaveDibUnpacedThroughTheDeviceThread)
     ->Args({640, 480})
     ->Args({1920, 1080})
     ->UseRealTime();
+BENCHMARK(BM_GrabUnpaced)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
 BENCHMARK(BM_SaveDib)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
 BENCHMARK(BM_PreviewUnpaced)->Args({640, 480})->Args({1920, 1080})->UseRealTime();
 

@@ -228,10 +228,11 @@ bool CGstCaptureDriver::SetControl(const std::string& name, int value) {
 }
 
 bool CGstCaptureDriver::GrabFrame() {
-    // A failed grab must not leave an older frame to be saved as if it were new. The buffer is
-    // kept for the next frame.
-    m_grabbed.block.clear();
+    // A failed grab must not leave an older frame to be saved as if it were new. The block is
+    // emptied only then: a frame of the same size is written over the last one in place, where
+    // an emptied block would be zeroed first for every grab.
     if (!Connected()) {
+        m_grabbed.block.clear();
         return Fail(kNotConnected);
     }
     const uint64_t after =

@@ -76,21 +76,31 @@ void TakeFrames(GstElement* fakesink, void (*take)(CVideoStream*, GstSample*),
 
 class CVideoStream::CDemand {
 public:
-    // Takes the stream's lock itself.
+    // Takes the stream's lock itself. A supervisor that looks again when the rest is due sees
+    // the demand then: it is woken only when it may have put the device to rest or sleeps until
+    // told, not twice for every grab.
     explicit CDemand(CVideoStream& stream) : m_stream(stream) {
+        bool wake = false;
         {
             std::lock_guard lock(m_stream.m_mutex);
             ++m_stream.m_nWaiting;
+            wake = !m_stream.m_bWatchingRest;
         }
-        m_stream.WakeSupervisor();
+        if (wake) {
+            m_stream.WakeSupervisor();
+        }
     }
     ~CDemand() {
+        bool wake = false;
         {
             std::lock_guard lock(m_stream.m_mutex);
             --m_stream.m_nWaiting;
             m_stream.m_lastDemand = Clock::now();
+            wake = !m_stream.m_bWatchingRest;
         }
-        m_stream.WakeSupervisor();
+        if (wake) {
+            m_stream.WakeSupervisor();
+        }
     }
     CDemand(const CDemand&) = delete;
     CDemand& operator=(const CDemand&) = delete;
@@ -302,6 +312,7 @@ bool CVideoStream::Start(const VideoFormat& format, std::string* error, bool kee
         m_nBitCount = format.header.bitCount;
         m_bRunning = true;
         m_bResting = false;
+        m_bWatchingRest = false;
         m_lastDemand = Clock::now();  // connecting asked for a frame
         m_bLost = false;
         m_bEstablished = false;
@@ -463,6 +474,7 @@ std::optional<CVideoStream::Clock::time_point> CVideoStream::RestOrWake() {
     std::optional<Clock::time_point> restDue;
     {
         std::lock_guard lock(m_mutex);
+        m_bWatchingRest = false;
         if (m_bLost || !m_bRunning) {
             return std::nullopt;
         }
@@ -472,6 +484,7 @@ std::optional<CVideoStream::Clock::time_point> CVideoStream::RestOrWake() {
         rest = !demanded && !m_bResting && Clock::now() >= due;
         if (!demanded && !m_bResting && !rest) {
             restDue = due;
+            m_bWatchingRest = true;
         }
         if (wake) {
             // Buffers the device filled before it rested are old: let it settle again.

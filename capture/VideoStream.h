@@ -126,6 +126,8 @@ private:
     int m_nWaiting = 0;           // grabs and waits asking for frames
     bool m_bPreviewDemand = false;
     bool m_bResting = false;
+    // The supervisor sleeps until the rest is due and looks again then (see CDemand).
+    bool m_bWatchingRest = false;
     Clock::time_point m_lastDemand{};
     std::string m_strLostReason;
 
