@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/DibCodec.h"
 
 namespace {
@@ -124,10 +128,21 @@ void CDitherQuantizer::DitherRow(uint8_t* row, int8_t* below) const {
 
 // Each byte of a row gets exactly one error from the pixel above it, before anything else
 // touches it: added here for the whole row at once, clamped as a byte, while the row is read
-// from the picture.
+// from the picture. A byte less 128 plus the error, saturated as a signed byte, is the clamped
+// sum less 128: sixteen bytes an instruction where the processor has them.
 void CDitherQuantizer::ReadRow(const uint8_t* source, const int8_t* above, uint8_t* row) const {
     const int n = 3 * m_nWidth;
-    for (int k = 0; k < n; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+    for (; k + 16 <= n; k += 16) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k));
+        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + k));
+        const __m128i sum = _mm_xor_si128(_mm_adds_epi8(_mm_xor_si128(s, bias), e), bias);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), sum);
+    }
+#endif
+    for (; k < n; ++k) {
         row[k] = static_cast<uint8_t>(Clamped(source[k] + above[k]));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The variable-length LZW coder of GIF image data: pixel values in, the data sub-blocks out
-// (count byte, bytes; without the 0x00 terminator). Strings are found through a hashed
-// open-addressing table, so coding costs a few probes per pixel and never a search.
+// (count byte, bytes; without the 0x00 terminator). Strings are found through a sparse hashed
+// table, so coding costs about one probe per pixel and never a search.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,7 +26,6 @@ public:
     // A stream without values holds just the clear and end codes.
     void Finish();
 
-    static constexpr int kHashSize = 5003;
     static constexpr int kMaxCode = 4095;
 
 private:
@@ -34,7 +33,11 @@ private:
     // What changes with each code. The pixel loop works on a copy of its own, so that its byte
     // stores into the buffer cannot make the compiler read these back from the object.
     struct Coder {
-        int bitPos = 0;
+        // Bits not yet stored in the buffer (fewer than 32), lowest first, and how many.
+        uint64_t bits = 0;
+        int bitCount = 0;
+        // Complete bytes in the buffer.
+        int bytes = 0;
         int codeSize = 0;
         int limit = 0;
         int nextCode = 0;
@@ -42,15 +45,20 @@ private:
 
     void Reset(Coder& c) const;
     void Output(Coder& c, int code);
+    // Writes the sub-block of the complete bytes, keeping a partial byte.
+    void Flush(Coder& c);
     // The string `prefix` followed by `value` is not in the table: emits `prefix` and gives the
-    // longer string the next code, in hash slot `slot` (-1: the probe found none).
+    // longer string the next code, found later through slot `slot` of the lookup table.
     void NewString(Coder& c, int slot, int prefix, uint8_t value);
+    // Whether the string table this coder's streams were defined with has room for a new
+    // string `prefix` + `value`, taking that room.
+    bool File(int prefix, uint8_t value);
 
     std::unique_ptr<Tables> m_pTables;
     std::vector<uint8_t>* m_pOut = nullptr;
-    // Packed codes not yet written: at most 252 complete bytes, one partial byte, and room for
-    // the word that the last code is written with.
-    uint8_t m_buffer[256] = {};
+    // Packed codes not yet written: at most 252 complete bytes, and room for the bits that are
+    // stored with them as one word when the sub-block is written.
+    uint8_t m_buffer[264] = {};
     Coder m_coder;
     int m_nMinCodeSize = 0;
     int m_nClearCode = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -78,6 +79,78 @@ Bytes DistinctPairs(std::size_t count) {
         }
     }
     values.resize(count);
+    return values;
+}
+
+// Values whose every pair of neighbours is a new string (so that each defines a code), chosen
+// so that the strings take every slot that the string "1 0" may be filed in: the coder's table
+// is 5003 slots probed from (value * 32 XOR prefix) at squares, which reach just half of them.
+// Then "1 0", which finds no slot, and "77 1 0", which meets it again.
+Bytes ValuesThatFillTheProbesOfOneString() {
+    constexpr int kSlots = 5003;
+    auto home = [](int prefix, int value) {
+        const int h = (value << 5) ^ prefix;
+        return h >= kSlots ? h - kSlots : h;
+    };
+    std::vector<bool> probed(kSlots), taken(kSlots), used(256 * 256);
+    for (long j = 0; j < kSlots; ++j) {
+        probed[(home(1, 0) + j * j) % kSlots] = true;
+    }
+    int left = static_cast<int>(std::count(probed.begin(), probed.end(), true));
+    used[1 * 256 + 0] = true;
+    auto hasProbedPair = [&](int a) {
+        for (int b = 0; b < 256; ++b) {
+            if (!used[a * 256 + b] && !taken[home(a, b)] && probed[home(a, b)]) {
+                return b;
+            }
+        }
+        return -1;
+    };
+    Bytes values{0};
+    auto step = [&](int b) {
+        const int a = values.back();
+        used[a * 256 + b] = true;
+        taken[home(a, b)] = true;
+        left -= probed[home(a, b)] ? 1 : 0;
+        values.push_back(static_cast<uint8_t>(b));
+    };
+    // Each new string lands in its own free home slot: a probed one where the current value
+    // has one, else a way through unprobed free slots to a value that has.
+    while (left > 0) {
+        const int b = hasProbedPair(values.back());
+        if (b >= 0) {
+            step(b);
+            continue;
+        }
+        std::vector<int> from(256, -1);
+        std::vector<int> queue{values.back()};
+        from[values.back()] = values.back();
+        int goal = -1;
+        for (std::size_t q = 0; q < queue.size() && goal < 0; ++q) {
+            const int a = queue[q];
+            for (int c = 0; c < 256 && goal < 0; ++c) {
+                if (from[c] < 0 && !used[a * 256 + c] && !taken[home(a, c)] &&
+                    !probed[home(a, c)]) {
+                    from[c] = a;
+                    queue.push_back(c);
+                    goal = hasProbedPair(c) >= 0 ? c : -1;
+                }
+            }
+        }
+        if (goal < 0) {
+            ADD_FAILURE() << left << " slots left untaken";
+            return values;
+        }
+        std::vector<int> path;
+        for (int c = goal; c != values.back(); c = from[c]) {
+            path.push_back(c);
+        }
+        for (auto c = path.rbegin(); c != path.rend(); ++c) {
+            step(*c);
+        }
+    }
+    EXPECT_LT(values.size(), 3800u) << "all in one table";
+    values.insert(values.end(), {1, 0, 77, 1, 0});
     return values;
 }
 
@@ -202,4 +275,59 @@ TEST(GifLzwTest, DamagedStreamsKeepWhatWasDecoded) {
         EXPECT_EQ(Decode(c.minCodeSize, c.blocks, decoded), CLzwDecoder::kDamaged) << c.name;
         EXPECT_TRUE(decoded.empty()) << c.name;
     }
+}
+
+// Long streams at every minimum code size, byte for byte as this coder has always written them:
+// runs, noise and repeats, so that strings are found after long probe chains, tables fill and
+// reset, and sub-blocks break at every code width.
+TEST(GifLzwTest, LongStreamsKeepTheirBytes) {
+    const uint64_t digests[] = {3766694828463281994u,  8771072855061824253u,  9096013763996086890u,
+                                13311781453992599965u, 15310470030325789503u, 7286109011588535672u,
+                                5051924180877335657u};
+    for (int m = 2; m <= 8; ++m) {
+        Bytes values(400000);
+        uint32_t seed = 7u * m;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+            const std::size_t phase = i / 25000 % 4;
+            uint8_t v = static_cast<uint8_t>(seed >> 9);
+            if (phase == 1 && i > 0 && seed % 7 != 0) {
+                v = values[i - 1];  // runs
+            } else if (phase == 2 && i >= 300) {
+                v = values[i - 300 + seed % 3];  // repeats of what came a row before
+            } else if (phase == 3) {
+                v = static_cast<uint8_t>((i / 3 + (seed & 3)) % 40);  // a ramp with noise
+            }
+            values[i] = static_cast<uint8_t>(v & ((1 << m) - 1));
+        }
+        const Bytes stream = Encode(m, values);
+        uint64_t h = 14695981039346656037ull;
+        for (uint8_t b : stream) {
+            h = (h ^ b) * 1099511628211ull;
+        }
+        EXPECT_EQ(h, digests[m - 2])
+            << "minimum code size " << m << ", " << stream.size() << " bytes";
+        Bytes decoded;
+        EXPECT_EQ(Decode(m, stream, decoded), CLzwDecoder::kOk) << m;
+        EXPECT_EQ(decoded, values) << m;
+    }
+}
+
+// A string for which one round of probes finds no free slot still takes a code, but is never
+// matched: meeting it again writes its values one by one, as the streams always had it.
+TEST(GifLzwTest, AStringWithoutASlotIsNeverMatched) {
+    const Bytes values = ValuesThatFillTheProbesOfOneString();
+    const Bytes stream = Encode(8, values);
+    const std::vector<int> codes = Codes(8, stream);
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(std::vector<int>(codes.end() - 3, codes.end()), (std::vector<int>{1, 0, 257}));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 256), 1) << "no table reset";
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : stream) {
+        h = (h ^ b) * 1099511628211ull;
+    }
+    EXPECT_EQ(h, 13838116088859556540u);
+    Bytes decoded;
+    EXPECT_EQ(Decode(8, stream, decoded), CLzwDecoder::kOk);
+    EXPECT_EQ(decoded, values);
 }

@@ -227,3 +227,58 @@ TEST(GifWriterTest, ImagesAGifCannotHoldWriteNothing) {
     EXPECT_EQ(ReadBytes(dir.Path("keep.gif")), (Bytes{1, 2, 3}));
     EXPECT_FALSE(codec.WriteGifFile(dir.Path("missing/x.gif"), TestPicture(3, 3, 8)));
 }
+
+namespace {
+// A camera-like 24-bit picture: smooth light, sensor noise and hard edges, so that the dither
+// carries errors of every size and the coder meets long and short strings and many table resets.
+DibBlock CameraPicture(int width, int height) {
+    CDibCodec codec;
+    DibBlock block = codec.CreateDib(width, height, nullptr, 24);
+    const std::size_t rowBytes = DibRowBytes(static_cast<uint32_t>(width), 24);
+    uint32_t noise = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = block.data() + kDibHeaderSize + rowBytes * y;
+        for (int x = 0; x < width; ++x) {
+            noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+            const int n = static_cast<int>(noise % 17) - 8;
+            const bool frame = (x * 5 / width) % 2 == 1 && (y * 4 / height) % 2 == 0;
+            const int base[3] = {(x * 200 / width + y * 55 / height) / (frame ? 3 : 1),
+                                 (y * 230 / height) / (frame ? 2 : 1),
+                                 (x + y) * 255 / (width + height)};
+            for (int c = 0; c < 3; ++c) {
+                const int v = base[c] + n;
+                row[3 * x + c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+            }
+        }
+    }
+    return block;
+}
+
+uint64_t Fnv1a(const Bytes& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint8_t b : bytes) {
+        h = (h ^ b) * 1099511628211ull;
+    }
+    return h;
+}
+}  // namespace
+
+// The whole file of a reduced 24-bit picture, byte for byte as this program has always written
+// it: any change to the dither or the coder that alters one byte shows here.
+TEST(GifWriterTest, ReducedCameraPicturesKeepTheirBytes) {
+    struct Case {
+        int width, height;
+        std::size_t size;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {1920, 1080, 771848, 12982884663552108226u},
+        {301, 203, 28858, 5663881556993390037u},
+        {7, 3, 867, 8990482513500864757u},
+    };
+    for (const Case& c : cases) {
+        const Bytes file = Saved(CameraPicture(c.width, c.height));
+        EXPECT_EQ(file.size(), c.size) << c.width;
+        EXPECT_EQ(Fnv1a(file), c.digest) << c.width;
+    }
+}
