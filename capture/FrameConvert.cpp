@@ -19,32 +19,6 @@ bool InfoFormat(const GstVideoInfo& info, int bitCount, VideoFormat* format) {
     return true;
 }
 
-// Blue, green, red of each pixel of a BGRx row. Four pixels at a time as two 64-bit words,
-// packed into twelve bytes: a byte-sized copy per pixel costs several times the row's memcpy.
-// The words are read and written in the host's order, so the packing assumes little-endian;
-// any other host, and the last pixels of a row, take three bytes a pixel.
-void DropFourthBytes(const uint8_t* src, int width, uint8_t* dst) {
-    int x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
-            uint64_t first = 0;   // pixels 0 and 1: B0 G0 R0 x B1 G1 R1 x
-            uint64_t second = 0;  // pixels 2 and 3
-            std::memcpy(&first, src, 8);
-            std::memcpy(&second, src + 8, 8);
-            // B0 G0 R0 B1 G1 R1 B2 G2, then R2 B3 G3 R3.
-            const uint64_t low =
-                (first & 0xFFFFFFu) | ((first >> 8) & 0xFFFFFF000000u) | (second << 48);
-            const auto high =
-                static_cast<uint32_t>(((second >> 16) & 0xFFu) | ((second >> 24) & 0xFFFFFF00u));
-            std::memcpy(dst, &low, 8);
-            std::memcpy(dst + 8, &high, 4);
-        }
-    }
-    for (; x < width; ++x, src += 4, dst += 3) {
-        std::memcpy(dst, src, 3);
-    }
-}
-
 // The frame's rows into the block, bottom row first; GStreamer's rows may be padded, so its
 // stride is used. A BGRx frame for a 24-bit block loses each pixel's fourth byte on the way.
 void CopyRowsBottomUp(const GstVideoFrame& video, const VideoFormat& format, uint8_t* rows) {
@@ -85,6 +59,32 @@ GstStructure* ConvertOptions() {
                              nullptr);
 }
 }  // namespace
+
+// Four pixels at a time as two 64-bit words, packed into twelve bytes: a byte-sized copy per
+// pixel costs several times the row's memcpy. The words are read and written in the host's
+// order, so the packing assumes little-endian; any other host, and the last pixels of a row,
+// take three bytes a pixel.
+void DropFourthBytes(const uint8_t* src, int width, uint8_t* dst) {
+    int x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+            uint64_t first = 0;   // pixels 0 and 1: B0 G0 R0 x B1 G1 R1 x
+            uint64_t second = 0;  // pixels 2 and 3
+            std::memcpy(&first, src, 8);
+            std::memcpy(&second, src + 8, 8);
+            // B0 G0 R0 B1 G1 R1 B2 G2, then R2 B3 G3 R3.
+            const uint64_t low =
+                (first & 0xFFFFFFu) | ((first >> 8) & 0xFFFFFF000000u) | (second << 48);
+            const auto high =
+                static_cast<uint32_t>(((second >> 16) & 0xFFu) | ((second >> 24) & 0xFFFFFF00u));
+            std::memcpy(dst, &low, 8);
+            std::memcpy(dst + 8, &high, 4);
+        }
+    }
+    for (; x < width; ++x, src += 4, dst += 3) {
+        std::memcpy(dst, src, 3);
+    }
+}
 
 const char* RawFormatName(int bitCount) {
     switch (bitCount) {

@@ -1,5 +1,6 @@
 #pragma once
 // Between GStreamer's raw video and this layer's video format and DIB frames.
+#include <cstdint>
 #include <string>
 
 #include "capture/CaptureTypes.h"
@@ -19,5 +20,7 @@ GstCaps* DeviceCapsForFormat(const VideoFormat& format, CaptureUse use);
 // The frame as a packed DIB block of `bitCount` bits, converted when the sample holds another
 // layout; false with the reason when it cannot be.
 bool SampleToFrame(GstSample* sample, int bitCount, CapturedFrame* frame, std::string* error);
+// Blue, green, red of each pixel of a row of 32-bit BGRx pixels, three bytes a pixel.
+void DropFourthBytes(const uint8_t* src, int width, uint8_t* dst);
 // The video format of the DIB frames a sample gives at that bit count.
 bool SampleFormat(GstSample* sample, int bitCount, VideoFormat* format);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "capture/FrameConvert.h"
+
 bool FrameToDib(const CapturedFrame& frame, CDibBMP* dib) {
     return !frame.Empty() && dib->SetDib(frame.block);
 }
@@ -19,11 +21,7 @@ bool FrameToDib(const CPreviewFrame& frame, CDibBMP* dib) {
     for (int y = 0; y < frame.Height(); ++y) {
         const uint8_t* src = frame.Pixels() + static_cast<size_t>(y) * frame.Stride();
         uint8_t* row = block.data() + 40 + (frame.Height() - 1 - y) * rowBytes;
-        for (int x = 0; x < frame.Width(); ++x) {
-            row[3 * x] = src[4 * x];
-            row[3 * x + 1] = src[4 * x + 1];
-            row[3 * x + 2] = src[4 * x + 2];
-        }
+        DropFourthBytes(src, frame.Width(), row);
     }
     return frame.Width() > 0 && frame.Height() > 0 && dib->SetDib(std::move(block));
 }

@@ -503,11 +503,14 @@ std::optional<CVideoStream::Clock::time_point> CVideoStream::RestOrWake() {
             // Nothing takes these while resting: a grab waits for a frame made after it woke.
             latest = std::exchange(m_pLatest, nullptr);
             preview = std::move(m_pLatestPreview);
-            m_bResting = true;
         }
         if (latest != nullptr) {
             gst_sample_unref(latest);
         }
+        preview.reset();
+        // Resting only once the frames are let go of.
+        std::lock_guard lock(m_mutex);
+        m_bResting = true;
     } else if (wake) {
         std::string error;
         if (Play(&error)) {

@@ -365,12 +365,21 @@ TEST(CaptureDriverTest, WithNothingAskingForFramesTheDeviceRestsConnectedAndAGra
         }
         return driver.DeviceResting();
     };
+    // A buffer on its way back from another thread as the device rests is freed a moment later.
+    const auto noBufferWithin = [&](std::chrono::seconds patience) {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (source->BuffersAlive() > 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(1ms);
+        }
+        return source->BuffersAlive() == 0;
+    };
     ASSERT_TRUE(driver.GrabFrame()) << driver.LastError();
     uint32_t number = CNumberedSource::NumberOf(driver.GrabbedFrame());
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(restsWithin(10s)) << round;
         // A grab's frame is a copy: resting, the stream holds none of the device's buffers.
-        EXPECT_EQ(source->BuffersAlive(), 0) << round;
+        EXPECT_TRUE(noBufferWithin(2s)) << round << ": " << source->BuffersAlive() << " held";
+        ASSERT_TRUE(driver.DeviceResting()) << round;
         // Time passing is the point here: a streaming device makes nine frames in this while.
         std::this_thread::sleep_for(300ms);
         CaptureStatus s;
@@ -402,5 +411,5 @@ TEST(CaptureDriverTest, WithNothingAskingForFramesTheDeviceRestsConnectedAndAGra
         std::lock_guard lock(shownMutex);
         ASSERT_NE(shown, nullptr);
     }
-    EXPECT_EQ(source->BuffersAlive(), 0);
+    EXPECT_TRUE(noBufferWithin(2s)) << source->BuffersAlive() << " held";
 }
