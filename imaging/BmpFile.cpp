@@ -9,6 +9,7 @@
 #include <new>
 
 #include "imaging/DibCodec.h"
+#include "imaging/LargePages.h"
 
 namespace {
 // File input and output move at most this much per call.
@@ -153,6 +154,7 @@ DibBlock CDibCodec::ReadBmpStream(std::FILE* file) {
     DibHeader h = DibHeader::Read(block.data());
     const std::size_t bitsOffset = block.size();
     try {
+        ReserveInLargePages(block, bitsOffset + h.imageSize);
         block.resize(bitsOffset + h.imageSize, 0);
     } catch (const std::bad_alloc&) {
         m_nError = kDibErrNoPixelMemory;

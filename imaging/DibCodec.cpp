@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/LargePages.h"
 #include "imaging/SaveFile.h"
 #include "imaging/StdioFile.h"
 
@@ -159,7 +160,8 @@ bool CDibCodec::DimensionsFit(int64_t width, int64_t height, int bitCount) {
     return rowBytes * static_cast<uint64_t>(height) <= kMaxPixelBytes;
 }
 
-DibBlock CDibCodec::CreateDib(int width, int height, const uint8_t* triples, int bitCount) {
+DibBlock CDibCodec::CreateDib(int width, int height, const uint8_t* triples, int bitCount,
+                              bool inLargePages) {
     if (bitCount <= 1) {
         bitCount = 1;
     } else if (bitCount <= 4) {
@@ -179,6 +181,9 @@ DibBlock CDibCodec::CreateDib(int width, int height, const uint8_t* triples, int
     }
     DibBlock block;
     try {
+        if (inLargePages) {
+            ReserveInLargePages(block, kDibHeaderSize + 4 * n + imageSize);
+        }
         block.assign(kDibHeaderSize + 4 * n + imageSize, 0);
     } catch (const std::bad_alloc&) {
         m_nError = kDibErrNoConvertMemory;

@@ -67,7 +67,9 @@ public:
     // A zero-filled block; bit count normalised to 1, 4, 8 or 24, width and height taken as
     // unsigned 16-bit values; triples (red, green, blue) fill the colour table when given.
     // Empty when the pixel data would exceed kMaxPixelBytes or memory runs out.
-    DibBlock CreateDib(int width, int height, const uint8_t* triples, int bitCount);
+    // `inLargePages` for a block whose pixels are all written at once (see LargePages.h).
+    DibBlock CreateDib(int width, int height, const uint8_t* triples, int bitCount,
+                       bool inLargePages = false);
 
     // Colour-table entries of a 40- or 12-byte header, handled as a 16-bit count.
     static int NumColors(const uint8_t* header);

@@ -231,7 +231,7 @@ DibBlock CDibCodec::QuantizeTo8Bit() {
     const auto width = static_cast<uint16_t>(layout.header.width);
     const auto height = static_cast<uint16_t>(layout.header.height);
     // The indices go straight into the new image's pixels.
-    DibBlock block = CreateDib(width, height, CDitherQuantizer::Palette(), 8);
+    DibBlock block = CreateDib(width, height, CDitherQuantizer::Palette(), 8, true);
     if (block.empty()) {
         m_nError = kDibErrNoConvertMemory;
         return {};
