@@ -154,7 +154,7 @@ DibBlock CDibCodec::ReadBmpStream(std::FILE* file) {
     DibHeader h = DibHeader::Read(block.data());
     const std::size_t bitsOffset = block.size();
     try {
-        ReserveInLargePages(block, bitsOffset + h.imageSize);
+        ReserveInLargePages(block, bitsOffset + h.imageSize, true);
         block.resize(bitsOffset + h.imageSize, 0);
     } catch (const std::bad_alloc&) {
         m_nError = kDibErrNoPixelMemory;

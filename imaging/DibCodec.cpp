@@ -182,7 +182,7 @@ DibBlock CDibCodec::CreateDib(int width, int height, const uint8_t* triples, int
     DibBlock block;
     try {
         if (inLargePages) {
-            ReserveInLargePages(block, kDibHeaderSize + 4 * n + imageSize);
+            ReserveInLargePages(block, kDibHeaderSize + 4 * n + imageSize, true);
         }
         block.assign(kDibHeaderSize + 4 * n + imageSize, 0);
     } catch (const std::bad_alloc&) {

@@ -59,7 +59,7 @@ bool BuildGif(CDibCodec& codec, const DibBlock& block, std::vector<uint8_t>& out
 
     // Room for the codes of even a picture of noise (about 1.5 bytes a pixel), so the bytes are
     // written once and never moved while the vector grows.
-    ReserveInLargePages(out, static_cast<std::size_t>(width) * height * 3 / 2 + 4096);
+    ReserveInLargePages(out, static_cast<std::size_t>(width) * height * 3 / 2 + 4096, false);
     static const uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
     out.insert(out.end(), kSignature, kSignature + sizeof kSignature);
     PutU16(out, width);
