@@ -5,10 +5,15 @@
 namespace {
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 constexpr std::uintptr_t kSmallPage = 4096;
+// Below this the requests cost about what they save, more where the memory is used again.
+constexpr std::size_t kHintedBytes = std::size_t{1} << 20;
 }  // namespace
 
 void ReserveInLargePages(std::vector<uint8_t>& bytes, std::size_t size, bool allWritten) {
     bytes.reserve(size);
+    if (size < kHintedBytes) {
+        return;
+    }
     const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
     // Only hints: without them (or on a system without the pages or the request) the memory is
     // the same, in small pages, each mapped when first written.

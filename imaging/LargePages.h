@@ -7,6 +7,7 @@
 #include <vector>
 
 // Reserves room for `size` bytes in `bytes` before they are written, asking for large pages for
-// as much of it as they can cover; `allWritten` (all `size` bytes are written at once) also maps
-// the pages in one go instead of a fault each. Throws std::bad_alloc as reserve does.
+// as much of a block of a megabyte or more as they can cover; `allWritten` (all `size` bytes are
+// written at once) also maps the pages in one go instead of a fault each. Throws std::bad_alloc as
+// reserve does.
 void ReserveInLargePages(std::vector<uint8_t>& bytes, std::size_t size, bool allWritten);
