@@ -67,15 +67,16 @@ void GrabFrames(CCaptureThread& device, int n) {
     }
 }
 
-// The test pattern's live video in a shown client area.
+// A device's live video (the test pattern's unless told) in a shown client area.
 struct CShownTestPattern {
-    CShownTestPattern() {
+    explicit CShownTestPattern(DriverEntry driver = TestPatternDriver(), CaptureTiming timing = {})
+        : device(std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{std::move(driver)},
+                                                     std::move(timing))) {
         area.resize(700, 500);
         area.show();
         video.Create();
     }
-    CCaptureThread device{
-        std::make_unique<CGstCaptureDriver>(std::vector<DriverEntry>{TestPatternDriver()})};
+    CCaptureThread device;
     CPromptRecorder prompt;
     QMdiArea area;
     CVideoFrame video{device, prompt, [] { return 0; }, &area};
@@ -145,15 +146,9 @@ TEST(VideoFrameTest, WithThePreviewStoppedThePictureStaysAndTheRestingDeviceHold
     timing.restAfter = std::chrono::milliseconds(100);
     // 32-bit frames: the window is given the device's own buffers.
     const auto source = std::make_shared<CNumberedSource>("BGRx");
-    CCaptureThread device(std::make_unique<CGstCaptureDriver>(
-        std::vector<DriverEntry>{CameraDriver(source)}, timing));
-    CPromptRecorder prompt;
-    QMdiArea area;
-    area.resize(700, 500);
-    area.show();
-    CVideoFrame video(
-        device, prompt, [] { return 0; }, &area);
-    video.Create();
+    CShownTestPattern live(CameraDriver(source), timing);
+    CCaptureThread& device = live.device;
+    CVideoFrame& video = live.video;
     ASSERT_TRUE(SpinUntil([&] {
         const PreviewFrameRef shown = video.View()->Frame();
         return shown != nullptr && shown->FromPool();
