@@ -23,25 +23,94 @@ constexpr int kSlots = 5003;
 // The slots of the first eight probes, h + j * j for j < 8, as bits above slot h.
 constexpr uint64_t kFirstProbes = 1ull << 0 | 1ull << 1 | 1ull << 4 | 1ull << 9 | 1ull << 16 |
                                   1ull << 25 | 1ull << 36 | 1ull << 49;
-// The lookup table: a power of two, under half full with the most strings a table holds.
+// The lookup table: probes start at one of a power of two of slots, under half full with the
+// most strings a table holds, and run on into one slot more before they wrap, so that the first
+// two probes are always two neighbouring words. One slot past them takes the stores of pixels
+// that add no string.
 constexpr int kLookupBits = 13;
-constexpr int kLookupSize = 1 << kLookupBits;
+constexpr int kHomeSlots = 1 << kLookupBits;
+constexpr int kProbeSlots = kHomeSlots + 1;
+constexpr int kSpareSlot = kProbeSlots;
 
-constexpr uint32_t Key(int prefix, uint8_t value) {
-    return static_cast<uint32_t>(prefix) << 8 | value;
+// Strings are looked up by a handle of their code, not the code itself: a handle is the code
+// less the clear code times an odd number, modulo 4096, which spreads the codes given one after
+// the other over the table, and makes the slot of a string one XOR away from its prefix's
+// handle. No prefix is the clear code, so no handle of a prefix is 0 and no key either.
+constexpr uint32_t kHandleFactor = 2531;
+constexpr uint32_t InverseModulo4096(uint32_t odd) {
+    uint32_t x = odd;  // Newton's steps: each doubles the number of correct low bits
+    for (int i = 0; i < 4; ++i) {
+        x *= 2 - odd * x;
+    }
+    return x & 0xFFF;
+}
+constexpr uint32_t kCodeFactor = InverseModulo4096(kHandleFactor);
+static_assert((kHandleFactor * kCodeFactor & 0xFFF) == 1);
+
+inline int Handle(int code, int clearCode) {
+    return static_cast<int>(static_cast<uint32_t>(code - clearCode) * kHandleFactor & 0xFFF);
+}
+inline int CodeOf(int handle, int clearCode) {
+    return static_cast<int>((static_cast<uint32_t>(handle) * kCodeFactor + clearCode) & 0xFFF);
 }
 
-inline int LookupSlot(uint32_t key) {
-    return static_cast<int>((key * 0x9E3779B1u) >> (32 - kLookupBits));
+// What a value adds to its prefix's handle for the first slot of a string: 13 bits each.
+struct ValueSpread {
+    uint16_t slot[256];
+};
+constexpr ValueSpread MakeValueSpread() {
+    ValueSpread t{};
+    for (uint32_t v = 0; v < 256; ++v) {
+        t.slot[v] = static_cast<uint16_t>((v * 0x9E3779B1u) >> (32 - kLookupBits));
+    }
+    return t;
+}
+constexpr ValueSpread kValueSpread = MakeValueSpread();
+
+inline uint32_t HomeSlot(uint32_t prefixHandle, uint8_t value) {
+    return prefixHandle ^ kValueSpread.slot[value];
+}
+
+// A string as its prefix's handle and its last value: 20 bits, never 0.
+constexpr uint32_t Key(uint32_t prefixHandle, uint8_t value) {
+    return static_cast<uint32_t>(value) << 12 | prefixHandle;
+}
+constexpr uint32_t kKeyMask = 0xFFFFF;
+
+// `ifEqual` when x equals y, else `otherwise`, by a conditional move where the processor has
+// one: the compiler would branch, and which it is is as good as random.
+inline uint32_t SelectIfEqual(uint32_t x, uint32_t y, uint32_t ifEqual, uint32_t otherwise) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm("cmpl %[y], %[x]\n\tcmovel %[ifEqual], %[result]"
+        : [result] "+r"(otherwise)
+        : [x] "r"(x), [y] "r"(y), [ifEqual] "r"(ifEqual)
+        : "cc");
+    return otherwise;
+#else
+    return x == y ? ifEqual : otherwise;
+#endif
+}
+
+inline void PutLE64(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            p[i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    }
 }
 }  // namespace
 
-// The lookup table holds a word a string, its key above its code (`code | key << 12`; 0 is an
-// empty slot, as no string has code 0), so that a probe reads one word and the table, 32 KB,
-// stays in the first-level cache. `taken` is a bit for each of the 5003 slots, the first 64
-// repeated after the last, so that the 64 slots from any one on are two words.
+// The lookup table holds a word a string, its handle above its key; 0 is an empty slot. With the
+// pixel loop's two probes and its stores, 32 KB in all, it stays in the first-level cache. `keys`
+// holds the key of each code of the current table, one more for the string that finds it full.
+// `taken` is a bit for each of the 5003 slots, the first 64 repeated after the last, so that the 64
+// slots from any one on are two words.
 struct CLzwEncoder::Tables {
-    uint32_t lookup[kLookupSize];
+    uint32_t lookup[kSpareSlot + 1];
+    uint32_t keys[kMaxCode + 2];
+    uint16_t valueHandles[256];
     uint64_t taken[(kSlots + 64) / 64 + 1];
 };
 
@@ -115,7 +184,7 @@ namespace {
 // with every string in the table.
 class CLzwEncoder::CSlotCheck {
 public:
-    CSlotCheck() : m_thread([this] { Run(); }) {}
+    explicit CSlotCheck(int clearCode) : m_nClearCode(clearCode), m_thread([this] { Run(); }) {}
     ~CSlotCheck() {
         if (m_thread.joinable()) {
             AllFound();
@@ -125,11 +194,15 @@ public:
     CSlotCheck& operator=(const CSlotCheck&) = delete;
 
     void Check(std::vector<uint32_t> keys) {
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_tables.push_back(std::move(keys));
+            wake = m_tables.size() == kBatch;
         }
-        m_wake.notify_one();
+        if (wake) {
+            m_wake.notify_one();
+        }
     }
 
     // Once every table was given: true when each string found room.
@@ -144,27 +217,33 @@ public:
     }
 
 private:
+    // Tables are taken a few at a time: waking the thread for each would cost the coder more
+    // than the check saves it.
+    static constexpr std::size_t kBatch = 4;
+
     void Run() {
         uint64_t taken[sizeof(Tables::taken) / sizeof(uint64_t)];
         for (;;) {
-            std::vector<uint32_t> keys;
+            std::deque<std::vector<uint32_t>> tables;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_bDone || !m_tables.empty(); });
+                m_wake.wait(lock, [this] { return m_bDone || m_tables.size() >= kBatch; });
                 if (m_tables.empty()) {
                     return;
                 }
-                keys = std::move(m_tables.front());
-                m_tables.pop_front();
+                tables.swap(m_tables);
             }
-            std::memset(taken, 0, sizeof taken);
-            for (std::size_t i = 0; i < keys.size() && !m_bMissed; ++i) {
-                m_bMissed =
-                    !TakeSlot(taken, static_cast<int>(keys[i] >> 8), static_cast<uint8_t>(keys[i]));
+            for (const std::vector<uint32_t>& keys : tables) {
+                std::memset(taken, 0, sizeof taken);
+                for (std::size_t i = 0; i < keys.size() && !m_bMissed; ++i) {
+                    const int prefix = CodeOf(static_cast<int>(keys[i] & 0xFFF), m_nClearCode);
+                    m_bMissed = !TakeSlot(taken, prefix, static_cast<uint8_t>(keys[i] >> 12));
+                }
             }
         }
     }
 
+    const int m_nClearCode;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::vector<uint32_t>> m_tables;
@@ -187,9 +266,8 @@ void CLzwEncoder::Begin(int minCodeSize, std::vector<uint8_t>& out) {
     m_pOut = &out;
     m_nOutStart = out.size();
     m_added.clear();
-    m_keys.clear();
     try {
-        m_pCheck = std::make_unique<CSlotCheck>();
+        m_pCheck = std::make_unique<CSlotCheck>(1 << minCodeSize);
     } catch (const std::system_error&) {
         // No thread: each string's entry is decided as it is made.
     }
@@ -200,26 +278,33 @@ void CLzwEncoder::Start(int minCodeSize) {
     m_nMinCodeSize = minCodeSize;
     m_nClearCode = 1 << minCodeSize;
     m_nEndCode = m_nClearCode + 1;
+    for (int v = 0; v < 256; ++v) {
+        m_pTables->valueHandles[v] = static_cast<uint16_t>(Handle(v, m_nClearCode));
+    }
     Coder c;
+    c.nextCode = m_nClearCode + 2;
     Reset(c);
     Output(c, m_nClearCode);
     m_coder = c;
     m_nPrefix = -1;
 }
 
+void CLzwEncoder::CheckTable(int nextCode) {
+    const int first = m_nClearCode + 2;
+    // A string that found the table full was given no code.
+    const int end = nextCode <= kMaxCode + 1 ? nextCode : kMaxCode + 1;
+    if (m_pCheck && end > first) {
+        m_pCheck->Check(std::vector<uint32_t>(m_pTables->keys + first, m_pTables->keys + end));
+    }
+}
+
 void CLzwEncoder::Reset(Coder& c) {
+    CheckTable(c.nextCode);
     c.codeSize = m_nMinCodeSize + 1;
     c.nextCode = m_nClearCode + 2;
     c.limit = 1 << c.codeSize;
     std::memset(m_pTables->lookup, 0, sizeof m_pTables->lookup);
     std::memset(m_pTables->taken, 0, sizeof m_pTables->taken);
-    if (m_pCheck) {
-        if (!m_keys.empty()) {
-            m_pCheck->Check(std::move(m_keys));
-        }
-        m_keys.clear();
-        m_keys.reserve(kMaxCode + 1);
-    }
 }
 
 namespace {
@@ -231,7 +316,7 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
 }
 }  // namespace
 
-// Out of line: it runs once a sub-block, and keeps the code path of the pixel loop short.
+// Out of line: it runs once a sub-block.
 [[gnu::noinline]] void CLzwEncoder::Flush(Coder& c) {
     PutLE32(m_buffer + c.bytes, static_cast<uint32_t>(c.bits));
     const int bitPos = c.bytes * 8 + c.bitCount;
@@ -243,9 +328,9 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
     c.bytes = 0;
 }
 
-// Inline, as NewString: both run for every code, from the pixel loop.
-[[gnu::always_inline]] inline void CLzwEncoder::Output(Coder& c, int code) {
-    if (c.bytes * 8 + c.bitCount >= kFlushBytes * 8) [[unlikely]] {
+// The codes around the pixel loop's: the first clear code, a clear code and the end.
+void CLzwEncoder::Output(Coder& c, int code) {
+    if (c.bytes * 8 + c.bitCount >= kFlushBytes * 8) {
         Flush(c);
     }
     c.bits |= static_cast<uint64_t>(code) << c.bitCount;
@@ -258,30 +343,14 @@ inline void PutLE32(uint8_t* p, uint32_t v) {
     }
 }
 
-template <bool kChecked>
-[[gnu::always_inline]] inline void CLzwEncoder::NewString(Coder& c, int slot, int prefix,
-                                                          uint8_t value) {
-    Output(c, prefix);
-    const int before = c.nextCode;
-    if (c.nextCode <= kMaxCode) {
-        const uint32_t key = Key(prefix, value);
-        if (!kChecked) {
-            m_keys.push_back(key);
-        }
-        if (!kChecked || TakeSlot(m_pTables->taken, prefix, value)) {
-            m_pTables->lookup[slot] = key << 12 | static_cast<uint32_t>(c.nextCode);
-        }
-        // Counted even without a slot: the decoder numbers every string.
-        ++c.nextCode;
-    }
-    if (before == c.limit) {
-        if (c.codeSize < kMaxCodeSize) {
-            ++c.codeSize;
-            c.limit <<= 1;
-        } else {
-            Output(c, m_nClearCode);
-            Reset(c);
-        }
+// Out of line: it runs a few times a table, when the code just given fills the code size.
+[[gnu::noinline]] void CLzwEncoder::Widen(Coder& c) {
+    if (c.codeSize < kMaxCodeSize) {
+        ++c.codeSize;
+        c.limit <<= 1;
+    } else {
+        Output(c, m_nClearCode);
+        Reset(c);
     }
 }
 
@@ -294,43 +363,109 @@ void CLzwEncoder::Add(const uint8_t* values, std::size_t count) {
     }
 }
 
+// Each pixel either extends the current string or ends it with a new one. Which it does is as
+// good as random, so the loop does not branch on it: both outcomes are worked out and the one
+// that holds is taken by selection. A pixel that ends a string emits the prefix's code and adds
+// the new string; one that extends it adds nothing and its stores go where nothing reads them.
+// Only what is rare branches: a string both first slots hold others than, a widened code, a full
+// sub-block.
 template <bool kChecked>
 void CLzwEncoder::Code(const uint8_t* values, std::size_t count) {
+    const int clear = m_nClearCode;
     std::size_t i = 0;
     if (m_nPrefix < 0 && count > 0) {
-        m_nPrefix = values[i++];
+        m_nPrefix = Handle(values[i++], clear);
     }
-    // The table, the coder and the current string in locals: this loop runs once per pixel.
-    const uint32_t* const lookup = m_pTables->lookup;
-    Coder c = m_coder;
-    int prefix = m_nPrefix;
+    // The tables, the coder and the current string in locals: this loop runs once per pixel.
+    Tables& t = *m_pTables;
+    uint64_t bits = m_coder.bits;
+    int bitCount = m_coder.bitCount;
+    int bytes = m_coder.bytes;
+    int codeSize = m_coder.codeSize;
+    int limit = m_coder.limit;
+    int nextCode = m_coder.nextCode;
+    // The next code's handle, where an entry holds it.
+    uint32_t nextHandle = static_cast<uint32_t>(Handle(nextCode, clear)) << 20;
+    uint32_t prefix = static_cast<uint32_t>(m_nPrefix);
     for (; i < count; ++i) {
         const uint8_t value = values[i];
         const uint32_t key = Key(prefix, value);
-        int h = LookupSlot(key);
-        for (;;) {
-            const uint32_t entry = lookup[h];
-            if (entry >> 12 == key && entry != 0) {
-                prefix = static_cast<int>(entry & 0xFFF);
-                break;
+        const uint32_t h = HomeSlot(prefix, value);
+        const uint32_t first = t.lookup[h];
+        const uint32_t second = t.lookup[h + 1];
+        // The string's handle if the table has it, else the value's, which starts the next one.
+        const uint32_t single = t.valueHandles[value];
+        uint32_t next = SelectIfEqual(first & kKeyMask, key, first >> 20, single);
+        next = SelectIfEqual(second & kKeyMask, key, second >> 20, next);
+        // All ones when the pixel ends the string (no string has the handle of a single value),
+        // else 0.
+        uint32_t ends = 0u - (next == single);
+        // Where the new string would go, and what that slot holds: something only when both
+        // first slots hold other strings, which is rare and continues the search.
+        const uint32_t past = first != 0;
+        uint32_t slot = h + past;
+        if ((second & (0u - past) & ends) != 0) [[unlikely]] {
+            for (uint32_t j = h + 2;; ++j) {
+                if (j == kProbeSlots) {
+                    j = 0;
+                }
+                const uint32_t probe = t.lookup[j];
+                if ((probe & kKeyMask) == key) {
+                    ends = 0;
+                    next = probe >> 20;
+                    break;
+                }
+                if (probe == 0) {
+                    slot = j;
+                    break;
+                }
             }
-            if (entry == 0) {
-                NewString<kChecked>(c, h, prefix, value);
-                prefix = value;
-                break;
+        }
+        const uint32_t found = ~ends;
+        const uint32_t code = static_cast<uint32_t>(CodeOf(static_cast<int>(prefix), clear));
+        bits |= static_cast<uint64_t>(code & ends) << bitCount;
+        bitCount += codeSize & static_cast<int>(ends);
+        PutLE64(m_buffer + bytes, bits);
+        const int whole = bitCount >> 3;
+        bytes += whole;
+        bits >>= 8 * whole;
+        bitCount &= 7;
+        if constexpr (kChecked) {
+            if (ends != 0 && !TakeSlot(t.taken, static_cast<int>(code), value)) {
+                slot = kSpareSlot;
             }
-            h = (h + 1) & (kLookupSize - 1);
+        }
+        t.keys[nextCode] = key;
+        t.lookup[(slot & ends) | (kSpareSlot & found)] = nextHandle | key;
+        // Counted even without a slot: the decoder numbers every string.
+        nextCode -= static_cast<int>(ends);
+        nextHandle += (kHandleFactor << 20) & ends;
+        prefix = next;
+        if (nextCode > limit || bytes >= kFlushBytes) [[unlikely]] {
+            m_coder = {bits, bitCount, bytes, codeSize, limit, nextCode};
+            if (nextCode > limit) {
+                Widen(m_coder);
+            }
+            if (m_coder.bytes * 8 + m_coder.bitCount >= kFlushBytes * 8) {
+                Flush(m_coder);
+            }
+            bits = m_coder.bits;
+            bitCount = m_coder.bitCount;
+            bytes = m_coder.bytes;
+            codeSize = m_coder.codeSize;
+            limit = m_coder.limit;
+            nextCode = m_coder.nextCode;
+            nextHandle = static_cast<uint32_t>(Handle(nextCode, clear)) << 20;
         }
     }
-    m_coder = c;
-    m_nPrefix = prefix;
+    m_coder = {bits, bitCount, bytes, codeSize, limit, nextCode};
+    m_nPrefix = static_cast<int>(prefix);
 }
 
 void CLzwEncoder::Finish() {
     End();
     if (m_pCheck) {
-        m_pCheck->Check(std::move(m_keys));
-        m_keys.clear();
+        CheckTable(m_coder.nextCode);
         const bool allFound = m_pCheck->AllFound();
         m_pCheck.reset();
         if (!allFound) {
@@ -349,7 +484,7 @@ void CLzwEncoder::Finish() {
 void CLzwEncoder::End() {
     Coder c = m_coder;
     if (m_nPrefix >= 0) {
-        Output(c, m_nPrefix);
+        Output(c, CodeOf(m_nPrefix, m_nClearCode));
         // The decoder adds a string for the code just read and widens its codes when that
         // fills the current size; the end code must be read at the width it then expects.
         if (c.nextCode == c.limit && c.codeSize < kMaxCodeSize) {

@@ -49,8 +49,11 @@ private:
     };
 
     void Reset(Coder& c);
-    // Codes values; unless kChecked, every new string is taken to get a table entry and its key
-    // is kept for the check.
+    // Hands the keys of the current table's strings, up to the code before `nextCode`, to the
+    // check, if it runs.
+    void CheckTable(int nextCode);
+    // Codes values; unless kChecked, every new string is taken to get a table entry, and the
+    // check decides later.
     template <bool kChecked>
     void Code(const uint8_t* values, std::size_t count);
     // Begin without the check running: every string's entry is decided as it is made.
@@ -60,10 +63,8 @@ private:
     void Output(Coder& c, int code);
     // Writes the sub-block of the complete bytes, keeping a partial byte.
     void Flush(Coder& c);
-    // The string `prefix` followed by `value` is not in the table: emits `prefix` and gives the
-    // longer string the next code, found later through slot `slot` of the lookup table.
-    template <bool kChecked>
-    void NewString(Coder& c, int slot, int prefix, uint8_t value);
+    // The code just given filled the code size: one bit more, or a clear code and a new table.
+    void Widen(Coder& c);
 
     std::unique_ptr<Tables> m_pTables;
     std::vector<uint8_t>* m_pOut = nullptr;
@@ -74,12 +75,10 @@ private:
     int m_nMinCodeSize = 0;
     int m_nClearCode = 0;
     int m_nEndCode = 0;
-    // The code of the string read so far; -1 before the first value.
+    // The handle of the string read so far (see LzwEncoder.cpp); -1 before the first value.
     int m_nPrefix = -1;
-    // While the check runs: the keys of the current table's strings, in the order of their
-    // codes, and all values given, to code again if the check fails.
+    // While the check runs: all values given, to code again if the check fails.
     std::unique_ptr<CSlotCheck> m_pCheck;
-    std::vector<uint32_t> m_keys;
     std::vector<std::pair<const uint8_t*, std::size_t>> m_added;
     std::size_t m_nOutStart = 0;
 };
