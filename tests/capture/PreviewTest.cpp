@@ -169,7 +169,8 @@ TEST(PreviewHandOverTest, AWindowSlowToTakeItsFramesIsHandedNoneItCannotShow) {
     driver.SetFrameCallback([&](const PreviewFrameRef& frame) {
         std::lock_guard lock(mutex);
         ++handed;
-        superseded += waiting != nullptr;
+        // Before the window shows its first frame, nothing tells the preview it is slow.
+        superseded += waiting != nullptr && shown != nullptr;
         waiting = frame;
     });
     ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
@@ -187,8 +188,7 @@ TEST(PreviewHandOverTest, AWindowSlowToTakeItsFramesIsHandedNoneItCannotShow) {
     ASSERT_TRUE(driver.SetPreview(false));
     std::lock_guard lock(mutex);
     EXPECT_GE(handed, 12);
-    // Only before the window shows its first frame can a second be on its way.
-    EXPECT_LE(superseded, 1) << "of " << handed << " frames handed on";
+    EXPECT_EQ(superseded, 0) << "of " << handed << " frames handed on";
 }
 
 TEST_F(PreviewTest, NothingIsConvertedForTheWindowWhileNobodyTakesFrames) {
