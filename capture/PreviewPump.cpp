@@ -4,9 +4,22 @@
 
 #include "capture/VideoStream.h"
 
+struct CPreviewPump::Handed {
+    std::mutex mutex;
+    std::condition_variable_any released;
+    int held = 0;
+};
+
+namespace {
+// Long enough for any window to take a frame; a callback that keeps every frame still gets one
+// a second.
+constexpr auto kReleasePatience = std::chrono::seconds(1);
+}  // namespace
+
 CPreviewPump::CPreviewPump(CVideoStream& stream, std::shared_ptr<ICaptureClock> clock)
     : m_stream(stream),
       m_pClock(std::move(clock)),
+      m_pHanded(std::make_shared<Handed>()),
       m_thread([this](std::stop_token stop) { Run(stop); }) {}
 
 CPreviewPump::~CPreviewPump() {
@@ -48,12 +61,37 @@ void CPreviewPump::SetRate(int milliseconds) {
     m_changed.notify_all();
 }
 
+PreviewFrameRef CPreviewPump::Counted(PreviewFrameRef frame) {
+    {
+        std::lock_guard lock(m_pHanded->mutex);
+        ++m_pHanded->held;
+    }
+    const CPreviewFrame* pixels = frame.get();
+    return PreviewFrameRef(
+        pixels, [frame = std::move(frame), handed = m_pHanded](const CPreviewFrame*) mutable {
+            // The buffer goes back first: a frame asked for on this release may take it.
+            frame.reset();
+            {
+                std::lock_guard lock(handed->mutex);
+                --handed->held;
+            }
+            handed->released.notify_all();
+        });
+}
+
+void CPreviewPump::WaitUntilOneHeld(std::stop_token stop) {
+    std::unique_lock lock(m_pHanded->mutex);
+    m_pHanded->released.wait_for(lock, stop, kReleasePatience,
+                                 [&] { return m_pHanded->held <= 1; });
+}
+
 void CPreviewPump::Run(std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
     uint64_t delivered = 0;
     ICaptureClock& clock = *m_pClock;
     Clock::time_point next = clock.Now();
     while (!stop.stop_requested()) {
+        WaitUntilOneHeld(stop);
         std::chrono::milliseconds rate;
         {
             std::unique_lock lock(m_mutex);
@@ -102,7 +140,7 @@ void CPreviewPump::Run(std::stop_token stop) {
             m_bDelivering = true;
         }
         if (callback) {
-            callback(frame);
+            callback(Counted(std::move(frame)));
         }
         {
             std::lock_guard lock(m_mutex);

@@ -3,6 +3,9 @@
 // it asks the stream to convert the next frame for the window. With the preview off, or no
 // callback to take the frames, nothing is asked for, so nothing is converted; the device goes on
 // streaming.
+// A frame is asked for only once the callback holds at most the last one handed on: a window
+// slower than the device would otherwise have frames converted that it never shows, each one
+// more full-size buffer out of a pool that keeps as many as were ever out at once.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -33,7 +36,13 @@ public:
     void SetRate(int milliseconds);
 
 private:
+    struct Handed;
     void Run(std::stop_token stop);
+    // The frame as the callback gets it: counted among the handed frames held until its last
+    // holder lets go.
+    PreviewFrameRef Counted(PreviewFrameRef frame);
+    // Waits, at most a second, until no frame handed on before the last one is held any more.
+    void WaitUntilOneHeld(std::stop_token stop);
     bool Wanted() const { return m_bEnabled && m_callback != nullptr; }
 
     CVideoStream& m_stream;
@@ -44,5 +53,7 @@ private:
     bool m_bEnabled = false;
     bool m_bDelivering = false;
     int m_nRateMs = 66;
+    // Shared with the frames handed on, which can outlive the pump.
+    const std::shared_ptr<Handed> m_pHanded;
     std::jthread m_thread;
 };

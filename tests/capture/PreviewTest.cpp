@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "capture/FrameFile.h"
@@ -17,7 +18,8 @@
 namespace {
 using namespace std::chrono_literals;
 
-// The preview of the test pattern paced by a clock the test moves; it records what came when.
+// The preview of the test pattern paced by a clock the test moves; it records what came when and
+// keeps the newest frame, as the window does.
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,7 +33,7 @@ protected:
             m_times.push_back(m_pClock->Now());
             m_sequences.push_back(frame->Sequence());
             m_widths.push_back(frame->Width());
-            m_frames.push_back(frame);
+            m_latest = frame;
             m_arrived.notify_all();
         };
     }
@@ -76,7 +78,7 @@ protected:
     std::vector<ICaptureClock::Clock::time_point> m_times;
     std::vector<uint64_t> m_sequences;
     std::vector<int32_t> m_widths;
-    std::vector<PreviewFrameRef> m_frames;
+    PreviewFrameRef m_latest;
 };
 }  // namespace
 
@@ -153,6 +155,42 @@ TEST(PreviewOffTest, TurningThePreviewOffWaitsForTheFrameBeingHandedOn) {
     EXPECT_EQ(calls, after);
 }
 
+TEST(PreviewHandOverTest, AWindowSlowToTakeItsFramesIsHandedNoneItCannotShow) {
+    // As the window does: the callback leaves the newest frame for the window's thread, which
+    // takes it when it gets round to it, slower than the device sends them, and paints it until
+    // the next one. A frame handed on while another still waits is converted for nothing and
+    // would hold a third buffer.
+    CGstCaptureDriver driver{{TestPatternDriver()}, QuickTiming()};
+    std::mutex mutex;
+    PreviewFrameRef waiting;
+    PreviewFrameRef shown;
+    int handed = 0;
+    int superseded = 0;
+    driver.SetFrameCallback([&](const PreviewFrameRef& frame) {
+        std::lock_guard lock(mutex);
+        ++handed;
+        // Before the window shows its first frame, nothing tells the preview it is slow.
+        superseded += waiting != nullptr && shown != nullptr;
+        waiting = frame;
+    });
+    ASSERT_TRUE(driver.DriverConnect(0)) << driver.LastError();
+    ASSERT_TRUE(driver.SetPreviewRate(1));
+    ASSERT_TRUE(driver.SetPreview(true));
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    for (int taken = 0; taken < 12 && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(80ms);
+        std::lock_guard lock(mutex);
+        if (waiting != nullptr) {
+            shown = std::move(waiting);
+            ++taken;
+        }
+    }
+    ASSERT_TRUE(driver.SetPreview(false));
+    std::lock_guard lock(mutex);
+    EXPECT_GE(handed, 12);
+    EXPECT_EQ(superseded, 0) << "of " << handed << " frames handed on";
+}
+
 TEST_F(PreviewTest, NothingIsConvertedForTheWindowWhileNobodyTakesFrames) {
     // Connected, the preview never on: the device streams, the grabs work, nothing is made for
     // the window.
@@ -197,8 +235,8 @@ TEST_F(PreviewTest, PreviewFramesAreTheGrabsPictureTopDownIn32BitsAndReleasedWhe
     std::weak_ptr<const CPreviewFrame> first;
     {
         std::lock_guard lock(m_mutex);
-        const CPreviewFrame& preview = *m_frames.front();
-        first = m_frames.front();
+        const CPreviewFrame& preview = *m_latest;
+        first = m_latest;
         const CapturedFrame& grab = m_driver.GrabbedFrame();
         ASSERT_EQ(preview.Width(), grab.format.header.width);
         ASSERT_EQ(preview.Height(), grab.format.header.height);
@@ -230,7 +268,7 @@ TEST_F(PreviewTest, PreviewFramesAreTheGrabsPictureTopDownIn32BitsAndReleasedWhe
         EXPECT_GE(preview.Pixels(), map.data);
         EXPECT_LT(preview.Pixels(), map.data + map.size);
         gst_buffer_unmap(buffer, &map);
-        m_frames.clear();
+        m_latest.reset();
     }
     // Held by nobody but the stream until a newer frame supersedes it there.
     ASSERT_TRUE(m_driver.SetPreview(true));
@@ -238,7 +276,7 @@ TEST_F(PreviewTest, PreviewFramesAreTheGrabsPictureTopDownIn32BitsAndReleasedWhe
     ASSERT_TRUE(m_driver.SetPreview(false));
     {
         std::lock_guard lock(m_mutex);
-        m_frames.clear();
+        m_latest.reset();
     }
     EXPECT_TRUE(first.expired());
 }
