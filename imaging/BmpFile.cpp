@@ -9,6 +9,7 @@
 #include <new>
 
 #include "imaging/DibCodec.h"
+#include "imaging/DitherQuantizer.h"
 #include "imaging/LargePages.h"
 
 namespace {
@@ -28,6 +29,48 @@ std::size_t ReadPieces(std::FILE* file, uint8_t* data, std::size_t size) {
     }
     return done;
 }
+
+// The pixel rows of a bottom-up file, read a piece of whole rows at a time as the quantizer asks
+// for them: a piece that small stays in the processor's cache, where the quantizer finds it.
+// Rows the file ends before are black, as in a file read whole.
+class CFileRows : public CDitherQuantizer::IRows {
+public:
+    CFileRows(std::FILE* file, std::size_t rowBytes, int height)
+        : m_pFile(file),
+          m_nRowBytes(rowBytes),
+          m_nPieceRows(std::max<std::size_t>(2, kRowPiece / rowBytes) & ~std::size_t{1}),
+          m_nHeight(height),
+          m_piece(new (std::nothrow) uint8_t[m_nPieceRows * rowBytes]) {}
+
+    // False when there was no memory for the piece.
+    bool Ready() const { return m_piece != nullptr; }
+
+    const uint8_t* Rows(int y, int count) override {
+        if (y < m_nFirst || y + count > m_nFirst + m_nHeld) {
+            // The rows are asked for in order, two at a time from an even row: a piece of an
+            // even number of rows from there holds the next ones.
+            m_nFirst = y;
+            m_nHeld = static_cast<int>(std::min<std::size_t>(m_nPieceRows, m_nHeight - y));
+            const std::size_t want = m_nRowBytes * m_nHeld;
+            const std::size_t got = m_bEnded ? 0 : ReadPieces(m_pFile, m_piece.get(), want);
+            m_bEnded = got < want;
+            std::memset(m_piece.get() + got, 0, want - got);
+        }
+        return m_piece.get() + m_nRowBytes * (y - m_nFirst);
+    }
+
+private:
+    static constexpr std::size_t kRowPiece = 65536;
+
+    std::FILE* m_pFile;
+    std::size_t m_nRowBytes;
+    std::size_t m_nPieceRows;
+    int m_nHeight;
+    std::unique_ptr<uint8_t[]> m_piece;
+    int m_nFirst = 0;
+    int m_nHeld = 0;
+    bool m_bEnded = false;
+};
 
 // Only uncompressed images of the bit counts the rest of the program handles are read.
 bool IsReadableKind(const DibHeader& h) {
@@ -146,12 +189,18 @@ DibBlock CDibCodec::ReadDibHeader(std::FILE* file) {
     return block;
 }
 
-DibBlock CDibCodec::ReadBmpStream(std::FILE* file) {
+DibBlock CDibCodec::ReadBmpStream(std::FILE* file, bool reduced) {
     DibBlock block = ReadDibHeader(file);
     if (block.empty()) {
         return {};
     }
     DibHeader h = DibHeader::Read(block.data());
+    if (reduced && h.bitCount == 24 && h.height > 0) {
+        DibBlock indexed = ReadReducedPixels(file, h);
+        if (!indexed.empty()) {
+            return indexed;
+        }
+    }
     const std::size_t bitsOffset = block.size();
     try {
         ReserveInLargePages(block, bitsOffset + h.imageSize, true);
@@ -166,6 +215,22 @@ DibBlock CDibCodec::ReadBmpStream(std::FILE* file) {
         h.height = -h.height;
         h.Write(block.data());
         FlipRows(block.data() + bitsOffset, DibRowBytes(h.width, h.bitCount), h.height);
+    }
+    return block;
+}
+
+// Without the memory for the reduction nothing is read and no error is set: the pixels are then
+// read whole, and reduced (or not) as the image is saved.
+DibBlock CDibCodec::ReadReducedPixels(std::FILE* file, const DibHeader& h) {
+    const int error = m_nError;
+    const auto width = static_cast<uint16_t>(h.width);
+    const auto height = static_cast<uint16_t>(h.height);
+    DibBlock block = CreateDib(width, height, CDitherQuantizer::Palette(), 8, true);
+    CFileRows rows(file, DibRowBytes(width, 24), height);
+    const CDitherQuantizer quantizer(width, height, rows);
+    if (block.empty() || !rows.Ready() || !quantizer.Run(block.data() + kDibHeaderSize + 4 * 256)) {
+        m_nError = error;
+        return {};
     }
     return block;
 }

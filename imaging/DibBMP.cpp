@@ -70,6 +70,14 @@ bool CDibBMP::WriteFile(int type, const std::string& path, int quality) {
 }
 
 bool CDibBMP::Load(const std::string& path) {
+    return LoadFile(path, false);
+}
+
+bool CDibBMP::LoadForGif(const std::string& path) {
+    return LoadFile(path, true);
+}
+
+bool CDibBMP::LoadFile(const std::string& path, bool reduced) {
     if (!m_pCodec) {
         return false;
     }
@@ -80,7 +88,7 @@ bool CDibBMP::Load(const std::string& path) {
     }
     m_pszPath = path;
     BeginLoad(type);
-    return EndLoad(m_pCodec->ReadFile(type, path));
+    return EndLoad(m_pCodec->ReadFile(type, path, reduced));
 }
 
 bool CDibBMP::LoadMemory(int type, const uint8_t* data, std::size_t size) {

@@ -24,6 +24,10 @@ public:
 
     // Reads the file that the path's last three characters name (see CDibCodec::GetFileType).
     bool Load(const std::string& path);
+    // As Load, for an image that is only to be saved as GIF: a bottom-up 24-bit BMP or DIB file
+    // comes in already reduced to the fixed 256-colour palette, the image that saving it as GIF
+    // writes, and its 24-bit pixels are never held whole.
+    bool LoadForGif(const std::string& path);
     // Reads the bytes of a whole file of the given type (kDibFileBmp to kDibFileDib) held in
     // memory, as Load reads the file; the path is left as it was.
     bool LoadMemory(int type, const uint8_t* data, std::size_t size);
@@ -64,6 +68,7 @@ private:
     // The shared part of Load and LoadMemory: drops the old image, then takes what the reader
     // gave, or keeps the reader's error.
     void BeginLoad(int type);
+    bool LoadFile(const std::string& path, bool reduced);
     bool EndLoad(DibBlock block);
     bool WriteFile(int type, const std::string& path, int quality);
 };

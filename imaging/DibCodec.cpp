@@ -35,11 +35,11 @@ int CDibCodec::GetFileType(const std::string& path) {
     return kDibFileUnknown;
 }
 
-DibBlock CDibCodec::ReadStream(int type, std::FILE* file) {
+DibBlock CDibCodec::ReadStream(int type, std::FILE* file, bool reduced) {
     switch (type) {
         case kDibFileBmp:
         case kDibFileDib:
-            return ReadBmpStream(file);
+            return ReadBmpStream(file, reduced);
         case kDibFileGif:
             return ReadGifStream(file);
         case kDibFileJpg:
@@ -52,12 +52,12 @@ DibBlock CDibCodec::ReadStream(int type, std::FILE* file) {
     }
 }
 
-DibBlock CDibCodec::ReadFile(int type, const std::string& path) {
+DibBlock CDibCodec::ReadFile(int type, const std::string& path, bool reduced) {
     StdioFilePtr file = OpenRegularFile(path, &m_nError);
     if (!file) {
         return {};
     }
-    return ReadStream(type, file.get());
+    return ReadStream(type, file.get(), reduced);
 }
 
 DibBlock CDibCodec::ReadMemory(int type, const uint8_t* data, std::size_t size) {

@@ -80,8 +80,10 @@ public:
 
     // The reader of a file type (kDibFileBmp to kDibFileDib) on a regular file, on a stream at
     // its start, or on the bytes of a whole file held in memory; empty for an unknown type.
-    DibBlock ReadFile(int type, const std::string& path);
-    DibBlock ReadStream(int type, std::FILE* file);
+    // `reduced`: a bottom-up 24-bit BMP or DIB file comes back as the 8-bit block QuantizeTo8Bit
+    // makes of it, reduced as it is read; any other file as without it.
+    DibBlock ReadFile(int type, const std::string& path, bool reduced = false);
+    DibBlock ReadStream(int type, std::FILE* file, bool reduced = false);
     DibBlock ReadMemory(int type, const uint8_t* data, std::size_t size);
 
     // The writer of a file type (quality counts for JPEG only): into a file that replaces the
@@ -91,7 +93,7 @@ public:
     bool WriteMemory(int type, const DibBlock& block, int quality, std::vector<uint8_t>& bytes);
 
     DibBlock ReadBmpFile(const std::string& path);
-    DibBlock ReadBmpStream(std::FILE* file);
+    DibBlock ReadBmpStream(std::FILE* file, bool reduced = false);
     // Header and colour table of a BMP file, or of a headerless DIB file, at the file's position;
     // leaves the position at the pixel data.
     DibBlock ReadDibHeader(std::FILE* file);
@@ -143,6 +145,9 @@ public:
     const uint8_t* m_pColorTable = nullptr;
 
 private:
+    // The pixels of the bottom-up 24-bit file described by `h`, at the file's position, reduced a
+    // few rows at a time; empty, with nothing read, when memory runs out.
+    DibBlock ReadReducedPixels(std::FILE* file, const DibHeader& h);
     // The layout of a block that the JPEG and PNG writers can store (1, 2, 4, 8 or 24 bits, not
     // empty); false with m_nError set otherwise.
     bool GetWritableLayout(const DibBlock& block, DibLayout& layout);

@@ -94,7 +94,13 @@ CDitherQuantizer::CDitherQuantizer(uint16_t width, uint16_t height, const uint8_
       m_nHeight(height),
       m_nSourceRowBytes(static_cast<int>(DibRowBytes(width, 24))),
       m_nOutputRowBytes(static_cast<int>(DibRowBytes(width, 8))),
-      m_pSource(source) {}
+      m_memoryRows(source, DibRowBytes(width, 24)),
+      m_pRows(&m_memoryRows) {}
+
+CDitherQuantizer::CDitherQuantizer(uint16_t width, uint16_t height, IRows& rows)
+    : CDitherQuantizer(width, height, nullptr) {
+    m_pRows = &rows;
+}
 
 CDitherQuantizer::~CDitherQuantizer() = default;
 
@@ -195,7 +201,7 @@ bool CDitherQuantizer::Run(uint8_t* output) const {
     const std::size_t sourceRowBytes = m_nSourceRowBytes;
     const std::size_t outputRowBytes = m_nOutputRowBytes;
     for (int y = 0; y < m_nHeight; y += 2) {
-        const uint8_t* source = m_pSource + y * sourceRowBytes;
+        const uint8_t* source = m_pRows->Rows(y, y + 1 < m_nHeight ? 2 : 1);
         if (y == 0) {
             std::memcpy(row.get(), source, 3 * std::size_t{m_nWidth});
         } else {

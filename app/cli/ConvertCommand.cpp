@@ -11,7 +11,9 @@ int RunConvert(const std::vector<std::string>& args) {
         return 1;
     }
     CDibBMP dib;
-    if (!dib.Load(args[0])) {
+    // Into a GIF file a 24-bit picture goes reduced as it is read, never held whole.
+    const bool toGif = CDibCodec::GetFileType(args[1]) == kDibFileGif;
+    if (!(toGif ? dib.LoadForGif(args[0]) : dib.Load(args[0]))) {
         std::fprintf(stderr, "tessivo-cli convert: cannot read %s: %s\n", args[0].c_str(),
                      CDibCodec::ErrorText(dib.m_nError));
         return 1;

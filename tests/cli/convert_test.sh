@@ -53,6 +53,17 @@ expect_failure() {
 expect_failure "$work/a.jpeg" convert "$work/a.bmp" "$work/a.jpeg"
 grep -q 'nothing written' "$work/err.txt" || fail "no 'nothing written' message"
 expect_failure "$work/b.png" convert "$work/missing.bmp" "$work/b.png"
+# Into a GIF file a 24-bit BMP file is reduced as it is read: one cut short still converts, its
+# missing rows black; one cut in its header, or none at all, is not read.
+head -c 2000 "$work/a.bmp" > "$work/short.bmp"
+"$cli" convert "$work/short.bmp" "$work/short.gif" || fail "short bmp to gif"
+"$cli" info "$work/short.gif" > "$work/info.txt"
+grep -qx 'height: 30' "$work/info.txt" || fail "short.gif height"
+head -c 40 "$work/a.bmp" > "$work/cut.bmp"
+for input in cut.bmp missing.bmp; do
+    expect_failure "$work/c.gif" convert "$work/$input" "$work/c.gif"
+    grep -q "cannot read $work/$input" "$work/err.txt" || fail "$input to gif: $(cat "$work/err.txt")"
+done
 head -c 100 "$work/a.jpg" > "$work/cut.jpg"
 expect_failure "$work/c.png" convert "$work/cut.jpg" "$work/c.png"
 expect_failure "" convert "$work/a.bmp" "$work/no/such/d.png"
@@ -63,8 +74,10 @@ expect_failure "" info "$work/a.txt"
 mkfifo "$work/f.bmp"
 mkdir "$work/folder.png"
 for input in f.bmp folder.png; do
-    expect_failure "$work/o.jpg" convert "$work/$input" "$work/o.jpg"
-    grep -q 'not a regular file' "$work/err.txt" || fail "convert $input: $(cat "$work/err.txt")"
+    for output in o.jpg o.gif; do
+        expect_failure "$work/$output" convert "$work/$input" "$work/$output"
+        grep -q 'not a regular file' "$work/err.txt" || fail "convert $input: $(cat "$work/err.txt")"
+    done
     expect_failure "" info "$work/$input"
     grep -q 'not a regular file' "$work/err.txt" || fail "info $input: $(cat "$work/err.txt")"
 done

@@ -217,6 +217,75 @@ TEST(BmpFileTest, HeadersThatAreNotReadGiveNoImage) {
     EXPECT_EQ(dib.m_nError, kDibErrOpenRead);
 }
 
+// Read for a GIF, a bottom-up 24-bit file is reduced a few rows at a time as it is read: what is
+// then saved is byte for byte what reading the file whole and saving it writes, whatever the
+// file holds, and a file that is not reduced so comes in as Load reads it.
+TEST(BmpFileTest, ReadForAGifSavesWhatReadingWholeSaves) {
+    CImageDir dir;
+    const struct {
+        const char* what;
+        int width, height, bits;
+        long pixelBytes;  // kept in the file; -1 for all
+        bool topDown;
+        bool reduced;  // whether the file comes in as 8 bits
+    } cases[] = {
+        {"one pixel", 1, 1, 24, -1, false, true},
+        {"odd height, padded rows", 7, 3, 24, -1, false, true},
+        {"rows over several pieces, some left over", 100, 450, 24, -1, false, true},
+        {"rows wider than a piece", 12000, 5, 24, -1, false, true},
+        {"ends within a row of the first piece", 301, 203, 24, 5000, false, true},
+        {"ends in a later piece", 100, 450, 24, 300 * 230 + 7, false, true},
+        {"no pixel bytes", 100, 450, 24, 0, false, true},
+        {"top-down", 7, 3, 24, -1, true, false},
+        {"8 bits", 9, 4, 8, -1, false, false},
+    };
+    for (const auto& c : cases) {
+        DibBlock block = TestPicture(c.width, c.height, c.bits);
+        if (c.topDown) {
+            PutLE32(block.data() + 8, static_cast<uint32_t>(-c.height));
+        }
+        std::vector<uint8_t> bmp =
+            FileHeader(0, static_cast<uint32_t>(14 + 40 + (c.bits == 8 ? 1024 : 0)));
+        const std::size_t header = bmp.size() + 40 + (c.bits == 8 ? 1024 : 0);
+        bmp.insert(bmp.end(), block.begin(), block.end());
+        if (c.pixelBytes >= 0) {
+            bmp.resize(header + static_cast<std::size_t>(c.pixelBytes));
+        }
+        const std::string path = dir.Path("in.bmp");
+        WriteBytes(path, bmp);
+
+        CDibBMP whole;
+        ASSERT_TRUE(whole.Load(path)) << c.what;
+        CDibBMP forGif;
+        ASSERT_TRUE(forGif.LoadForGif(path)) << c.what;
+        EXPECT_EQ(forGif.m_nBitCount, c.reduced ? 8 : c.bits) << c.what;
+        if (!c.reduced) {
+            EXPECT_EQ(forGif.m_hDib, whole.m_hDib) << c.what;
+        }
+        ASSERT_TRUE(whole.Save(dir.Path("whole.gif"))) << c.what;
+        ASSERT_TRUE(forGif.Save(dir.Path("forgif.gif"))) << c.what;
+        EXPECT_TRUE(ReadBytes(dir.Path("forgif.gif")) == ReadBytes(dir.Path("whole.gif")))
+            << c.what;
+    }
+}
+
+// Files that give no image give none read for a GIF either, for the same reason.
+TEST(BmpFileTest, ReadForAGifFailsAsLoadFails) {
+    CImageDir dir;
+    const DibBlock block = TestPicture(20, 10, 24);
+    std::vector<uint8_t> bmp = FileHeader(0, 54);
+    bmp.insert(bmp.end(), block.begin(), block.begin() + 30);
+    WriteBytes(dir.Path("cut.bmp"), bmp);
+    for (const std::string name : {"cut.bmp", "missing.bmp"}) {
+        CDibBMP whole;
+        EXPECT_FALSE(whole.Load(dir.Path(name)));
+        CDibBMP forGif;
+        EXPECT_FALSE(forGif.LoadForGif(dir.Path(name))) << name;
+        EXPECT_EQ(forGif.m_nError, whole.m_nError) << name;
+        EXPECT_FALSE(forGif.m_bValid);
+    }
+}
+
 TEST(BmpFileTest, FilesWrittenByImageMagickMatchItsOwnDecoding) {
     CImageDir dir;
     const std::string source = dir.Path("source.png");
