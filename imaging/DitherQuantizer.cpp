@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -62,6 +63,9 @@ struct PixelTables {
     int32_t blue[kSumSpan];
     int32_t green[kSumSpan];
     int32_t red[kSumSpan];
+    // A channel's value plus an error from the row before, clamped: a lookup where the compare
+    // and moves would lengthen the second row's chain.
+    uint8_t clamp[kSumSpan];
 };
 
 int32_t Entry(int part, int error) {
@@ -76,17 +80,13 @@ PixelTables MakePixelTables() {
         t.blue[i] = Entry(kChannels.blueLevel[v], kChannels.blueError[v]);
         t.green[i] = Entry((v >> 3) & 0xFC, kChannels.redGreenError[v]);
         t.red[i] = Entry(v & 0xE0, kChannels.redGreenError[v]);
+        t.clamp[i] = static_cast<uint8_t>(v);
     }
     return t;
 }
 
 const PixelTables kPixels = MakePixelTables();
 
-// Twice the error of a table entry (an arithmetic shift: the entry is negative for a negative
-// error).
-inline int PassedOn(int32_t entry) {
-    return entry >> 8;
-}
 }  // namespace
 
 CDitherQuantizer::CDitherQuantizer(uint16_t width, uint16_t height, const uint8_t* source)
@@ -109,55 +109,73 @@ const uint8_t* CDitherQuantizer::Palette() {
 }
 
 namespace {
-// What the pixel on the left passed on: twice its errors, the amounts the next pixel adds.
+// What the pixel on the left passed on: twice its errors, the amounts the next pixel adds. Of the
+// width of a pointer, so that a sum indexes a table as it is.
 struct Carry {
-    int blue = 0;
-    int green = 0;
-    int red = 0;
+    std::intptr_t blue = 0;
+    std::intptr_t green = 0;
+    std::intptr_t red = 0;
 };
 
 // The palette index of a pixel whose channels have the errors from below already added; `add`
-// goes from what the left neighbour passed on to what this pixel passes on.
-inline uint8_t DitherPixel(int blue, int green, int red, Carry& add) {
-    const int32_t b = kPixels.blue[blue + add.blue + kSumBias];
-    const int32_t g = kPixels.green[green + add.green + kSumBias];
-    const int32_t r = kPixels.red[red + add.red + kSumBias];
-    add.blue = PassedOn(b);
-    add.green = PassedOn(g);
-    add.red = PassedOn(r);
+// goes from what the left neighbour passed on to what this pixel passes on. The entries are read
+// at the width of the sums, and all three tables from one address, so that the loops that call
+// this keep their sums and pointers in registers.
+inline uint8_t DitherPixel(const PixelTables& t, std::intptr_t blue, std::intptr_t green,
+                           std::intptr_t red, Carry& add) {
+    const std::intptr_t b = t.blue[kSumBias + blue + add.blue];
+    const std::intptr_t g = t.green[kSumBias + green + add.green];
+    const std::intptr_t r = t.red[kSumBias + red + add.red];
+    // Twice the errors (an arithmetic shift: an entry is negative for a negative error).
+    add.blue = b >> 8;
+    add.green = g >> 8;
+    add.red = r >> 8;
     return static_cast<uint8_t>(r + g + b);
-}
-}  // namespace
-
-void CDitherQuantizer::DitherRow(uint8_t* row) const {
-    Carry add;
-    for (int x = 0; x < m_nWidth; ++x) {
-        const uint8_t* px = row + 3 * x;
-        // Byte x lies at or before the pixel just read, so the row becomes its own index row.
-        row[x] = DitherPixel(px[0], px[1], px[2], add);
-    }
 }
 
 // The errors that a pixel of the first row passes up go straight into the pixel of the second
 // row above it, so neither row's errors are stored: and the two rows' chains from left to right
-// do not wait for each other, so the processor works on both at once.
-void CDitherQuantizer::DitherRows(const uint8_t* row, const uint8_t* next, uint8_t* out,
-                                  uint8_t* nextOut, int8_t* below) const {
+// do not wait for each other, so the processor works on both at once. The errors of the second
+// row go into `row` itself when kPassOn, each pixel's three bytes once they are read: one buffer
+// less keeps the six sums in registers.
+template <bool kPassOn>
+void DitherTwoRows(int width, uint8_t* row, const uint8_t* next, uint8_t* out, uint8_t* nextOut) {
+    const PixelTables& t = kPixels;
     Carry first;
     Carry second;
-    for (int x = 0; x < m_nWidth; ++x) {
-        const uint8_t* px = row + 3 * x;
-        out[x] = DitherPixel(px[0], px[1], px[2], first);
+    for (int x = 0; x < width; ++x) {
+        uint8_t* px = row + 3 * x;
+        out[x] = DitherPixel(t, px[0], px[1], px[2], first);
         // Twice an error, halved exactly.
         const uint8_t* up = next + 3 * x;
-        nextOut[x] =
-            DitherPixel(Clamped(up[0] + (first.blue >> 1)), Clamped(up[1] + (first.green >> 1)),
-                        Clamped(up[2] + (first.red >> 1)), second);
-        if (below != nullptr) {
-            below[3 * x] = static_cast<int8_t>(second.blue >> 1);
-            below[3 * x + 1] = static_cast<int8_t>(second.green >> 1);
-            below[3 * x + 2] = static_cast<int8_t>(second.red >> 1);
+        nextOut[x] = DitherPixel(t, t.clamp[kSumBias + up[0] + (first.blue >> 1)],
+                                 t.clamp[kSumBias + up[1] + (first.green >> 1)],
+                                 t.clamp[kSumBias + up[2] + (first.red >> 1)], second);
+        if constexpr (kPassOn) {
+            px[0] = static_cast<uint8_t>(second.blue >> 1);
+            px[1] = static_cast<uint8_t>(second.green >> 1);
+            px[2] = static_cast<uint8_t>(second.red >> 1);
         }
+    }
+}
+}  // namespace
+
+void CDitherQuantizer::DitherRow(uint8_t* row) const {
+    const PixelTables& t = kPixels;
+    Carry add;
+    for (int x = 0; x < m_nWidth; ++x) {
+        const uint8_t* px = row + 3 * x;
+        // Byte x lies at or before the pixel just read, so the row becomes its own index row.
+        row[x] = DitherPixel(t, px[0], px[1], px[2], add);
+    }
+}
+
+void CDitherQuantizer::DitherRows(uint8_t* row, const uint8_t* next, uint8_t* out, uint8_t* nextOut,
+                                  bool passOn) const {
+    if (passOn) {
+        DitherTwoRows<true>(m_nWidth, row, next, out, nextOut);
+    } else {
+        DitherTwoRows<false>(m_nWidth, row, next, out, nextOut);
     }
 }
 
@@ -193,9 +211,9 @@ bool CDitherQuantizer::Run() {
 }
 
 bool CDitherQuantizer::Run(uint8_t* output) const {
+    // The row being mapped, and then the errors it passes to the next.
     std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[m_nSourceRowBytes]);
-    std::unique_ptr<int8_t[]> errors(new (std::nothrow) int8_t[m_nSourceRowBytes]);
-    if (!row || !errors) {
+    if (!row) {
         return false;
     }
     const std::size_t sourceRowBytes = m_nSourceRowBytes;
@@ -205,14 +223,13 @@ bool CDitherQuantizer::Run(uint8_t* output) const {
         if (y == 0) {
             std::memcpy(row.get(), source, 3 * std::size_t{m_nWidth});
         } else {
-            ReadRow(source, errors.get(), row.get());
+            ReadRow(source, reinterpret_cast<const int8_t*>(row.get()), row.get());
         }
         // Only the indices are kept, and the padding of a packed row is zero.
         uint8_t* out = output + y * outputRowBytes;
         if (y + 1 < m_nHeight) {
             uint8_t* nextOut = out + outputRowBytes;
-            DitherRows(row.get(), source + sourceRowBytes, out, nextOut,
-                       y + 2 < m_nHeight ? errors.get() : nullptr);
+            DitherRows(row.get(), source + sourceRowBytes, out, nextOut, y + 2 < m_nHeight);
             std::memset(nextOut + m_nWidth, 0, outputRowBytes - m_nWidth);
         } else {
             DitherRow(row.get());

@@ -45,10 +45,11 @@ private:
     void DitherRow(uint8_t* row) const;
     // Maps `row` (its errors from the row before added) and the picture's row after it, `next`,
     // to the index rows `out` and `nextOut`, writing the errors for the row after those into
-    // `below` (null when there is none).
-    void DitherRows(const uint8_t* row, const uint8_t* next, uint8_t* out, uint8_t* nextOut,
-                    int8_t* below) const;
-    // A row of pixels: `source` with the errors the row before it passed on (`above`) added.
+    // `row` itself when `passOn` (there is one).
+    void DitherRows(uint8_t* row, const uint8_t* next, uint8_t* out, uint8_t* nextOut,
+                    bool passOn) const;
+    // A row of pixels: `source` with the errors the row before it passed on (`above`) added;
+    // `above` may be `row` itself.
     void ReadRow(const uint8_t* source, const int8_t* above, uint8_t* row) const;
 
     class CMemoryRows : public IRows {
