@@ -23,11 +23,12 @@ constexpr int kSlots = 5003;
 // The slots of the first eight probes, h + j * j for j < 8, as bits above slot h.
 constexpr uint64_t kFirstProbes = 1ull << 0 | 1ull << 1 | 1ull << 4 | 1ull << 9 | 1ull << 16 |
                                   1ull << 25 | 1ull << 36 | 1ull << 49;
-// The lookup table: probes start at one of a power of two of slots, under half full with the
-// most strings a table holds, and run on into one slot more before they wrap, so that the first
-// two probes are always two neighbouring words. One slot past them takes the stores of pixels
-// that add no string.
-constexpr int kLookupBits = 13;
+// The lookup table: probes start at one of a power of two of slots, under a quarter full with the
+// most strings a table holds (at half full, pictures of noise find both first slots taken by
+// other strings often enough to cost a third more), and run on into one slot more before they
+// wrap, so that the first two probes are always two neighbouring words. One slot past them takes
+// the stores of pixels that add no string.
+constexpr int kLookupBits = 14;
 constexpr int kHomeSlots = 1 << kLookupBits;
 constexpr int kProbeSlots = kHomeSlots + 1;
 constexpr int kSpareSlot = kProbeSlots;
@@ -54,7 +55,7 @@ inline int CodeOf(int handle, int clearCode) {
     return static_cast<int>((static_cast<uint32_t>(handle) * kCodeFactor + clearCode) & 0xFFF);
 }
 
-// What a value adds to its prefix's handle for the first slot of a string: 13 bits each.
+// What a value adds to its prefix's handle for the first slot of a string: kLookupBits each.
 struct ValueSpread {
     uint16_t slot[256];
 };
@@ -102,8 +103,7 @@ inline void PutLE64(uint8_t* p, uint64_t v) {
 }
 }  // namespace
 
-// The lookup table holds a word a string, its handle above its key; 0 is an empty slot. With the
-// pixel loop's two probes and its stores, 32 KB in all, it stays in the first-level cache. `keys`
+// The lookup table holds a word a string, its handle above its key; 0 is an empty slot. `keys`
 // holds the key of each code of the current table, one more for the string that finds it full.
 // `taken` is a bit for each of the 5003 slots, the first 64 repeated after the last, so that the 64
 // slots from any one on are two words.
